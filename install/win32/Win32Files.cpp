@@ -1,0 +1,149 @@
+#include "install/win32/Win32Files.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "system/win32/Handles.h"
+
+namespace sylv::win {
+
+namespace {
+
+std::string WithoutTrailingBackslash(std::string path) {
+  while (path.size() > 1 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+bool Win32Files::FileExists(const std::string& path) {
+  const DWORD attr = ::GetFileAttributesA(path.c_str());
+  return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32Files::DirectoryExists(const std::string& path) {
+  const DWORD attr = ::GetFileAttributesA(WithoutTrailingBackslash(path).c_str());
+  return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32Files::CreateDir(const std::string& path) {
+  return ::CreateDirectoryA(WithoutTrailingBackslash(path).c_str(), nullptr) != FALSE;
+}
+
+bool Win32Files::ForceDirectories(const std::string& path) {
+  const std::string dir = WithoutTrailingBackslash(path);
+  if (dir.empty()) return false;
+  if (DirectoryExists(dir)) return true;
+  const size_t slash = dir.find_last_of('\\');
+  if (slash != std::string::npos && slash > 0) {
+    const std::string parent = dir.substr(0, slash);
+    // "C:" is a drive, not a folder to create.
+    if (!(parent.size() == 2 && parent[1] == ':') && !ForceDirectories(parent)) return false;
+  }
+  return CreateDir(dir);
+}
+
+std::vector<std::string> Win32Files::ListDir(const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  UniqueFind find(::FindFirstFileA(pattern.c_str(), &found));
+  if (!find) return names;
+  do {
+    names.emplace_back(found.cFileName);
+  } while (::FindNextFileA(find.get(), &found));
+  return names;
+}
+
+bool Win32Files::ReadFile(const std::string& path, std::string& data) {
+  data.clear();
+  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return false;
+  data.resize(static_cast<size_t>(size.QuadPart));
+  DWORD done = 0;
+  if (!data.empty() &&
+      (!::ReadFile(file.get(), &data[0], static_cast<DWORD>(data.size()), &done, nullptr) ||
+       done != data.size())) {
+    data.resize(done);
+    return false;
+  }
+  return true;
+}
+
+bool Win32Files::ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) {
+  data.clear();
+  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  LARGE_INTEGER pos;
+  pos.QuadPart = static_cast<LONGLONG>(offset);
+  if (!::SetFilePointerEx(file.get(), pos, nullptr, FILE_BEGIN)) return false;
+  data.resize(count);
+  DWORD done = 0;
+  if (count && !::ReadFile(file.get(), &data[0], static_cast<DWORD>(count), &done, nullptr)) {
+    data.clear();
+    return false;
+  }
+  data.resize(done);
+  return true;
+}
+
+bool Win32Files::WriteFile(const std::string& path, const void* data, size_t size) {
+  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  DWORD done = 0;
+  if (size && (!::WriteFile(file.get(), data, static_cast<DWORD>(size), &done, nullptr) || done != size))
+    return false;
+  return ::CloseHandle(file.release()) != FALSE;
+}
+
+bool Win32Files::RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
+
+bool Win32Files::MoveFileOver(const std::string& from, const std::string& to) {
+  return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
+bool Win32Files::SetCurrentDir(const std::string& path) {
+  return ::SetCurrentDirectoryA(path.c_str()) != FALSE;
+}
+
+std::string Win32Files::FileVersionText(const std::string& path) {
+  SHFILEINFOA info{};
+  if (::SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_EXETYPE) == 0) return std::string();
+  DWORD ignored = 0;
+  const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  if (size == 0) return std::string();
+  std::vector<char> buffer(size);
+  if (!::GetFileVersionInfoA(path.c_str(), 0, size, buffer.data())) return std::string();
+  void* value = nullptr;
+  UINT len = 0;
+  if (!::VerQueryValueA(buffer.data(), "\\VarFileInfo\\Translation", &value, &len) || len < 4)
+    return std::string();
+  DWORD translation;
+  memcpy(&translation, value, 4);
+  char query[64];
+  std::snprintf(query, sizeof query, "\\StringFileInfo\\%.4x%.4x\\%s",
+                static_cast<unsigned>(translation & 0xFFFF), static_cast<unsigned>(translation >> 16),
+                "FileVersion");
+  if (!::VerQueryValueA(buffer.data(), query, &value, &len) || !value) return std::string();
+  return std::string(static_cast<const char*>(value));
+}
+
+bool Win32Resources::Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) {
+  data.clear();
+  HRSRC found = ::FindResourceA(nullptr, name.c_str(), type.c_str());
+  if (!found) return false;
+  HGLOBAL loaded = ::LoadResource(nullptr, found);
+  const DWORD size = ::SizeofResource(nullptr, found);
+  const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
+  if (!bytes) return false;
+  data.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+  return true;
+}
+
+}  // namespace sylv::win

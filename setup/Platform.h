@@ -1,0 +1,225 @@
+// The setup's view of the operating system.
+//
+// Everything the run needs from Windows goes through these small interfaces:
+// the Win32 adapters (system/win32, ui/win32, install/win32) implement them for
+// the real program, and the in-memory fakes under tests/fakes serve the native
+// tests. Texts are single-byte strings: the program's own texts in code page
+// 1251, module texts as the bytes of their file, paths in the system's ANSI
+// code page. Nothing here includes <windows.h>.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sylv {
+
+struct Setup;
+
+// ---------------------------------------------------------------- registry
+
+enum class RegRoot { CurrentUser, LocalMachine, Users };
+
+// Registry value types, numbered as Windows numbers them.
+enum RegTypeCode : uint32_t {
+  kRegNone = 0,
+  kRegSz = 1,
+  kRegExpandSz = 2,
+  kRegBinary = 3,
+  kRegDword = 4,
+  kRegMultiSz = 7,
+};
+
+// Raised by the accessor where a read meets a value of the wrong type or a
+// write is refused; the operation that started the registry work catches it.
+struct RegistryError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The registry accessor: a root key and at most one open key, every key opened
+// with full access. Paths are relative to the root and have no leading "\".
+class IRegistry {
+ public:
+  virtual ~IRegistry() = default;
+  virtual void SetRoot(RegRoot root) = 0;
+  virtual RegRoot Root() const = 0;
+  // Opens `path` from the root, closing the key that was open before. With
+  // `create` a missing key is created. False leaves no key open.
+  virtual bool OpenKey(const std::string& path, bool create) = 0;
+  virtual void CloseKey() = 0;
+  virtual bool HasOpenKey() const = 0;
+  // Tests whether `path` exists under the root (the open key is unaffected).
+  virtual bool KeyExists(const std::string& path) = 0;
+  // Value operations act on the open key. Without an open key: tests answer
+  // false, reads find nothing, deletions do nothing and writes raise.
+  virtual bool ValueExists(const std::string& name) = 0;
+  // Type (kReg*) and data size in bytes; false when the value cannot be queried.
+  virtual bool GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) = 0;
+  // A missing value reads as empty text; a value that is not REG_SZ or
+  // REG_EXPAND_SZ raises RegistryError.
+  virtual std::string ReadString(const std::string& name) = 0;
+  // REG_DWORD only; anything else, a missing value included, raises.
+  virtual int32_t ReadInteger(const std::string& name) = 0;
+  // REG_BINARY only; anything else, a missing value included, raises.
+  virtual std::vector<uint8_t> ReadBinary(const std::string& name) = 0;
+  virtual void WriteString(const std::string& name, const std::string& value) = 0;
+  virtual void WriteInteger(const std::string& name, int32_t value) = 0;
+  virtual void WriteBinary(const std::string& name, const std::vector<uint8_t>& value) = 0;
+  // Names of the open key's values in the registry's enumeration order;
+  // raises when the names cannot be listed.
+  virtual std::vector<std::string> ValueNames() = 0;
+  virtual bool DeleteValue(const std::string& name) = 0;
+};
+
+// ---------------------------------------------------------------- files
+
+class IFiles {
+ public:
+  virtual ~IFiles() = default;
+  virtual bool FileExists(const std::string& path) = 0;       // a file, not a folder
+  virtual bool DirectoryExists(const std::string& path) = 0;  // trailing "\" allowed
+  virtual bool CreateDir(const std::string& path) = 0;        // one level
+  virtual bool ForceDirectories(const std::string& path) = 0;  // with missing parents
+  // Names (no folder) of the entries matching a pattern such as
+  // "C:\x\language\*.lng", every attribute included, in listing order.
+  virtual std::vector<std::string> ListDir(const std::string& pattern) = 0;
+  // Whole file, opened for reading with writing by others denied.
+  virtual bool ReadFile(const std::string& path, std::string& data) = 0;
+  // Up to `count` bytes from `offset`, opened exclusively; false when the file
+  // cannot be opened or positioned.
+  virtual bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) = 0;
+  // Creates or truncates the file, opened exclusively, and writes all bytes.
+  virtual bool WriteFile(const std::string& path, const void* data, size_t size) = 0;
+  virtual bool RemoveFile(const std::string& path) = 0;
+  // Moves `from` over `to` in one operation: afterwards `to` is either the old
+  // or the new file.
+  virtual bool MoveFileOver(const std::string& from, const std::string& to) = 0;
+  virtual bool SetCurrentDir(const std::string& path) = 0;
+  // The "FileVersion" text of an executable's first translation; empty when
+  // the file is no executable image or has no version data.
+  virtual std::string FileVersionText(const std::string& path) = 0;
+};
+
+// ---------------------------------------------------------------- resources
+
+class IResources {
+ public:
+  virtual ~IResources() = default;
+  // Copies the resource (type, name) of the running module, both matched
+  // without regard to case. False when there is no such resource.
+  virtual bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) = 0;
+};
+
+// ---------------------------------------------------------------- message boxes
+
+enum BoxFlags : uint32_t {
+  kMbOk = 0x0,
+  kMbYesNo = 0x4,
+  kMbIconError = 0x10,
+  kMbIconQuestion = 0x20,
+  kMbIconWarning = 0x30,
+  kMbIconInformation = 0x40,
+  kMbDefButton1 = 0x0,
+  kMbTaskModal = 0x2000,
+  kMbTopmost = 0x40000,
+  kMbServiceNotification = 0x00200000,
+};
+
+enum BoxAnswer : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+
+// How the bytes of a box's texts are to be read.
+enum class TextCode {
+  Ansi,    // the system's ANSI code page (module texts, paths, English texts)
+  Cp1251,  // the program's built-in Russian texts
+};
+
+struct BoxRequest {
+  std::string text;
+  std::string caption;
+  uint32_t flags = 0;
+  bool withLanguage = false;  // the language-aware box (MessageBoxEx)
+  uint16_t languageId = 0;
+  TextCode code = TextCode::Ansi;
+};
+
+class IMessageBoxes {
+ public:
+  virtual ~IMessageBoxes() = default;
+  // Shows the box without an owner window and waits for it to close; answers
+  // the button pressed (kId*), or 0 when the box could not be shown.
+  virtual int Show(const BoxRequest& box) = 0;
+};
+
+// ---------------------------------------------------------------- shell
+
+class IShell {
+ public:
+  virtual ~IShell() = default;
+  // A shell link at `linkPath` to `target`; true when the link file was saved.
+  virtual bool CreateShortcut(const std::string& target, const std::string& linkPath,
+                              const std::string& arguments, const std::string& description,
+                              int iconIndex) = 0;
+  // Deletes a folder and everything in it for good; `folder` has no trailing
+  // "\". True when the shell reported success.
+  virtual bool DeleteFolderTree(const std::string& folder) = 0;
+  // Opens `file` with the shell's "open" verb, `directory` as working folder.
+  virtual void OpenFile(const std::string& file, const std::string& directory) = 0;
+};
+
+// ---------------------------------------------------------------- system
+
+struct LocalDate {
+  int year = 0, month = 0, day = 0;
+};
+
+class ISystem {
+ public:
+  virtual ~ISystem() = default;
+  virtual uint32_t UserDefaultLcid() = 0;
+  virtual uint32_t PlatformId() = 0;  // 2 for the Windows NT family
+  virtual LocalDate Today() = 0;
+  virtual void Sleep(uint32_t milliseconds) = 0;
+  // Creates the named paging-file mapping of `size` bytes, closes it at once
+  // and answers whether it existed already.
+  virtual bool MappingExisted(const std::string& name, uint32_t size) = 0;
+  // Posts WM_QUIT to the top-level window of that class; false when none.
+  virtual bool PostQuitToWindow(const std::string& className) = 0;
+};
+
+// ---------------------------------------------------------------- windows
+
+// The progress window that accompanies file writing.
+class IProgress {
+ public:
+  virtual ~IProgress() = default;
+  virtual void ShowProgress(const std::string& caption, const std::string& text) = 0;
+  virtual void SetProgressCaption(const std::string& caption) = 0;
+  virtual void SetProgressText(const std::string& text) = 0;
+  virtual void SetProgressRange(int limit) = 0;
+  virtual void SetProgressPosition(int position) = 0;
+  virtual void HideProgress() = 0;
+};
+
+// The wizard: shown as the main window; returns when it has closed, having
+// reported through the setup state.
+class IWizard {
+ public:
+  virtual ~IWizard() = default;
+  virtual void Run(Setup& setup) = 0;
+};
+
+// The platform of one run.
+struct Platform {
+  IRegistry& registry;
+  IFiles& files;
+  IResources& resources;
+  IMessageBoxes& boxes;
+  IShell& shell;
+  ISystem& system;
+  IProgress& progress;
+  IWizard& wizard;
+};
+
+}  // namespace sylv

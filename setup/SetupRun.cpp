@@ -1,0 +1,137 @@
+#include "setup/SetupRun.h"
+
+#include "install/InstallList.h"
+#include "lang/Language.h"
+#include "setup/Product.h"
+#include "system/Registration.h"
+#include "system/SystemFolders.h"
+#include "system/UserSettings.h"
+
+namespace sylv {
+
+const char* const kResetValues[13] = {
+    "DeviceIndex", "AutoStart",  "AutoStartIndex", "BirdsActivity", "BirdsFlight",
+    "Crickets",    "BrookLevel", "BrookLevelN",    "BrookSound",    "BrookSoundN",
+    "FluteFreq",   "GuitarFreq", "LangFile"};
+
+namespace {
+
+constexpr uint32_t kReportBoxFlags = kMbOk | kMbIconInformation | kMbTaskModal | kMbTopmost;
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+void FillProductIdentity(SetupState& st) {
+  st.ProgVersion = kProgVersion;
+  st.ProductName = kProductName;
+  st.ProgNameEn = kProductName;
+  st.LocalProgName = kRussianProgName;
+  st.LangFileList = kLangFileList;
+}
+
+void CarryOverSettings(Setup& setup) {
+  IRegistry& reg = setup.SharedRegistry();
+  try {
+    OpenSettingsKey(setup);
+    const bool hasLangFile = reg.ValueExists("LangFile");
+    reg.CloseKey();
+    if (!hasLangFile) CopyUserSettings(setup);
+  } catch (const RegistryError&) {
+    reg.CloseKey();
+  }
+}
+
+void ResetSettings(Setup& setup) {
+  IRegistry& reg = setup.SharedRegistry();
+  OpenSettingsKey(setup);
+  for (const char* name : kResetValues) reg.DeleteValue(name);
+  reg.CloseKey();
+}
+
+void ShowFinalReport(Setup& setup) {
+  const std::string insertion = LangText(setup, "progname") + " " + setup.st.ProgVersion +
+                                "\r\n" + LangText(setup, "progdescr0");
+  BoxRequest box;
+  box.text = LangFormat(setup, "installdone", {insertion});
+  box.caption = setup.st.ProgNameEn;
+  box.flags = kReportBoxFlags;
+  box.withLanguage = true;
+  box.languageId = static_cast<uint16_t>(setup.st.Lang.ModuleLangId & 0xFFFF);
+  setup.os.boxes.Show(box);
+}
+
+}  // namespace
+
+bool SameFolderIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+std::string InstallListAfterWizard(const SetupState& st) {
+  if (SameFolderIgnoringCase(st.InitialDestFolder, st.DestFolder)) return kMainFileList;
+  return st.LangFileList + kMainFileList;
+}
+
+bool InstalledProgramRunning(Setup& setup) {
+  return setup.os.system.MappingExisted(kInstanceMappingName, kInstanceMappingSize);
+}
+
+bool PrepareSetup(Setup& setup) {
+  SetupState& st = setup.st;
+  FillProductIdentity(st);
+
+  if (!ReadSystemFolders(setup)) return false;
+
+  if (!st.HasInstallRights) {
+    ShowErrorBox(setup, "You have no right to install applications!",
+                 "У Вас нет права устанавливать программы!");
+    return false;
+  }
+
+  if (InstalledProgramRunning(setup)) {
+    setup.os.system.PostQuitToWindow(kMainWindowClass);
+    setup.os.system.Sleep(kQuitWaitMs);
+  }
+
+  st.InitialDestFolder = st.DestFolder;
+
+  if (!setup.os.files.DirectoryExists(st.DestFolder) && !setup.os.files.CreateDir(st.DestFolder)) {
+    ShowErrorBox(setup, "Can't create " + st.DestFolder + ".",
+                 "Не удаётся создать папку " + st.DestFolder + ".");
+    return false;
+  }
+
+  st.InstallList = st.LangFileList;
+  InstallFileList(setup);
+
+  CarryOverSettings(setup);
+  ResetSettings(setup);
+
+  return LoadLanguageModules(setup);
+}
+
+void FinishSetup(Setup& setup) {
+  SetupState& st = setup.st;
+  if (!st.WizardAccepted) {
+    CloseCurrentModule(setup);
+    return;
+  }
+  setup.SharedRegistry().CloseKey();
+  RemoveAutoStartShortcut(setup);
+
+  st.InstallList = InstallListAfterWizard(st);
+
+  InstallProduct(setup, st.DesktopIconChecked);
+  ShowFinalReport(setup);
+  if (st.RunChecked) RunInstalledProgram(setup);
+}
+
+void RunSetup(Setup& setup) {
+  if (PrepareSetup(setup)) {
+    setup.os.wizard.Run(setup);
+    FinishSetup(setup);
+  }
+}
+
+}  // namespace sylv

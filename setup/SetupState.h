@@ -1,0 +1,99 @@
+// The setup state: the one record of values the parts of a run share, and the
+// common services around it (settings key, built-in bilingual boxes).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "setup/Platform.h"
+
+namespace sylv {
+
+// Constant texts of the common services.
+inline constexpr const char* kSystemKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\";
+inline constexpr const char* kMakerKeyPath = "Software\\Orvel\\";
+inline constexpr const char* kDefaultUserPrefix = ".DEFAULT\\";
+
+inline constexpr uint32_t kErrorBoxFlags = kMbOk | kMbIconError | kMbServiceNotification;  // 0x00200010
+inline constexpr uint32_t kWarningBoxFlags = kMbOk | kMbIconWarning | kMbTaskModal | kMbTopmost;  // 0x00042030
+inline constexpr uint16_t kRussianLanguageId = 0x0019;
+
+// State of the language subsystem.
+struct LangState {
+  std::vector<std::string> ModuleFiles;  // file names in listing order
+  int RussianModule = -1;
+  int EnglishModule = -1;
+  int LocaleModule = -1;
+  int CurrentModule = -1;
+  std::string CurrentModulePath;  // fixed when the module is selected
+  std::string ModuleFolder;       // the language folder the modules were loaded from
+  int32_t ModuleLangId = -1;
+};
+
+struct SetupState {
+  // Product identity.
+  std::string ProgVersion;
+  std::string ProductName;
+  std::string ProgNameEn;
+  std::string LocalProgName;
+
+  std::string DestFolder;
+  uint32_t UserLcid = 0;
+  bool RussianUi = false;
+  bool HasInstallRights = true;
+
+  // Machine folders.
+  std::string StartupDir;
+  std::string CommonDesktopDir;
+  std::string StartMenuFolder;
+  std::string UninstallKeyPath;
+  std::string ProgramsDir;
+  std::string CommonProgramsDir;
+  std::string DesktopDir;
+  std::vector<std::string> OldStartMenuFolders;
+
+  // Wizard results.
+  bool WizardAccepted = false;
+  bool DesktopIconChecked = false;
+  bool RunChecked = false;
+
+  std::string InstallList;
+
+  // Private to the run.
+  std::string InitialDestFolder;
+  std::string LangFileList;
+
+  LangState Lang;
+};
+
+// One run: its state and the platform it runs on. `SharedRegistry` is the
+// platform's registry accessor.
+struct Setup {
+  explicit Setup(const Platform& platform) : os(platform) {}
+  SetupState st;
+  Platform os;
+  IRegistry& SharedRegistry() { return os.registry; }
+};
+
+// The seven locales whose users read the built-in Russian texts.
+bool IsRussianUiLocale(uint32_t lcid);
+
+// Start-up: the user's locale, the built-in language, the registry accessor
+// at its initial root.
+void InitSetupState(Setup& setup);
+// End of the program: closes a key still open and clears the texts.
+void ReleaseSetupState(Setup& setup);
+
+void EnsureTrailingBackslash(std::string& path);
+
+// Makes the product's settings key the open key of the shared registry,
+// creating it when missing; failures are silent.
+void OpenSettingsKey(Setup& setup);
+
+// The built-in bilingual boxes: the Russian text when RussianUi, else the
+// English one.
+void ShowErrorBox(Setup& setup, const std::string& english, const std::string& russian);
+void ShowWarningBox(Setup& setup, const std::string& english, const std::string& russian);
+
+}  // namespace sylv

@@ -1,0 +1,7 @@
+#include "system/UserSettings.h"
+
+namespace sylv {
+
+bool CopyUserSettings(Setup&) { return false; }
+
+}  // namespace sylv

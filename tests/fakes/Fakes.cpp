@@ -1,0 +1,448 @@
+#include "tests/fakes/Fakes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sylv::fakes {
+
+std::string Lower(const std::string& s) {
+  std::string r = s;
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+namespace {
+const char* RootName(RegRoot r) {
+  switch (r) {
+    case RegRoot::CurrentUser: return "HKCU";
+    case RegRoot::LocalMachine: return "HKLM";
+    case RegRoot::Users: return "HKU";
+  }
+  return "?";
+}
+
+std::string TrimSlashes(std::string p) {
+  while (!p.empty() && p.back() == '\\') p.pop_back();
+  return p;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- registry
+
+FakeRegistry::Value* FakeRegistry::Key::Find(const std::string& name) {
+  for (Value& v : values)
+    if (Lower(v.name) == Lower(name)) return &v;
+  return nullptr;
+}
+
+FakeRegistry::Key& FakeRegistry::At(RegRoot root, const std::string& path) {
+  std::string p = Lower(TrimSlashes(path));
+  // Parent keys exist too.
+  for (size_t i = p.find('\\'); i != std::string::npos; i = p.find('\\', i + 1))
+    keys_[{root, p.substr(0, i)}];
+  return keys_[{root, p}];
+}
+
+FakeRegistry::Key* FakeRegistry::Find(RegRoot root, const std::string& path) {
+  auto it = keys_.find({root, Lower(TrimSlashes(path))});
+  return it == keys_.end() ? nullptr : &it->second;
+}
+
+void FakeRegistry::Put(RegRoot root, const std::string& path, const std::string& name,
+                       uint32_t type, const std::string& data) {
+  Key& k = At(root, path);
+  if (Value* v = k.Find(name)) {
+    v->type = type;
+    v->data = data;
+  } else {
+    k.values.push_back({name, type, data});
+  }
+}
+
+void FakeRegistry::PutDword(RegRoot root, const std::string& path, const std::string& name,
+                            uint32_t v) {
+  Put(root, path, name, kRegDword, std::string(reinterpret_cast<const char*>(&v), 4));
+}
+
+bool FakeRegistry::IsDenied(RegRoot root, const std::string& path) const {
+  const std::string p = Lower(TrimSlashes(path));
+  for (const auto& d : denied_)
+    if (d.first == root && p.compare(0, d.second.size(), d.second) == 0) return true;
+  return false;
+}
+
+bool FakeRegistry::OpenKey(const std::string& path, bool create) {
+  open_ = false;
+  log.push_back(std::string("open ") + RootName(root_) + "\\" + TrimSlashes(path));
+  if (IsDenied(root_, path)) return false;
+  if (!Find(root_, path)) {
+    if (!create) return false;
+    At(root_, path);
+  }
+  open_ = true;
+  openRoot_ = root_;
+  openPath_ = Lower(TrimSlashes(path));
+  return true;
+}
+
+bool FakeRegistry::KeyExists(const std::string& path) {
+  return !IsDenied(root_, path) && Find(root_, path) != nullptr;
+}
+
+FakeRegistry::Key* FakeRegistry::OpenKeyPtr() { return open_ ? Find(openRoot_, openPath_) : nullptr; }
+
+bool FakeRegistry::ValueExists(const std::string& name) {
+  Key* k = OpenKeyPtr();
+  return k && k->Find(name);
+}
+
+bool FakeRegistry::GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) {
+  Key* k = OpenKeyPtr();
+  Value* v = k ? k->Find(name) : nullptr;
+  if (!v) return false;
+  type = v->type;
+  size = static_cast<uint32_t>(v->data.size() + ((v->type == kRegSz || v->type == kRegExpandSz) ? 1 : 0));
+  return true;
+}
+
+std::string FakeRegistry::ReadString(const std::string& name) {
+  Key* k = OpenKeyPtr();
+  Value* v = k ? k->Find(name) : nullptr;
+  if (!v) return std::string();
+  if (v->type != kRegSz && v->type != kRegExpandSz) throw RegistryError("Invalid data type for '" + name + "'");
+  return v->data;
+}
+
+int32_t FakeRegistry::ReadInteger(const std::string& name) {
+  Key* k = OpenKeyPtr();
+  Value* v = k ? k->Find(name) : nullptr;
+  if (!v || v->type != kRegDword || v->data.size() != 4) throw RegistryError("Invalid data type for '" + name + "'");
+  int32_t n;
+  std::memcpy(&n, v->data.data(), 4);
+  return n;
+}
+
+std::vector<uint8_t> FakeRegistry::ReadBinary(const std::string& name) {
+  Key* k = OpenKeyPtr();
+  Value* v = k ? k->Find(name) : nullptr;
+  if (!v || v->type != kRegBinary) throw RegistryError("Invalid data type for '" + name + "'");
+  return std::vector<uint8_t>(v->data.begin(), v->data.end());
+}
+
+void FakeRegistry::Write(const std::string& name, uint32_t type, const std::string& data) {
+  if (!open_) throw RegistryError("Failed to set data for '" + name + "'");
+  log.push_back("write " + name);
+  Put(openRoot_, openPath_, name, type, data);
+}
+
+void FakeRegistry::WriteString(const std::string& name, const std::string& value) { Write(name, kRegSz, value); }
+void FakeRegistry::WriteInteger(const std::string& name, int32_t value) {
+  Write(name, kRegDword, std::string(reinterpret_cast<const char*>(&value), 4));
+}
+void FakeRegistry::WriteBinary(const std::string& name, const std::vector<uint8_t>& value) {
+  Write(name, kRegBinary, std::string(value.begin(), value.end()));
+}
+
+std::vector<std::string> FakeRegistry::ValueNames() {
+  std::vector<std::string> names;
+  if (Key* k = OpenKeyPtr())
+    for (const Value& v : k->values) names.push_back(v.name);
+  return names;
+}
+
+bool FakeRegistry::DeleteValue(const std::string& name) {
+  Key* k = OpenKeyPtr();
+  if (!k) return false;
+  auto it = std::find_if(k->values.begin(), k->values.end(),
+                         [&](const Value& v) { return Lower(v.name) == Lower(name); });
+  if (it == k->values.end()) return false;
+  log.push_back("delete " + name);
+  k->values.erase(it);
+  return true;
+}
+
+// ---------------------------------------------------------------- files
+
+FakeFiles::FakeFiles() { AddDir("C:"); }
+
+std::string FakeFiles::Key(const std::string& path) { return Lower(TrimSlashes(path)); }
+
+std::string FakeFiles::Parent(const std::string& key) {
+  const size_t i = key.rfind('\\');
+  return i == std::string::npos ? std::string() : key.substr(0, i);
+}
+
+void FakeFiles::AddDir(const std::string& path) {
+  const std::string k = Key(path);
+  if (k.empty()) return;
+  const std::string parent = Parent(k);
+  if (!parent.empty() && !nodes_.count(parent)) AddDir(TrimSlashes(path).substr(0, parent.size()));
+  Node& n = nodes_[k];
+  if (n.path.empty()) n.path = TrimSlashes(path);
+  n.dir = true;
+}
+
+FakeFiles::Node& FakeFiles::AddFile(const std::string& path, const std::string& data) {
+  const std::string k = Key(path);
+  const std::string parent = Parent(k);
+  if (!parent.empty()) AddDir(path.substr(0, parent.size()));
+  Node& n = nodes_[k];
+  n.path = path;
+  n.dir = false;
+  n.data = data;
+  return n;
+}
+
+FakeFiles::Node* FakeFiles::Get(const std::string& path) {
+  auto it = nodes_.find(Key(path));
+  return it == nodes_.end() ? nullptr : &it->second;
+}
+
+std::string FakeFiles::Data(const std::string& path) {
+  Node* n = Get(path);
+  return n && !n->dir ? n->data : std::string();
+}
+
+std::vector<std::string> FakeFiles::AllFiles() const {
+  std::vector<std::string> r;
+  for (const auto& [k, n] : nodes_)
+    if (!n.dir) r.push_back(n.path);
+  return r;
+}
+
+bool FakeFiles::FileExists(const std::string& path) {
+  Node* n = Get(path);
+  return n && !n->dir;
+}
+
+bool FakeFiles::DirectoryExists(const std::string& path) {
+  Node* n = Get(path);
+  return n && n->dir;
+}
+
+bool FakeFiles::CreateDir(const std::string& path) {
+  const std::string k = Key(path);
+  if (k.empty() || nodes_.count(k) || failCreate.count(k)) return false;
+  const std::string parent = Parent(k);
+  if (parent.empty() || !DirectoryExists(parent)) return false;
+  log.push_back("mkdir " + TrimSlashes(path));
+  Node& n = nodes_[k];
+  n.path = TrimSlashes(path);
+  n.dir = true;
+  return true;
+}
+
+bool FakeFiles::ForceDirectories(const std::string& path) {
+  const std::string k = Key(path);
+  if (k.empty()) return false;
+  if (DirectoryExists(k)) return true;
+  const std::string parent = Parent(k);
+  if (!parent.empty() && !ForceDirectories(TrimSlashes(path).substr(0, parent.size()))) return false;
+  return CreateDir(path);
+}
+
+namespace {
+bool WildMatch(const char* pat, const char* s) {
+  if (*pat == 0) return *s == 0;
+  if (*pat == '*') return WildMatch(pat + 1, s) || (*s && WildMatch(pat, s + 1));
+  if (*s == 0) return false;
+  return (*pat == '?' || *pat == *s) && WildMatch(pat + 1, s + 1);
+}
+}  // namespace
+
+std::vector<std::string> FakeFiles::ListDir(const std::string& pattern) {
+  std::vector<std::string> names;
+  const std::string k = Key(pattern);
+  const std::string folder = Parent(k);
+  const std::string mask = k.substr(folder.size() + 1);
+  for (const auto& [key, node] : nodes_) {
+    if (Parent(key) != folder) continue;
+    const std::string name = key.substr(folder.size() + 1);
+    if (WildMatch(mask.c_str(), name.c_str()))
+      names.push_back(node.path.substr(node.path.size() - name.size()));
+  }
+  return names;
+}
+
+bool FakeFiles::ReadFile(const std::string& path, std::string& data) {
+  ++readCount;
+  Node* n = Get(path);
+  if (!n || n->dir || n->locked) return false;
+  data = n->data;
+  return true;
+}
+
+bool FakeFiles::ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) {
+  Node* n = Get(path);
+  if (!n || n->dir || n->locked) return false;
+  data = offset < n->data.size() ? n->data.substr(offset, count) : std::string();
+  return true;
+}
+
+bool FakeFiles::WriteFile(const std::string& path, const void* data, size_t size) {
+  const std::string k = Key(path);
+  Node* n = Get(path);
+  if (n && (n->dir || n->locked || n->readOnly)) return false;
+  if (!DirectoryExists(Parent(k))) return false;
+  if (failWrite.count(k)) {
+    AddFile(path, std::string());  // created, then the write fails
+    return false;
+  }
+  log.push_back("write " + path);
+  Node& node = AddFile(n ? n->path : path, std::string(static_cast<const char*>(data), size));
+  node.version.clear();
+  return true;
+}
+
+bool FakeFiles::RemoveFile(const std::string& path) {
+  Node* n = Get(path);
+  if (!n || n->dir || n->locked || n->readOnly) return false;
+  log.push_back("delete " + path);
+  nodes_.erase(Key(path));
+  return true;
+}
+
+bool FakeFiles::MoveFileOver(const std::string& from, const std::string& to) {
+  Node* src = Get(from);
+  Node* dst = Get(to);
+  if (!src || src->dir || src->locked) return false;
+  if (dst && (dst->dir || dst->locked || dst->readOnly)) return false;
+  log.push_back("replace " + from + ">" + to);
+  Node moved = *src;
+  moved.path = dst ? dst->path : to;
+  nodes_.erase(Key(from));
+  nodes_[Key(to)] = moved;
+  return true;
+}
+
+bool FakeFiles::RemoveTree(const std::string& path) {
+  const std::string k = Key(path);
+  if (!DirectoryExists(k)) return false;
+  for (auto it = nodes_.begin(); it != nodes_.end();) {
+    const bool inside = it->first == k || it->first.compare(0, k.size() + 1, k + "\\") == 0;
+    if (inside && it->second.locked) return false;
+    it = inside ? nodes_.erase(it) : std::next(it);
+  }
+  log.push_back("rmtree " + path);
+  return true;
+}
+
+bool FakeFiles::SetCurrentDir(const std::string& path) {
+  if (!DirectoryExists(path)) return false;
+  currentDir = path;
+  return true;
+}
+
+std::string FakeFiles::FileVersionText(const std::string& path) {
+  Node* n = Get(path);
+  return n && !n->dir ? n->version : std::string();
+}
+
+// ---------------------------------------------------------------- resources
+
+void FakeResources::Add(const std::string& type, const std::string& name, const std::string& bytes) {
+  res_[{Lower(type), Lower(name)}] = bytes;
+}
+
+bool FakeResources::Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) {
+  auto it = res_.find({Lower(type), Lower(name)});
+  if (it == res_.end()) return false;
+  data.assign(it->second.begin(), it->second.end());
+  return true;
+}
+
+// ---------------------------------------------------------------- boxes, shell, system
+
+int FakeBoxes::Show(const BoxRequest& box) {
+  shown.push_back(box);
+  if (answer) return answer(box);
+  if (!answers.empty()) {
+    const int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+  return (box.flags & 0xF) == kMbYesNo ? kIdYes : kIdOk;
+}
+
+bool FakeShell::CreateShortcut(const std::string& target, const std::string& linkPath,
+                               const std::string& arguments, const std::string& description,
+                               int iconIndex) {
+  const size_t slash = linkPath.rfind('\\');
+  if (slash == std::string::npos || !files_.DirectoryExists(linkPath.substr(0, slash))) return false;
+  files_.AddFile(linkPath, "LINK " + target);
+  links.push_back({target, linkPath, arguments, description, iconIndex});
+  return true;
+}
+
+bool FakeShell::DeleteFolderTree(const std::string& folder) {
+  deletedTrees.push_back(folder);
+  if (!files_.DirectoryExists(folder)) return false;
+  return files_.RemoveTree(folder);
+}
+
+void FakeShell::OpenFile(const std::string& file, const std::string& directory) {
+  opened.emplace_back(file, directory);
+}
+
+void FakeSystem::Sleep(uint32_t ms) {
+  sleeps.push_back(ms);
+  log.push_back("sleep " + std::to_string(ms));
+  if (onSleep) onSleep(ms);
+}
+
+bool FakeSystem::MappingExisted(const std::string& name, uint32_t size) {
+  log.push_back("probe " + name + " " + std::to_string(size));
+  return mappingExists;
+}
+
+bool FakeSystem::PostQuitToWindow(const std::string& className) {
+  if (!windowExists) return false;
+  log.push_back("quit " + className);
+  return true;
+}
+
+void FakeProgress::ShowProgress(const std::string& caption, const std::string& text) {
+  visible = true;
+  log.push_back("show " + caption + "|" + text);
+}
+void FakeProgress::SetProgressCaption(const std::string& caption) { log.push_back("caption " + caption); }
+void FakeProgress::SetProgressText(const std::string& text) { log.push_back("text " + text); }
+void FakeProgress::SetProgressRange(int limit) { log.push_back("range " + std::to_string(limit)); }
+void FakeProgress::SetProgressPosition(int position) { log.push_back("pos " + std::to_string(position)); }
+void FakeProgress::HideProgress() {
+  visible = false;
+  log.push_back("hide");
+}
+
+void FakeWizard::Run(Setup& setup) {
+  ++runs;
+  if (script) script(setup);
+}
+
+Setup& FakeMachine::Start() {
+  setup = std::make_unique<Setup>(platform);
+  InitSetupState(*setup);
+  return *setup;
+}
+
+void FakeMachine::StandardMachine() {
+  const std::string sys = kSystemKeyPath;
+  registry.PutString(RegRoot::LocalMachine, sys, "ProgramFilesDir", "C:\\Program Files");
+  const std::string shell = sys + "Explorer\\Shell Folders";
+  registry.PutString(RegRoot::LocalMachine, shell, "Common Desktop", "C:\\Users\\Public\\Desktop");
+  registry.PutString(RegRoot::LocalMachine, shell, "Common Programs",
+                     "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");
+  registry.PutString(RegRoot::CurrentUser, shell, "Programs",
+                     "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs");
+  registry.PutString(RegRoot::CurrentUser, shell, "Desktop", "C:\\Users\\me\\Desktop");
+  registry.PutString(RegRoot::CurrentUser, shell, "Startup",
+                     "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup");
+  files.AddDir("C:\\Program Files");
+  files.AddDir("C:\\Users\\Public\\Desktop");
+  files.AddDir("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");
+  files.AddDir("C:\\Users\\me\\Desktop");
+  files.AddDir("C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup");
+}
+
+}  // namespace sylv::fakes

@@ -1,0 +1,218 @@
+// In-memory stand-ins for the platform, for the native tests.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "setup/Platform.h"
+#include "setup/SetupState.h"
+
+namespace sylv::fakes {
+
+std::string Lower(const std::string& s);
+
+// Registry: keys per root, values kept in the order they were first written.
+class FakeRegistry : public IRegistry {
+ public:
+  struct Value {
+    std::string name;
+    uint32_t type = kRegSz;
+    std::string data;  // raw bytes; REG_SZ without its terminating zero
+  };
+  struct Key {
+    std::vector<Value> values;
+    Value* Find(const std::string& name);
+  };
+
+  // Test set-up and read-back, independent of the open key.
+  Key& At(RegRoot root, const std::string& path);  // creates the key
+  Key* Find(RegRoot root, const std::string& path);
+  void Put(RegRoot root, const std::string& path, const std::string& name, uint32_t type,
+           const std::string& data);
+  void PutString(RegRoot root, const std::string& path, const std::string& name,
+                 const std::string& text) {
+    Put(root, path, name, kRegSz, text);
+  }
+  void PutDword(RegRoot root, const std::string& path, const std::string& name, uint32_t v);
+  // Keys under this root and path prefix refuse to open (no rights).
+  void Deny(RegRoot root, const std::string& pathPrefix) { denied_.insert({root, Lower(pathPrefix)}); }
+  std::string OpenPath() const { return open_ ? openPath_ : std::string(); }
+
+  void SetRoot(RegRoot root) override { root_ = root; }
+  RegRoot Root() const override { return root_; }
+  bool OpenKey(const std::string& path, bool create) override;
+  void CloseKey() override { open_ = false; }
+  bool HasOpenKey() const override { return open_; }
+  bool KeyExists(const std::string& path) override;
+  bool ValueExists(const std::string& name) override;
+  bool GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) override;
+  std::string ReadString(const std::string& name) override;
+  int32_t ReadInteger(const std::string& name) override;
+  std::vector<uint8_t> ReadBinary(const std::string& name) override;
+  void WriteString(const std::string& name, const std::string& value) override;
+  void WriteInteger(const std::string& name, int32_t value) override;
+  void WriteBinary(const std::string& name, const std::vector<uint8_t>& value) override;
+  std::vector<std::string> ValueNames() override;
+  bool DeleteValue(const std::string& name) override;
+
+  std::vector<std::string> log;  // "open ROOT\path", "write name", "delete name"
+
+ private:
+  bool IsDenied(RegRoot root, const std::string& path) const;
+  Key* OpenKeyPtr();
+  void Write(const std::string& name, uint32_t type, const std::string& data);
+  std::map<std::pair<RegRoot, std::string>, Key> keys_;
+  std::set<std::pair<RegRoot, std::string>> denied_;
+  RegRoot root_ = RegRoot::CurrentUser;
+  bool open_ = false;
+  std::string openPath_;
+  RegRoot openRoot_ = RegRoot::CurrentUser;
+};
+
+// Files: Windows-style paths ("C:\a\b"), compared without regard to case.
+class FakeFiles : public IFiles {
+ public:
+  struct Node {
+    std::string path;  // as first written
+    bool dir = false;
+    std::string data;
+    bool locked = false;    // in use: cannot be opened, deleted or replaced
+    bool readOnly = false;  // cannot be written, deleted or replaced
+    std::string version;    // FileVersion of an executable
+  };
+  FakeFiles();  // "C:" exists
+  Node& AddFile(const std::string& path, const std::string& data);  // parents created
+  void AddDir(const std::string& path);                             // parents created
+  Node* Get(const std::string& path);
+  std::string Data(const std::string& path);  // "" when missing
+  std::vector<std::string> AllFiles() const;  // every file's path
+  bool RemoveTree(const std::string& path);   // a folder and all below it
+  // Folders whose creation fails.
+  std::set<std::string> failCreate;
+  // Paths whose writing fails (disk full).
+  std::set<std::string> failWrite;
+  std::string currentDir;
+  std::vector<std::string> log;  // "write PATH", "delete PATH", "replace FROM>TO", "mkdir PATH"
+  int readCount = 0;
+
+  bool FileExists(const std::string& path) override;
+  bool DirectoryExists(const std::string& path) override;
+  bool CreateDir(const std::string& path) override;
+  bool ForceDirectories(const std::string& path) override;
+  std::vector<std::string> ListDir(const std::string& pattern) override;
+  bool ReadFile(const std::string& path, std::string& data) override;
+  bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) override;
+  bool WriteFile(const std::string& path, const void* data, size_t size) override;
+  bool RemoveFile(const std::string& path) override;
+  bool MoveFileOver(const std::string& from, const std::string& to) override;
+  bool SetCurrentDir(const std::string& path) override;
+  std::string FileVersionText(const std::string& path) override;
+
+ private:
+  static std::string Key(const std::string& path);
+  static std::string Parent(const std::string& key);
+  std::map<std::string, Node> nodes_;
+};
+
+class FakeResources : public IResources {
+ public:
+  void Add(const std::string& type, const std::string& name, const std::string& bytes);
+  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) override;
+
+ private:
+  std::map<std::pair<std::string, std::string>, std::string> res_;
+};
+
+// Records every box and answers from a queue (kIdOk / kIdYes when empty), or
+// through `answer` when set.
+class FakeBoxes : public IMessageBoxes {
+ public:
+  int Show(const BoxRequest& box) override;
+  std::vector<BoxRequest> shown;
+  std::vector<int> answers;
+  std::function<int(const BoxRequest&)> answer;
+};
+
+class FakeShell : public IShell {
+ public:
+  struct Link {
+    std::string target, path, arguments, description;
+    int icon = 0;
+  };
+  explicit FakeShell(FakeFiles& files) : files_(files) {}
+  bool CreateShortcut(const std::string& target, const std::string& linkPath,
+                      const std::string& arguments, const std::string& description,
+                      int iconIndex) override;
+  bool DeleteFolderTree(const std::string& folder) override;
+  void OpenFile(const std::string& file, const std::string& directory) override;
+  std::vector<Link> links;
+  std::vector<std::string> deletedTrees;
+  std::vector<std::pair<std::string, std::string>> opened;  // file, directory
+
+ private:
+  FakeFiles& files_;
+};
+
+class FakeSystem : public ISystem {
+ public:
+  uint32_t lcid = 1033;
+  uint32_t platformId = 2;
+  LocalDate today{2026, 12, 12};
+  bool mappingExists = false;
+  bool windowExists = false;
+  std::vector<uint32_t> sleeps;
+  std::vector<std::string> log;  // "probe NAME SIZE", "quit CLASS", "sleep N"
+  std::function<void(uint32_t)> onSleep;
+
+  uint32_t UserDefaultLcid() override { return lcid; }
+  uint32_t PlatformId() override { return platformId; }
+  LocalDate Today() override { return today; }
+  void Sleep(uint32_t ms) override;
+  bool MappingExisted(const std::string& name, uint32_t size) override;
+  bool PostQuitToWindow(const std::string& className) override;
+};
+
+class FakeProgress : public IProgress {
+ public:
+  std::vector<std::string> log;  // "show CAPTION|TEXT", "caption X", "text X", "range N", "pos N", "hide"
+  bool visible = false;
+  void ShowProgress(const std::string& caption, const std::string& text) override;
+  void SetProgressCaption(const std::string& caption) override;
+  void SetProgressText(const std::string& text) override;
+  void SetProgressRange(int limit) override;
+  void SetProgressPosition(int position) override;
+  void HideProgress() override;
+};
+
+// Runs `script` as the user's part of the wizard.
+class FakeWizard : public IWizard {
+ public:
+  std::function<void(Setup&)> script;
+  int runs = 0;
+  void Run(Setup& setup) override;
+};
+
+// A whole fake machine and a run on it.
+struct FakeMachine {
+  FakeRegistry registry;
+  FakeFiles files;
+  FakeResources resources;
+  FakeBoxes boxes;
+  FakeShell shell{files};
+  FakeSystem system;
+  FakeProgress progress;
+  FakeWizard wizard;
+  Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
+  std::unique_ptr<Setup> setup;
+
+  // Creates the run's Setup and runs start-up initialisation.
+  Setup& Start();
+  // A typical Windows machine: program files, shell folders.
+  void StandardMachine();
+};
+
+}  // namespace sylv::fakes

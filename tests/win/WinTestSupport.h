@@ -1,0 +1,105 @@
+// Support for the tests that run under Wine: paths of the build, processes
+// of our own, and a small driver that finds windows, reads and clicks them.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "install/win32/Win32Files.h"
+#include "setup/SetupState.h"
+#include "system/win32/Handles.h"
+#include "system/win32/Win32Registry.h"
+#include "system/win32/Win32System.h"
+
+namespace sylv::wintest {
+
+// The Windows path of a file in the build folder ("setup/sylvsetup.exe").
+std::string BuildPath(const std::string& relative);
+// A Unix path as seen from Wine (Z:).
+std::string UnixToWindows(const std::string& unixPath);
+// A scratch folder of this test's own, created empty: C:\sylvtest\NAME\.
+std::string ScratchFolder(const std::string& name);
+
+class Process {
+ public:
+  Process() = default;
+  // Starts `commandLine` with `directory` as working folder (empty: ours).
+  bool Start(const std::string& commandLine, const std::string& directory = std::string());
+  // Waits for the end; false on timeout.
+  bool Wait(DWORD milliseconds);
+  bool Running();
+  DWORD ExitCode();
+  void Kill();
+  DWORD Id() const { return id_; }
+  ~Process();
+
+ private:
+  win::UniqueHandle process_;
+  DWORD id_ = 0;
+};
+
+// Polls `test` every 20 ms until it holds or `milliseconds` pass.
+bool WaitFor(const std::function<bool()>& test, DWORD milliseconds);
+
+// Top-level windows of a process (0: any process) with that class name.
+std::vector<HWND> TopWindows(const std::string& className, DWORD processId = 0);
+HWND WaitForTopWindow(const std::string& className, DWORD processId, DWORD milliseconds);
+
+// A message box (class "#32770") of that process.
+struct Box {
+  HWND window = nullptr;
+  std::string caption;
+  std::string text;  // the static text with id 65535
+};
+bool WaitForBox(DWORD processId, DWORD milliseconds, Box& box);
+// Presses a box button by its id (IDOK, IDYES, IDNO...).
+void PressButton(HWND box, int id);
+
+std::string WindowText(HWND window);
+// Child windows (all descendants) of a window.
+std::vector<HWND> Children(HWND parent);
+std::string ClassOf(HWND window);
+
+// Boxes recorded instead of shown; answers from `answers`, else OK / Yes.
+class RecordedBoxes : public IMessageBoxes {
+ public:
+  int Show(const BoxRequest& box) override;
+  std::vector<BoxRequest> shown;
+  std::vector<int> answers;
+};
+
+class NoProgress : public IProgress {
+ public:
+  void ShowProgress(const std::string&, const std::string&) override {}
+  void SetProgressCaption(const std::string&) override {}
+  void SetProgressText(const std::string&) override {}
+  void SetProgressRange(int) override {}
+  void SetProgressPosition(int) override {}
+  void HideProgress() override {}
+};
+
+class NoWizard : public IWizard {
+ public:
+  void Run(sylv::Setup&) override {}
+};
+
+// The real registry, files, resources, shell and system, with recorded boxes
+// and no windows; `setup` is initialised as at start-up.
+struct RealPlatform {
+  win::Win32Registry registry;
+  win::Win32Files files;
+  win::Win32Resources resources;
+  RecordedBoxes boxes;
+  win::Win32Shell shell;
+  win::Win32System system;
+  NoProgress progress;
+  NoWizard wizard;
+  Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
+  sylv::Setup setup{platform};
+  RealPlatform() { InitSetupState(setup); }
+};
+
+}  // namespace sylv::wintest

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs one Windows test executable under Wine in a fresh prefix of its own.
+# CTest calls it as the cross build's emulator: wine-test.sh EXE [ARGS...].
+#
+# Environment: SYLV_WINE_ROOT (prefix root, default ./wine), SYLV_TEST_NAME
+# (prefix name, default the exe's name), SYLV_WINE_DRIVER (null or x11; x11
+# needs DISPLAY). LC_ALL chooses the Windows locale.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+exe=${1:?usage: wine-test.sh EXE [ARGS...]}; shift
+root=${SYLV_WINE_ROOT:-$PWD/wine}
+name=${SYLV_TEST_NAME:-$(basename "$exe" .exe)}
+driver=${SYLV_WINE_DRIVER:-null}
+
+prefix=$("$here/wine-prefix.sh" fresh "$root" "$name" "$driver") || exit 1
+export WINEPREFIX="$prefix" WINEDEBUG=-all
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
+export SYLV_PREFIX="$prefix"
+# One warm server for the whole test; its helpers must not hold our pipes.
+wineserver -p 2>/dev/null
+wine "$exe" "$@" </dev/null
+rc=$?
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+exit $rc
