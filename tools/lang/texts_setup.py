@@ -11,7 +11,7 @@ reads are fixed; do not reword them.
 
 DESCRIPTIONS = [
     ("ProgDescr0",
-     "Product subtitle, one line: shown under the title in the setup wizard, in the final report and as the description of the shortcuts.",
+     "Product subtitle, one line without insertion markers: the setup's final report and the descriptions of its shortcuts show it as it is.",
      "Nature sounds for your computer: forest, brook, birds",
      "Звуки природы для Вашего компьютера: лес, ручей, птицы",
      "Naturklänge für Ihren Computer: Wald, Bach, Vögel",
@@ -34,7 +34,7 @@ DESCRIPTIONS = [
 
 SETUP = [
     ("PreLicence",
-     "Agreement page of the setup wizard: the first line is its title, the second the label above the agreement text. Therein %1 is the program name with a version number.",
+     "Agreement page of the setup wizard: the first line is its title, the second the label above the agreement text. Therein %1 is the program name with a version number; %2 would be the product subtitle.",
      "Preparation for %1 setup\nSylv End-User Licence Agreement:",
      "Подготовка к установке программы %1\nЛицензионное соглашение с конечным пользователем на использование программного обеспечения \"Сильв\":",
      "Vorbereitung der Installation von %1\nEndbenutzer-Lizenzvereinbarung für Sylv:",
