@@ -23,7 +23,7 @@ struct PayloadFile {
   uint32_t bytes;        // size of the file as originally shipped (not a limit)
   const char* target;    // relative to DestFolder
   VersionSource source;
-  const char* carried;   // the carried version: FileVersion text or bank byte; "" when none
+  const char* carried;   // the carried version as the question shows it; "" when none
 };
 
 inline constexpr size_t kPayloadFileCount = 29;

@@ -68,7 +68,7 @@ struct Rig {
     switch (f.source) {
       case VersionSource::FileVersion: return std::string("MZ") + f.carried + "\nbody of " + f.entry;
       case VersionSource::VersionByte: return Bank(EntryResourceName(f.entry), std::stoi(f.carried));
-      case VersionSource::LangVer: return Module("2700");
+      case VersionSource::LangVer: return Module(f.carried);
       case VersionSource::None: break;
     }
     return "English (United States) 1033 ENU\r\n";
