@@ -1,89 +1,23 @@
 #include "install/FileVersions.h"
 
-#include <vector>
-
 #include "install/Payload.h"
 #include "lang/Language.h"
+#include "lang/ModuleText.h"
 
 namespace sylv {
 
 namespace {
 
-// ---- module lines (interim; the language reader's rules)
-
-std::vector<std::string> ModuleLines(const std::string& data) {
-  std::vector<std::string> lines;
-  const size_t end = data.find('\x1A') == std::string::npos ? data.size() : data.find('\x1A');
-  std::string line;
-  bool open = false;
-  for (size_t i = 0; i < end; ++i) {
-    const char c = data[i];
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-    } else {
-      open = true;
-      if (c != '\r') line += c;
-    }
-  }
-  if (open) lines.push_back(line);
-  return lines;
-}
-
-bool ParseNumber(const std::string& text, int32_t& value) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
-  if (i == text.size()) return false;
-  uint64_t n = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
-    n = n * base + d;
-    if (n > 0xFFFFFFFFull) return false;
-  }
-  if (base == 10 && n > (negative ? 0x80000000ull : 0x7FFFFFFFull)) return false;
-  const uint32_t bits = static_cast<uint32_t>(negative ? (~n + 1) : n);
-  value = static_cast<int32_t>(bits);
-  return true;
-}
-
-bool NamesKey(const std::string& line, const std::string& key) {
-  if (line.empty() || line[0] != '[') return false;
-  size_t b = 0, e = line.size();
-  while (b < e && static_cast<unsigned char>(line[b]) <= 0x20) ++b;
-  while (e > b && static_cast<unsigned char>(line[e - 1]) <= 0x20) --e;
-  const std::string wanted = "[" + key + "]";
-  if (e - b < wanted.size()) return false;
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    char c = line[b + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != wanted[i]) return false;
-  }
-  return true;
-}
-
-// The line that holds the module's version: the first value line of
-// [LangVer], or the last line of the file when the key is missing.
+// The line that holds the module's version, read by the module reader's
+// rules: the first value line of [LangVer], or the last line of the file when
+// the key is missing.
 std::string LangVerLine(const std::string& data) {
-  const std::vector<std::string> lines = ModuleLines(data);
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (NamesKey(lines[i], "langver")) return i + 1 < lines.size() ? lines[i + 1] : std::string();
-  return lines.empty() ? std::string() : lines.back();
+  const ModuleValue value = FindModuleValue(data, "langver");
+  if (value.keyFound) return value.first;
+  ModuleLineReader reader(data);
+  std::string line, last;
+  while (reader.Next(line)) last.swap(line);
+  return last;
 }
 
 // ---- version texts
@@ -100,7 +34,7 @@ bool NextComponent(std::string& rest, bool last, int32_t& value) {
     rest.erase(0, dot + 1);
   }
   value = 0;
-  return part.empty() || ParseNumber(part, value);
+  return part.empty() || ParseLangNumber(part, value);
 }
 
 }  // namespace
@@ -124,7 +58,7 @@ int32_t GetLanguageModuleVersion(Setup& setup, const std::string& path) {
   if (!setup.os.files.FileExists(path)) return 0;
   std::string data;
   int32_t version = 0;
-  if (!setup.os.files.ReadFile(path, data) || !ParseNumber(LangVerLine(data), version)) {
+  if (!setup.os.files.ReadFile(path, data) || !ParseLangNumber(LangVerLine(data), version)) {
     ShowErrorBox(setup, "Can't handle the language support file " + path,
                  "Не удаётся работать с файлом языковой поддержки " + path);
     return 0;

@@ -276,8 +276,11 @@ TEST(OlderVersionQuestion, ModuleFormEndsWithCarriedLessThanInstalled) {
 
   const std::string target = kDest + "language\\german.lng";
   BoxRequest box = OlderVersionQuestion(r.setup, target, "2700", "2800");
-  EXPECT_EQ(box.text, LangLinesFormat(r.setup, "olderfilever", {target}) + "\r\n2700<2800");
-  EXPECT_EQ(box.caption, LangText(r.setup, "soundquest"));
+  EXPECT_EQ(box.text,
+            "C:\\Sylv\\language\\german.lng file installing is of older version than the same "
+            "already installed.\r\nDo you really want to replace existing new file with an older "
+            "file?\r\n2700<2800");
+  EXPECT_EQ(box.caption, "Sound Question");
   EXPECT_EQ(box.flags, 0x00042024u);
   EXPECT_TRUE(box.withLanguage);
   EXPECT_EQ(box.languageId, 1033);

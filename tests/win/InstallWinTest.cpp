@@ -180,27 +180,37 @@ TEST(InstallFile, BankAndModuleRulesOnRealFiles) {
 
   // A module with [LangVer] 2800 over the carried 2700, asked in the loaded
   // module's language: its text ends with "2700<2800".
-  const std::string module = r.dest + "language\\english.lng";
-  WriteAll(module, "[LangVer]\r\n2800\r\n[LangCode]\r\n1033\r\n");
+  const std::string loaded = r.dest + "language\\english.lng";
+  WriteAll(loaded,
+           "[LangVer]\r\n2700\r\n[LangCode]\r\n1033\r\n[SoundQuest]\r\nSound Question\r\n"
+           "[OlderFileVer]\r\n%1 file installing is of older version than the same already "
+           "installed.\r\nDo you really want to replace existing new file with an older file?\r\n");
+  const std::string german = r.dest + "language\\german.lng";
+  WriteAll(german, "[LangVer]\r\n2800\r\n[LangCode]\r\n1031\r\n");
   LangState& lang = r.setup.st.Lang;
   lang.ModuleFiles = {"english.lng"};
   lang.EnglishModule = lang.LocaleModule = lang.CurrentModule = 0;
   lang.ModuleFolder = r.dest + "language\\";
-  lang.CurrentModulePath = module;
+  lang.CurrentModulePath = loaded;
   lang.ModuleLangId = 1033;
   r.boxes.shown.clear();
   r.boxes.answers = {IDNO};
-  EXPECT_EQ(r.Install("ENGLISH", "lng", "language\\english.lng"), InstallResult::Kept);
-  ASSERT_EQ(r.Questions().size(), 1u);
-  const BoxRequest q = r.Questions()[0];
-  const std::string tail = "\r\n2700<2800";
-  ASSERT_GE(q.text.size(), tail.size());
-  EXPECT_EQ(q.text.substr(q.text.size() - tail.size()), tail);
+  EXPECT_EQ(r.Install("ENGLISH", "lng", "language\\german.lng"), InstallResult::Kept);
+  ASSERT_EQ(r.boxes.shown.size(), 1u);
+  const BoxRequest q = r.boxes.shown[0];
+  EXPECT_EQ(q.text, german +
+                        " file installing is of older version than the same already installed.\r\n"
+                        "Do you really want to replace existing new file with an older file?\r\n"
+                        "2700<2800");
+  EXPECT_EQ(q.caption, "Sound Question");
+  EXPECT_EQ(q.flags, 0x00042024u);
   EXPECT_TRUE(q.withLanguage);
   EXPECT_EQ(q.languageId, 1033);
+  EXPECT_EQ(ReadAll(german), "[LangVer]\r\n2800\r\n[LangCode]\r\n1031\r\n");
   lang = LangState();
 
   // A module without [LangVer]: its error box, then replaced without a question.
+  const std::string module = loaded;
   WriteAll(module, "[LangName]\r\nEnglish\r\n");
   r.boxes.shown.clear();
   EXPECT_EQ(r.Install("ENGLISH", "lng", "language\\english.lng"), InstallResult::Replaced);
