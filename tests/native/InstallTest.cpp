@@ -43,8 +43,18 @@ std::string Bank(const std::string& tag, int version, size_t size = 16) {
   return b;
 }
 
-std::string Module(const std::string& langVer) {
-  return "Sylv language module\r\n\r\n[LangVer]\r\n" + langVer + "\r\n\r\n[LangName]\r\nEnglish\r\n";
+std::string Module(const std::string& langVer, const std::string& langCode = "1033") {
+  return "Sylv language module\r\n\r\n[LangVer]\r\n" + langVer + "\r\n\r\n[LangCode]\r\n" + langCode +
+         "\r\n\r\n[ProgName]\r\nSylv\r\n\r\n[FilesInstall]\r\nFiles copying...\r\n";
+}
+
+std::string LangCodeOf(const std::string& resource) {
+  const std::pair<const char*, const char*> codes[] = {
+      {"POLISH", "1045"}, {"UKRAINIAN", "1058"}, {"ENGLISH", "1033"},    {"ITALIAN", "1040"},
+      {"GERMAN", "1031"}, {"RUSSIAN", "1049"},   {"BELARUSSIAN", "1059"}, {"BULGARIAN", "1026"}};
+  for (const auto& [name, code] : codes)
+    if (resource == name) return code;
+  return "0";
 }
 
 // A machine with the whole catalogue carried, as small stand-ins.
@@ -68,7 +78,7 @@ struct Rig {
     switch (f.source) {
       case VersionSource::FileVersion: return std::string("MZ") + f.carried + "\nbody of " + f.entry;
       case VersionSource::VersionByte: return Bank(EntryResourceName(f.entry), std::stoi(f.carried));
-      case VersionSource::LangVer: return Module(f.carried);
+      case VersionSource::LangVer: return Module(f.carried, LangCodeOf(f.resource));
       case VersionSource::None: break;
     }
     return "English (United States) 1033 ENU\r\n";
@@ -584,6 +594,30 @@ TEST(InstallFileList, KeptAndFailedReplacementsGoOnWithTheNextFile) {
       "hide", "show |", "pos 1", "text C:\\Sylv\\syac.3bs", "pos 2", "text C:\\Sylv\\syrs.3bs",
       "pos 3", "hide"};
   EXPECT_EQ(r.m.progress.log, expected);
+}
+
+TEST(InstallFileList, TheRunInstallsTheLanguageListFirstAndEverythingAfterTheWizard) {
+  FakeMachine m;
+  m.StandardMachine();
+  for (const PayloadFile& f : kPayloadCatalogue) m.resources.Add(f.type, f.resource, Rig::Carried(f));
+  auto& s = m.Start();
+  m.wizard.script = [&](sylv::Setup& setup) {
+    // Before the wizard: only the language list, and a module loaded from it.
+    EXPECT_EQ(m.files.AllFiles().size(), 9u);
+    EXPECT_TRUE(LanguageLoaded(setup));
+    setup.st.WizardAccepted = true;
+  };
+  RunSetup(s);
+  ASSERT_EQ(m.wizard.runs, 1);
+  const std::string dest = "C:\\Program Files\\Sylv\\";
+  for (const PayloadFile& f : kPayloadCatalogue)
+    EXPECT_EQ(m.files.Data(dest + f.target), Rig::Carried(f)) << f.entry;
+  std::vector<std::string> shows;
+  for (const std::string& line : m.progress.log)
+    if (line.rfind("show", 0) == 0 || line.rfind("range", 0) == 0) shows.push_back(line);
+  EXPECT_EQ(shows, (std::vector<std::string>{"show Sylv 2.6.9a.119 files copying...|", "range 9",
+                                             "show Files copying......|", "range 20"}));
+  EXPECT_FALSE(m.progress.visible);
 }
 
 TEST(InstallFileList, PreparationInstallsTheLanguageList) {
