@@ -90,6 +90,7 @@ void TSetupForm::Execute() {
   cls.lpfnWndProc = ProgressWndProc;
   cls.cbClsExtra = 4;
   cls.cbWndExtra = 4;  // the window's TSetupForm
+  static_assert(sizeof(LONG_PTR) == 4, "the window keeps its TSetupForm in its 4 extra bytes");
   cls.hInstance = instance;
   cls.hIcon = ::LoadIconA(instance, MAKEINTRESOURCEA(0));  // no icon
   cls.hIconSm = ::LoadIconA(instance, MAKEINTRESOURCEA(0));
