@@ -504,6 +504,16 @@ LRESULT TSetupForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case DM_GETDEFID:
       return MAKELRESULT(IDCANCEL, DC_HASDEFID);
+    case WM_NEXTDLGCTL: {
+      // Sent by the agreement text for Tab, as a multi-line edit does.
+      HWND next = lParam ? reinterpret_cast<HWND>(wParam)
+                         : ::GetNextDlgTabItem(window, ::GetFocus(), wParam != 0);
+      if (next) {
+        if (::SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageA(next, EM_SETSEL, 0, -1);
+        ::SetFocus(next);
+      }
+      return 0;
+    }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = ::GetFocus();
