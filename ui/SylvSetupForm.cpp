@@ -151,7 +151,6 @@ bool TSetupForm::Create() {
                          instance_, this))
     return false;
   if (layout_.form.Has("autosize")) fixedSize_ = SIZE{width, height};
-  ::SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 
   const std::string icon = layout_.form.Get("icon");
   if (!icon.empty()) {
@@ -227,6 +226,8 @@ HWND TSetupForm::CreateComponent(const LayoutComponent& c, HWND parentWindow) {
   ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(p)), FALSE);
   if (p.Has("handcursor")) handCursor_.insert(window);
   if (p.Has("checked")) ::SendMessageA(window, BM_SETCHECK, BST_CHECKED, 0);
+  // Room for the overhang of italic letters at the ends of the lines.
+  if (c.kind == "memo") ::SendMessageA(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(3, 4));
 
   if (c.kind == "labelededit") {
     int labelWidth = 0, labelHeight = 0;
@@ -288,7 +289,7 @@ void TSetupForm::FormCreate() {
 
   ::SetWindowTextA(PathEditLabel, LangText(setup_, "sylvfolder").c_str());
   RECT label = RectInParent(PathEditLabel);
-  ::SetWindowPos(PathEditLabel, nullptr, 0, 0, TextWidth(PathEditLabel, FontFor(LayoutProps()), WideText(PathEditLabel)),
+  ::SetWindowPos(PathEditLabel, nullptr, 0, 0, TextWidth(FontFor(LayoutProps()), WideText(PathEditLabel)),
                  label.bottom - label.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetHint(PathLabeledEdit, LangLines(setup_, "pathdemand"));
   ::SetWindowTextA(PathLabeledEdit, st.DestFolder.c_str());  // runs PathLabeledEditChange
@@ -400,7 +401,7 @@ void TSetupForm::Close() {
 
 void TSetupForm::FitCheckBox(HWND checkBox) {
   const RECT rect = RectInParent(checkBox);
-  const int width = TextWidth(checkBox, static_cast<HFONT>(font_.get()), WideText(checkBox)) + kCheckBoxExtra;
+  const int width = TextWidth(static_cast<HFONT>(font_.get()), WideText(checkBox)) + kCheckBoxExtra;
   ::SetWindowPos(checkBox, nullptr, 0, 0, width, rect.bottom - rect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -502,6 +503,10 @@ LRESULT TSetupForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case WM_SETFONT:
+      return 0;  // the form's font is the layout's, set at creation
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_.get());
     case DM_GETDEFID:
       return MAKELRESULT(IDCANCEL, DC_HASDEFID);
     case WM_NEXTDLGCTL: {

@@ -39,12 +39,12 @@ int CaptionWidth(HWND window, HWND fontOwner) {
   std::wstring text(length + 1, L'\0');
   ::GetWindowTextW(window, &text[0], length + 1);
   text.resize(length);
-  HDC dc = ::GetDC(window);
+  HDC dc = ::GetDC(nullptr);
   HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(fontOwner, WM_GETFONT, 0, 0)));
   SIZE size{};
   ::GetTextExtentPoint32W(dc, text.c_str(), length, &size);
   ::SelectObject(dc, old);
-  ::ReleaseDC(window, dc);
+  ::ReleaseDC(nullptr, dc);
   return size.cx;
 }
 
@@ -96,6 +96,7 @@ TEST(WizardLayout, ChildWindowsFollowTheDesignedTable) {
   EXPECT_NEAR((outer.left + outer.right) / 2, ::GetSystemMetrics(SM_CXSCREEN) / 2, 1);
   EXPECT_NEAR((outer.top + outer.bottom) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 1);
   EXPECT_NE(::SendMessageA(form, WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_STREQ(FontOf(form).lfFaceName, "Arial");
 
   std::map<std::string, std::vector<std::pair<int, std::string>>> tabs;
   for (const Row& row : kLayout) {

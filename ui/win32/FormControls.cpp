@@ -324,8 +324,8 @@ LRESULT DrawPictureButton(const NMCUSTOMDRAW& draw, HIMAGELIST glyphs, bool glyp
   return CDRF_SKIPDEFAULT;
 }
 
-int TextWidth(HWND window, HFONT font, const std::wstring& text) {
-  WindowDc dc(window);
+int TextWidth(HFONT font, const std::wstring& text) {
+  WindowDc dc(nullptr);
   Selected selected(dc.get(), font);
   SIZE size{};
   ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);

@@ -49,7 +49,7 @@ UniqueImageList LoadGlyphs(HINSTANCE instance, const char* name, int width, int 
 LRESULT DrawPictureButton(const NMCUSTOMDRAW& draw, HIMAGELIST glyphs, bool glyphRight);
 
 // The width of a text in a font, in pixels.
-int TextWidth(HWND window, HFONT font, const std::wstring& text);
+int TextWidth(HFONT font, const std::wstring& text);
 
 // The window's text as UTF-16 (as the system stored it from the ANSI text).
 std::wstring WideText(HWND window);
