@@ -49,6 +49,7 @@ const ModuleTexts& EnglishTexts() {
       {"RunAfterInstall", "run the program after installation"},
       {"Cancel", "Cancel"},
       {"Next", "Next"},
+      {"InstallDone", "The %1 is now installed."},
   };
   return texts;
 }
