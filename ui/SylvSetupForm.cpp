@@ -81,15 +81,13 @@ TSetupForm::~TSetupForm() {
   handle_.reset();
 }
 
-HWND& TSetupForm::Field(const std::string& name) {
-  static HWND none = nullptr;
-  HWND* fields[] = {&TitleLabel,   &LicenceMemo,         &LicenceCheckBox, &BottomPanel, &AdvancedGroupBox,
-                    &PathLabeledEdit, &PathBitBtn,       &DesktopIconCheckBox, &RunCheckBox, &CancelBitBtn,
-                    &NextBitBtn,   &BrandImage,          &PreLicenceLabel};
+HWND* TSetupForm::Field(const std::string& name) {
+  HWND* fields[] = {&TitleLabel,      &LicenceMemo, &LicenceCheckBox,     &BottomPanel, &AdvancedGroupBox,
+                    &PathLabeledEdit, &PathBitBtn,  &DesktopIconCheckBox, &RunCheckBox, &CancelBitBtn,
+                    &NextBitBtn,      &BrandImage,  &PreLicenceLabel};
   for (int i = 0; i < kComponentCount; ++i)
-    if (name == kComponentNames[i]) return *fields[i];
-  none = nullptr;
-  return none;
+    if (name == kComponentNames[i]) return fields[i];
+  return nullptr;
 }
 
 HFONT TSetupForm::FontFor(const LayoutProps& props) const {
@@ -171,7 +169,7 @@ bool TSetupForm::CreateComponents(const std::string& parent, HWND parentWindow) 
   for (const LayoutComponent* c : layout_.ChildrenInTabOrder(parent)) {
     HWND window = CreateComponent(*c, parentWindow);
     if (!window) return false;
-    Field(c->name) = window;
+    if (HWND* field = Field(c->name)) *field = window;
     if ((c->kind == "panel" || c->kind == "groupbox") && !CreateComponents(c->name, window)) return false;
   }
   return true;
@@ -538,8 +536,8 @@ LRESULT TSetupForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_SIZE:
       for (const auto& c : layout_.components)
-        if (c.props.Get("align") == "bottom" && Field(c.name))
-          ::MoveWindow(Field(c.name), 0, HIWORD(lParam) - c.height, LOWORD(lParam), c.height, TRUE);
+        if (HWND* field = Field(c.name); field && *field && c.props.Get("align") == "bottom")
+          ::MoveWindow(*field, 0, HIWORD(lParam) - c.height, LOWORD(lParam), c.height, TRUE);
       return 0;
     case WM_CLOSE:
       ::DestroyWindow(window);

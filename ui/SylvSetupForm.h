@@ -92,7 +92,7 @@ class TSetupForm {
 
   bool CreateComponents(const std::string& parent, HWND parentWindow);
   HWND CreateComponent(const LayoutComponent& c, HWND parentWindow);
-  HWND& Field(const std::string& name);
+  HWND* Field(const std::string& name);  // nullptr for a name the form does not declare
   HFONT FontFor(const LayoutProps& props) const;
   void SetHint(HWND control, const std::string& text);
   void FitCheckBox(HWND checkBox);

@@ -326,10 +326,7 @@ TEST(WizardClosing, EveryOtherWayOutLeavesTheWizardNotAccepted) {
       {"Cancel button on the options page", true, [](WizardSession& w) { w.Click("CancelBitBtn"); }},
       {"Escape in the agreement text", false, [](WizardSession& w) { w.Key(VK_ESCAPE); }},
       {"Escape in the path edit", true,
-       [](WizardSession& w) {
-         ::SendMessageA(w.Item("PathLabeledEdit"), WM_SETFOCUS, 0, 0);
-         ::PostMessageA(w.Item("PathLabeledEdit"), WM_KEYDOWN, VK_ESCAPE, 1);
-       }},
+       [](WizardSession& w) { ::PostMessageA(w.Item("PathLabeledEdit"), WM_KEYDOWN, VK_ESCAPE, 1); }},
       {"close button", false,
        [](WizardSession& w) { ::PostMessageA(w.form(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
       {"Alt+F4", true,
