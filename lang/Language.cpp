@@ -1,21 +1,210 @@
 #include "lang/Language.h"
 
+#include "lang/ModuleText.h"
+
 namespace sylv {
 
+namespace {
+
+const char* const kRussianModuleName = "russian.lng";
+const char* const kEnglishModuleName = "english.lng";
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool ValidIndex(const LangState& lang, int index) {
+  return index >= 0 && static_cast<size_t>(index) < lang.ModuleFiles.size();
+}
+
+int FallbackIndex(const Setup& setup) {
+  const LangState& lang = setup.st.Lang;
+  return setup.st.RussianUi ? lang.RussianModule : lang.EnglishModule;
+}
+
+// Reads a module file whole, as it is on disk now, and finds the key in it.
+// A read failure is reported naming `fileName`; the value then holds what was
+// read before the failure. False on a read failure.
+bool ReadModuleValue(Setup& setup, const std::string& path, const std::string& fileName,
+                     const std::string& key, ModuleValue& value) {
+  std::string bytes;
+  const bool ok = setup.os.files.ReadFile(path, bytes);
+  value = FindModuleValue(bytes, key);
+  if (!ok) ReportLanguageFileError(setup, fileName);
+  return ok;
+}
+
+bool ReadCurrentValue(Setup& setup, const std::string& key, ModuleValue& value) {
+  const LangState& lang = setup.st.Lang;
+  return ReadModuleValue(setup, lang.CurrentModulePath, lang.ModuleFiles[lang.CurrentModule], key,
+                         value);
+}
+
+void ReadFallbackValue(Setup& setup, const std::string& key, ModuleValue& value) {
+  const LangState& lang = setup.st.Lang;
+  const int index = FallbackIndex(setup);
+  if (!ValidIndex(lang, index)) return;
+  const std::string& name = lang.ModuleFiles[index];
+  ReadModuleValue(setup, lang.ModuleFolder + name, name, key, value);
+}
+
+void ShowFaultyModuleBox(Setup& setup, const std::string& fileName) {
+  ShowErrorBox(setup, fileName + " file contains errors.\r\nPlease reinstall the program.",
+               "Файл " + fileName + " содержит ошибки!\r\nПожалуйста, переустановите программу.");
+}
+
+void ShowMissingModuleBox(Setup& setup, const std::string& fileName) {
+  ShowErrorBox(setup, "Can't work with no " + fileName + " file!\r\nPlease reinstall the program.",
+               "Работа без файла " + fileName +
+                   " невозможна!\r\nПожалуйста, переустановите программу.");
+}
+
+// Converts every line of a [LangCode] value; notes the module when one of
+// them is the user's locale. False when a line is no valid number.
+bool MatchLocale(Setup& setup, const std::string& codes, int index) {
+  if (codes.empty()) return true;
+  size_t from = 0;
+  for (;;) {
+    const size_t end = codes.find("\r\n", from);
+    int32_t code = 0;
+    if (!ParseLangNumber(std::string_view(codes).substr(from, end - from), code)) return false;
+    if (static_cast<uint32_t>(code) == setup.st.UserLcid) setup.st.Lang.LocaleModule = index;
+    if (end == std::string::npos) return true;
+    from = end + 2;
+  }
+}
+
+// The module named by the stored "LangFile" choice, or -1.
+int StoredChoice(Setup& setup) {
+  IRegistry& registry = setup.SharedRegistry();
+  const LangState& lang = setup.st.Lang;
+  int chosen = -1;
+  try {
+    OpenSettingsKey(setup);
+    if (registry.ValueExists("LangFile")) {
+      const std::string stored = registry.ReadString("LangFile");
+      if (stored != lang.ModuleFiles[lang.CurrentModule]) {
+        for (size_t i = 0; i < lang.ModuleFiles.size() && chosen < 0; ++i)
+          if (lang.ModuleFiles[i] == stored) chosen = static_cast<int>(i);
+      }
+    }
+  } catch (const RegistryError&) {
+    chosen = -1;
+  }
+  registry.CloseKey();
+  return chosen;
+}
+
+}  // namespace
+
 bool LoadLanguageModules(Setup& setup) {
-  setup.st.Lang.CurrentModule = 0;
+  LangState& lang = setup.st.Lang;
+  lang.ModuleFiles.clear();
+  lang.RussianModule = lang.EnglishModule = lang.LocaleModule = lang.CurrentModule = -1;
+  lang.CurrentModulePath.clear();
+  lang.ModuleFolder = setup.st.DestFolder + "language\\";
+
+  for (const std::string& name : setup.os.files.ListDir(lang.ModuleFolder + "*.lng")) {
+    if (name.find('!') != std::string::npos) continue;
+    lang.ModuleFiles.push_back(name);
+    const int index = static_cast<int>(lang.ModuleFiles.size()) - 1;
+    const std::string lower = LowerAscii(name);
+    if (lower == kRussianModuleName)
+      lang.RussianModule = index;
+    else if (lower == kEnglishModuleName)
+      lang.EnglishModule = index;
+  }
+
+  if (setup.st.RussianUi && lang.RussianModule < 0) {
+    ShowMissingModuleBox(setup, kRussianModuleName);
+    return false;
+  }
+  if (lang.EnglishModule < 0) {
+    ShowMissingModuleBox(setup, kEnglishModuleName);
+    return false;
+  }
+
+  for (int i = 0; ValidIndex(lang, i); ++i) {
+    if (!SelectLanguageModule(setup, i)) return false;
+    int32_t version = 0;
+    if (!ParseLangNumber(LangText(setup, "langver"), version) ||
+        !MatchLocale(setup, LangLines(setup, "langcode", false), i)) {
+      ShowFaultyModuleBox(setup, lang.ModuleFiles[i]);
+      return false;
+    }
+  }
+
+  const int byLocale = lang.LocaleModule >= 0 ? lang.LocaleModule : FallbackIndex(setup);
+  if (!SelectLanguageModule(setup, byLocale)) return false;
+
+  const int stored = StoredChoice(setup);
+  if (stored >= 0 && !SelectLanguageModule(setup, stored)) return false;
   return true;
 }
-void SelectLanguageModule(Setup&, int) {}
-std::string LangText(Setup&, const std::string&) { return std::string(); }
-std::string LangLines(Setup&, const std::string&, bool) { return std::string(); }
-std::string LangFormat(Setup&, const std::string&, const std::vector<std::string>&) { return std::string(); }
-std::string LangLinesFormat(Setup&, const std::string&, const std::vector<std::string>&, bool) {
-  return std::string();
+
+bool SelectLanguageModule(Setup& setup, int index) {
+  LangState& lang = setup.st.Lang;
+  if (!ValidIndex(lang, index)) return false;
+  lang.CurrentModule = index;
+  lang.CurrentModulePath = lang.ModuleFolder + lang.ModuleFiles[index];
+  setup.st.LocalProgName = LangText(setup, "progname");
+  int32_t languageId = 0;
+  if (!ParseLangNumber(LangText(setup, "langcode"), languageId)) {
+    ShowFaultyModuleBox(setup, lang.ModuleFiles[index]);
+    return false;
+  }
+  lang.ModuleLangId = languageId;
+  return true;
 }
-std::string FallbackText(Setup&, const std::string&) { return std::string(); }
-std::string FallbackLines(Setup&, const std::string&, bool) { return std::string(); }
-void ReportLanguageFileError(Setup&, const std::string&) {}
-void CloseCurrentModule(Setup&) {}
+
+std::string LangText(Setup& setup, const std::string& key) {
+  if (!LanguageLoaded(setup) || !ValidIndex(setup.st.Lang, setup.st.Lang.CurrentModule))
+    return std::string();
+  ModuleValue value;
+  if (ReadCurrentValue(setup, key, value) && !value.HasValue()) return FallbackText(setup, key);
+  return value.first;
+}
+
+std::string LangLines(Setup& setup, const std::string& key, bool skipFirst) {
+  if (!LanguageLoaded(setup) || !ValidIndex(setup.st.Lang, setup.st.Lang.CurrentModule))
+    return std::string();
+  ModuleValue value;
+  if (ReadCurrentValue(setup, key, value) && !value.HasValue())
+    return FallbackLines(setup, key, skipFirst);
+  return ValueText(value, skipFirst);
+}
+
+std::string LangFormat(Setup& setup, const std::string& key, const std::vector<std::string>& args) {
+  return ApplyInsertions(LangText(setup, key), args);
+}
+
+std::string LangLinesFormat(Setup& setup, const std::string& key,
+                            const std::vector<std::string>& args, bool skipFirst) {
+  return ApplyInsertions(LangLines(setup, key, skipFirst), args);
+}
+
+std::string FallbackText(Setup& setup, const std::string& key) {
+  ModuleValue value;
+  ReadFallbackValue(setup, key, value);
+  return value.first;
+}
+
+std::string FallbackLines(Setup& setup, const std::string& key, bool skipFirst) {
+  ModuleValue value;
+  ReadFallbackValue(setup, key, value);
+  return ValueText(value, skipFirst);
+}
+
+void ReportLanguageFileError(Setup& setup, const std::string& fileName) {
+  ShowErrorBox(setup, "Can't handle the language support file " + fileName,
+               "Не удаётся работать с файлом языковой поддержки " + fileName);
+}
+
+void CloseCurrentModule(Setup&) {
+  // Every lookup reads its module whole and keeps nothing open, so there is
+  // nothing to release; the run's end still passes here.
+}
 
 }  // namespace sylv

@@ -12,7 +12,10 @@ namespace sylv {
 // Finds the modules in DestFolder + "language\", checks them and selects the
 // one for the user's locale. False after its own error box.
 bool LoadLanguageModules(Setup& setup);
-void SelectLanguageModule(Setup& setup, int index);
+// Makes module `index` of ModuleFiles the current module and takes its program
+// name and language id. False, after the faulty-module box, when the first
+// [LangCode] line is no valid number.
+bool SelectLanguageModule(Setup& setup, int index);
 
 // True once a module has been selected.
 inline bool LanguageLoaded(const Setup& setup) { return setup.st.Lang.CurrentModule >= 0; }

@@ -131,6 +131,12 @@ TEST(InstallListAfterWizard, LanguageListOnlyForAnotherFolder) {
 class Prepare : public ::testing::Test {
  protected:
   void SetUp() override { m.StandardMachine(); }
+  // The two modules the language choice needs, already in the language folder.
+  void AddLanguageModules() {
+    const std::string dir = "C:\\Program Files\\Sylv\\language\\";
+    m.files.AddFile(dir + "english.lng", "[LangVer]\r\n1\r\n[LangCode]\r\n1033\r\n");
+    m.files.AddFile(dir + "russian.lng", "[LangVer]\r\n1\r\n[LangCode]\r\n1049\r\n");
+  }
   FakeMachine m;
 };
 
@@ -211,6 +217,7 @@ TEST_F(Prepare, ResetDeletesTheThirteenValuesAndNoOther) {
 }
 
 TEST_F(Prepare, FillsTheProductIdentityAndKeepsTheProposedFolder) {
+  AddLanguageModules();
   auto& s = m.Start();
   ASSERT_TRUE(PrepareSetup(s));
   EXPECT_EQ(s.st.ProgVersion, "2.6.9a.119");
@@ -222,6 +229,7 @@ TEST_F(Prepare, FillsTheProductIdentityAndKeepsTheProposedFolder) {
 }
 
 TEST_F(Prepare, CancelledWizardInstallsNothingFurther) {
+  AddLanguageModules();
   auto& s = m.Start();
   m.wizard.script = [](sylv::Setup& setup) { setup.st.WizardAccepted = false; };
   RunSetup(s);

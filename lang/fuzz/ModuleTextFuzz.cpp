@@ -1,0 +1,236 @@
+// libFuzzer target for the module reader, and for the loader and lookups on
+// modules made of the input. Built by tools/fuzz-lang.sh with clang.
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lang/Language.h"
+#include "lang/ModuleText.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+// An independent reading of the number rules, on strtoll.
+bool ReferenceNumber(const std::string& text, int32_t& value) {
+  size_t i = text.find_first_not_of(' ');
+  if (i == std::string::npos) return false;
+  std::string sign;
+  if (text[i] == '+' || text[i] == '-') sign = text[i++];
+  int base = 10;
+  if (text.compare(i, 1, "$") == 0) {
+    base = 16;
+    i += 1;
+  } else if (text.compare(i, 2, "0x") == 0 || text.compare(i, 2, "0X") == 0) {
+    base = 16;
+    i += 2;
+  }
+  const std::string digits = text.substr(i);
+  if (digits.empty()) return false;
+  for (char c : digits)
+    if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
+      return false;
+  errno = 0;
+  const long long n = std::strtoll((sign + digits).c_str(), nullptr, base);
+  if (errno == ERANGE || n < INT32_MIN || n > INT32_MAX) return false;
+  value = static_cast<int32_t>(n);
+  return true;
+}
+
+void CheckReader(const std::string& bytes) {
+  sylv::ModuleLineReader reader(bytes);
+  std::string line;
+  size_t lines = 0;
+  const size_t stop = bytes.find('\x1A');
+  const std::string readable = bytes.substr(0, stop);
+  std::vector<std::string> all;
+  while (reader.Next(line)) {
+    ++lines;
+    Require(line.find('\n') == std::string::npos && line.find('\r') == std::string::npos);
+    Require(line.find('\x1A') == std::string::npos);
+    Require(reader.LineNumber() == lines);
+    all.push_back(line);
+    int32_t mine = 0, theirs = 0;
+    const bool ok = sylv::ParseLangNumber(line, mine);
+    Require(ok == ReferenceNumber(line, theirs));
+    Require(!ok || mine == theirs);
+  }
+  size_t breaks = 0;
+  for (char c : readable) breaks += c == '\n';
+  Require(lines == breaks + (readable.empty() || readable.back() == '\n' ? 0 : 1));
+  Require(sylv::CountModuleEntries(bytes) <= lines);
+
+  std::vector<std::string> keys = {"langver", "langcode", "a"};
+  for (const std::string& l : all)
+    if (sylv::IsEntryKeyLine(l) && keys.size() < 6) keys.push_back(l.substr(1, l.find(']') - 1));
+  for (const std::string& key : keys) {
+    const sylv::ModuleValue v = sylv::FindModuleValue(bytes, key);
+    Require(v.first == sylv::FirstValueLine(bytes, key));
+    Require(v.keyFound || (v.first.empty() && v.more.empty()));
+    if (v.keyFound) Require(sylv::LineNamesKey(all.at(v.keyLine - 1), key));
+    for (const std::string& m : v.more) Require(!sylv::IsBlankLine(m));
+    const std::string whole = sylv::ValueText(v, false);
+    const std::string rest = sylv::ValueText(v, true);
+    Require(whole.compare(0, v.first.size(), v.first) == 0);
+    Require(whole.size() >= rest.size() && whole.compare(whole.size() - rest.size(), rest.size(), rest) == 0);
+    const std::vector<std::string> args = {key, "%1", "%2x"};
+    const std::string inserted = sylv::ApplyInsertions(whole, args);
+    if (whole.find("%1") == std::string::npos) Require(inserted == whole);
+  }
+}
+
+// ---------------------------------------------------------------- loader
+
+class Files : public sylv::IFiles {
+ public:
+  std::vector<std::string> names;
+  std::vector<std::string> contents;
+  int reads = 0;
+  bool FileExists(const std::string&) override { return false; }
+  bool DirectoryExists(const std::string&) override { return true; }
+  bool CreateDir(const std::string&) override { return false; }
+  bool ForceDirectories(const std::string&) override { return false; }
+  std::vector<std::string> ListDir(const std::string&) override { return names; }
+  bool ReadFile(const std::string& path, std::string& data) override {
+    ++reads;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (path == "C:\\S\\language\\" + names[i]) {
+        data = contents[i];
+        return true;
+      }
+    return false;
+  }
+  bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
+  bool WriteFile(const std::string&, const void*, size_t) override { return false; }
+  bool RemoveFile(const std::string&) override { return false; }
+  bool MoveFileOver(const std::string&, const std::string&) override { return false; }
+  bool SetCurrentDir(const std::string&) override { return false; }
+  std::string FileVersionText(const std::string&) override { return {}; }
+};
+
+class Registry : public sylv::IRegistry {
+ public:
+  void SetRoot(sylv::RegRoot) override {}
+  sylv::RegRoot Root() const override { return sylv::RegRoot::Users; }
+  bool OpenKey(const std::string&, bool) override { return true; }
+  void CloseKey() override {}
+  bool HasOpenKey() const override { return true; }
+  bool KeyExists(const std::string&) override { return true; }
+  bool ValueExists(const std::string& name) override { return name == "LangFile" && !stored.empty(); }
+  bool GetValueInfo(const std::string&, uint32_t&, uint32_t&) override { return false; }
+  std::string ReadString(const std::string&) override { return stored; }
+  int32_t ReadInteger(const std::string&) override { return 0; }
+  std::vector<uint8_t> ReadBinary(const std::string&) override { return {}; }
+  void WriteString(const std::string&, const std::string&) override {}
+  void WriteInteger(const std::string&, int32_t) override {}
+  void WriteBinary(const std::string&, const std::vector<uint8_t>&) override {}
+  std::vector<std::string> ValueNames() override { return {}; }
+  bool DeleteValue(const std::string&) override { return false; }
+  std::string stored;
+};
+
+class Boxes : public sylv::IMessageBoxes {
+ public:
+  int Show(const sylv::BoxRequest&) override { return ++shown, 1; }
+  int shown = 0;
+};
+class NoResources : public sylv::IResources {
+ public:
+  bool Load(const std::string&, const std::string&, std::vector<uint8_t>&) override { return false; }
+};
+class NoShell : public sylv::IShell {
+ public:
+  bool CreateShortcut(const std::string&, const std::string&, const std::string&, const std::string&,
+                      int) override { return false; }
+  bool DeleteFolderTree(const std::string&) override { return false; }
+  void OpenFile(const std::string&, const std::string&) override {}
+};
+class System : public sylv::ISystem {
+ public:
+  uint32_t lcid = 1033;
+  uint32_t UserDefaultLcid() override { return lcid; }
+  uint32_t PlatformId() override { return 2; }
+  sylv::LocalDate Today() override { return {}; }
+  void Sleep(uint32_t) override {}
+  bool MappingExisted(const std::string&, uint32_t) override { return false; }
+  bool PostQuitToWindow(const std::string&) override { return false; }
+};
+class NoProgress : public sylv::IProgress {
+ public:
+  void ShowProgress(const std::string&, const std::string&) override {}
+  void SetProgressCaption(const std::string&) override {}
+  void SetProgressText(const std::string&) override {}
+  void SetProgressRange(int) override {}
+  void SetProgressPosition(int) override {}
+  void HideProgress() override {}
+};
+class NoWizard : public sylv::IWizard {
+ public:
+  void Run(sylv::Setup&) override {}
+};
+
+// The input's first bytes pick the locale; the rest, split at 0x00, is
+// english.lng, russian.lng, then further modules.
+void CheckLoader(const std::string& data) {
+  if (data.size() < 2) return;
+  Files files;
+  Registry registry;
+  Boxes boxes;
+  NoResources resources;
+  NoShell shell;
+  System system;
+  NoProgress progress;
+  NoWizard wizard;
+  const uint32_t lcids[] = {1033, 1049, 1031, 1087, 1036, 2057, 1045, 1059};
+  system.lcid = lcids[static_cast<unsigned char>(data[0]) % 8];
+  const char* const names[] = {"english.lng", "russian.lng", "german.lng", "Russian.LNG", "x!.lng"};
+  size_t from = 1;
+  for (size_t i = 0; i < 5 && from <= data.size(); ++i) {
+    size_t end = data.find('\0', from);
+    if (end == std::string::npos) end = data.size();
+    files.names.push_back(names[i]);
+    files.contents.push_back(data.substr(from, end - from));
+    from = end + 1;
+  }
+  if (data[0] & 0x80) registry.stored = "german.lng";
+
+  sylv::Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
+  sylv::Setup setup(platform);
+  sylv::InitSetupState(setup);
+  setup.st.DestFolder = "C:\\S\\";
+  const bool loaded = sylv::LoadLanguageModules(setup);
+  const sylv::LangState& lang = setup.st.Lang;
+  if (!loaded) {
+    Require(boxes.shown > 0);
+    return;
+  }
+  Require(boxes.shown == 0);
+  Require(lang.CurrentModule >= 0 && static_cast<size_t>(lang.CurrentModule) < lang.ModuleFiles.size());
+  for (const std::string& name : lang.ModuleFiles) Require(name.find('!') == std::string::npos);
+  int32_t id = 0;
+  Require(sylv::ParseLangNumber(sylv::LangText(setup, "langcode"), id) && id == lang.ModuleLangId);
+  const int before = files.reads;
+  for (const char* key : {"progname", "prelicence", "a", "langver"}) {
+    const std::string text = sylv::LangText(setup, key);
+    const std::string lines = sylv::LangLines(setup, key, false);
+    Require(lines.compare(0, text.size(), text) == 0);
+    sylv::LangLinesFormat(setup, key, {"x", "%2"}, true);
+  }
+  Require(files.reads > before);
+  sylv::CloseCurrentModule(setup);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  CheckReader(bytes);
+  CheckLoader(bytes);
+  return 0;
+}
