@@ -10,6 +10,7 @@
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
 #include "tests/fakes/Fakes.h"
+#include "tests/native/SystemTestSupport.h"
 
 namespace sylv {
 namespace {
@@ -54,10 +55,12 @@ TEST(FormatInstallDate, YearThenTwoDigitMonthAndDay) {
   }
 }
 
-// A machine after the wizard: folders read, the program list pending.
+// A machine after the wizard: folders read, the language modules in place and
+// one selected for the user's locale, the program list pending.
 struct Rig {
   explicit Rig(bool standardMachine = true) {
     if (standardMachine) m.StandardMachine();
+    systemtest::AddLanguageModules(m, kDest);
   }
 
   sylv::Setup& Ready() {
@@ -66,10 +69,13 @@ struct Rig {
     s.st.ProgNameEn = "Sylv";
     s.st.LocalProgName = "Сильв";
     EXPECT_TRUE(ReadSystemFolders(s));
+    s.st.DestFolder = kDest;
+    EXPECT_TRUE(LoadLanguageModules(s));
     s.st.InstallList = kMainFileList;
-    name = LangText(s, "progname");
-    uninstallName = LangText(s, "uninstall");
-    description = LangLines(s, "progdescr0");
+    const bool russian = s.st.RussianUi;
+    name = russian ? "Сильв" : "Sylv";
+    uninstallName = russian ? "Удаление программы" : "Uninstall the program";
+    description = russian ? systemtest::kRussianDescription : systemtest::kEnglishDescription;
     m.registry.log.clear();
     return s;
   }
@@ -192,7 +198,7 @@ TEST(Install, StartMenuFoldersOfEarlierInstallationsAreDeleted) {
     EXPECT_FALSE(m.files.FileExists(current + "\\old.lnk"));
     // Only the two new shortcuts are in the product's folder.
     const std::vector<std::string> inFolder = m.files.ListDir(current + "\\*");
-    EXPECT_EQ(inFolder.size(), r.name == r.uninstallName ? 1u : 2u);
+    EXPECT_EQ(inFolder.size(), 2u);
     EXPECT_EQ(m.shell.links.size(), 2u);
   }
 }
@@ -325,8 +331,11 @@ TEST(Install, WholeRunRegistersLinksReportsAndStarts) {
   EXPECT_FALSE(m.files.FileExists(kStartup + "Sylv.lnk"));
   EXPECT_NE(m.registry.Find(RegRoot::LocalMachine, kUninstallEntry), nullptr);
   EXPECT_EQ(m.shell.links.size(), 3u);
-  ASSERT_FALSE(m.boxes.shown.empty());
-  EXPECT_EQ(m.boxes.shown.back().flags, 0x00042040u);
+  ASSERT_EQ(m.boxes.shown.size(), 1u);
+  EXPECT_EQ(m.boxes.shown[0].text,
+            "The Sylv 2.6.9a.119\r\nNature sounds on your desktop is now installed.");
+  EXPECT_EQ(m.boxes.shown[0].flags, 0x00042040u);
+  EXPECT_EQ(m.shell.links[0].description, systemtest::kEnglishDescription);
   ASSERT_EQ(m.shell.opened.size(), 1u);
   EXPECT_EQ(m.shell.opened[0].first, kDest + "Sylv.exe");
 }

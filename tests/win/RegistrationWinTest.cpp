@@ -74,55 +74,6 @@ std::string Today() {
   return text;
 }
 
-TEST(Registration, UninstallEntryHoldsSevenTextValues) {
-  Machine m;
-  auto& st = m.setup.st;
-  ASSERT_TRUE(st.RussianUi);
-  ASSERT_TRUE(ReadSystemFolders(m.setup));
-  // Start-menu folders of earlier installations, with something in them.
-  for (const std::string& folder : {st.ProgramsDir + "Sylv\\", st.CommonProgramsDir + "Sylv\\"}) {
-    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << folder;
-    WriteFile(folder + "old.lnk", "old");
-  }
-  st.DestFolder = ScratchFolder("entry");
-  st.InstallList = kMainFileList;
-  InstallProduct(m.setup, false);
-
-  win::UniqueKey key;
-  ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallEntry, 0, KEY_READ, key.put()), ERROR_SUCCESS);
-  DWORD count = 0;
-  ASSERT_EQ(::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
-                               nullptr, nullptr, nullptr, nullptr),
-            ERROR_SUCCESS);
-  EXPECT_EQ(count, 7u);
-  const std::string help = std::string(kWebAddress) + "/Sylv.htm";
-  const std::pair<const char*, std::string> expected[] = {
-      {"DisplayName", LangText(m.setup, "progname")},
-      {"UninstallString", st.DestFolder + "uninstall.exe"},
-      {"InstallDate", Today()},
-      {"Publisher", kPublisherCyrillic},
-      {"URLInfoAbout", kWebAddress},
-      {"HelpLink", help},
-      {"URLUpdateInfo", help}};
-  for (const auto& [name, text] : expected) {
-    SCOPED_TRACE(name);
-    char data[512] = {};
-    DWORD type = 0, size = sizeof data;
-    ASSERT_EQ(::RegQueryValueExA(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size),
-              ERROR_SUCCESS);
-    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(std::string(data), text);
-  }
-
-  // The old folders are gone; the product's folder bears the Russian name.
-  EXPECT_FALSE(DirectoryExists(st.ProgramsDir + "Sylv"));
-  EXPECT_FALSE(DirectoryExists(st.CommonProgramsDir + "Sylv"));
-  EXPECT_EQ(st.StartMenuFolder, st.CommonProgramsDir + "Сильв\\");
-  EXPECT_TRUE(DirectoryExists(st.StartMenuFolder));
-  EXPECT_TRUE(::GetFileAttributesW(L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Сильв") !=
-              INVALID_FILE_ATTRIBUTES);
-}
-
 struct LinkFields {
   std::string path, workingFolder, description, arguments, iconFile;
   int icon = -1;
@@ -161,35 +112,98 @@ bool LoadLink(const std::wstring& linkFile, LinkFields& f) {
   return read;
 }
 
-TEST(Registration, ShortcutsReadBackWithTheirFields) {
+void AddLanguageModules(const std::string& destFolder) {
+  const std::string dir = destFolder + "language\\";
+  ASSERT_TRUE(::CreateDirectoryA(dir.c_str(), nullptr));
+  WriteFile(dir + "english.lng",
+            "[LangVer]\r\n2700\r\n\r\n[LangCode]\r\n1033\r\n\r\n[ProgName]\r\nSylv\r\n\r\n"
+            "[ProgDescr0]\r\nNature sounds\r\n\r\n[Uninstall]\r\nUninstall the program\r\n");
+  WriteFile(dir + "russian.lng",
+            "[LangVer]\r\n2700\r\n\r\n[LangCode]\r\n1049\r\n\r\n[ProgName]\r\nСильв\r\n\r\n"
+            "[ProgDescr0]\r\nЗвуки природы\r\nлес, ручей, птицы\r\n\r\n"
+            "[Uninstall]\r\nУдаление программы\r\n");
+}
+
+TEST(Registration, InstallProductRegistersAndLinks) {
   Machine m;
-  const std::string dest = ScratchFolder("Сильв");
-  const std::string links = ScratchFolder("links");
-  WriteFile(dest + "Sylv.exe", "program");
-  WriteFile(dest + "uninstall.exe", "uninstaller");
-  const std::string description = "Звуки природы: лес, ручей и птицы";
+  auto& st = m.setup.st;
+  ASSERT_TRUE(st.RussianUi);
+  ASSERT_TRUE(ReadSystemFolders(m.setup));
+  // Start-menu folders of earlier installations, with something in them.
+  for (const std::string& folder : {st.ProgramsDir + "Sylv\\", st.CommonProgramsDir + "Sylv\\"}) {
+    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    WriteFile(folder + "old.lnk", "old");
+  }
+  st.DestFolder = ScratchFolder("Сильв");
+  AddLanguageModules(st.DestFolder);
+  ASSERT_TRUE(LoadLanguageModules(m.setup));
+  st.InstallList = kMainFileList;
+  ASSERT_TRUE(InstallProduct(m.setup, true));
 
-  // The same call twice: the second link replaces the first.
-  ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", links + "Сильв.lnk", "", "old", 0));
-  ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", links + "Сильв.lnk", "", description, 0));
-  ASSERT_TRUE(m.shell.CreateShortcut(dest + "uninstall.exe", links + "Удаление.lnk", "", description, 0));
+  win::UniqueKey key;
+  ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallEntry, 0, KEY_READ, key.put()), ERROR_SUCCESS);
+  DWORD count = 0;
+  ASSERT_EQ(::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                               nullptr, nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(count, 7u);
+  const std::string help = std::string(kWebAddress) + "/Sylv.htm";
+  const std::pair<const char*, std::string> expected[] = {
+      {"DisplayName", "Сильв"},
+      {"UninstallString", "C:\\sylvtest\\Сильв\\uninstall.exe"},
+      {"InstallDate", Today()},
+      {"Publisher", kPublisherCyrillic},
+      {"URLInfoAbout", kWebAddress},
+      {"HelpLink", help},
+      {"URLUpdateInfo", help}};
+  for (const auto& [name, text] : expected) {
+    SCOPED_TRACE(name);
+    char data[512] = {};
+    DWORD type = 0, size = sizeof data;
+    ASSERT_EQ(::RegQueryValueExA(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(std::string(data), text);
+  }
 
-  const std::pair<std::wstring, std::string> expected[] = {
-      {L"C:\\sylvtest\\links\\Сильв.lnk", dest + "Sylv.exe"},
-      {L"C:\\sylvtest\\links\\Удаление.lnk", dest + "uninstall.exe"}};
-  for (const auto& [file, target] : expected) {
+  // The old folders are gone; the product's folder bears the Russian name.
+  EXPECT_FALSE(DirectoryExists(st.ProgramsDir + "Sylv"));
+  EXPECT_FALSE(DirectoryExists(st.CommonProgramsDir + "Sylv"));
+  EXPECT_EQ(st.StartMenuFolder, st.CommonProgramsDir + "Сильв\\");
+
+  // The shortcuts, read back by their UTF-16 names.
+  const std::wstring startMenu = L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Сильв\\";
+  const std::string program = st.DestFolder + "Sylv.exe";
+  const std::pair<std::wstring, std::string> links[] = {
+      {startMenu + L"Сильв.lnk", program},
+      {L"C:\\users\\Public\\Desktop\\Сильв.lnk", program},
+      {startMenu + L"Удаление программы.lnk", st.DestFolder + "uninstall.exe"}};
+  ASSERT_EQ(st.CommonDesktopDir, "C:\\users\\Public\\Desktop\\");
+  for (const auto& [file, target] : links) {
     SCOPED_TRACE(target);
     LinkFields f;
     ASSERT_TRUE(LoadLink(file, f));
     EXPECT_EQ(f.path, target);
-    EXPECT_EQ(f.workingFolder, dest);
-    EXPECT_EQ(f.description, description);
+    EXPECT_EQ(f.workingFolder, st.DestFolder);
+    EXPECT_EQ(f.description, "Звуки природы\r\nлес, ручей, птицы");
     EXPECT_EQ(f.arguments, "");
     EXPECT_EQ(f.iconFile, target);
     EXPECT_EQ(f.icon, 0);
     EXPECT_EQ(f.savedShowCommand, static_cast<DWORD>(SW_SHOW));
   }
-  // No folder to save into: false, without a message.
+  EXPECT_TRUE(m.boxes.shown.empty());
+}
+
+TEST(Registration, ShortcutReplacesAnOldOneAndNeedsItsFolder) {
+  Machine m;
+  const std::string dest = ScratchFolder("dest");
+  const std::string links = ScratchFolder("links");
+  WriteFile(dest + "Sylv.exe", "program");
+  ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", links + "Sylv.lnk", "", "old", 0));
+  ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", links + "Sylv.lnk", "", "new", 0));
+  LinkFields f;
+  ASSERT_TRUE(LoadLink(L"C:\\sylvtest\\links\\Sylv.lnk", f));
+  EXPECT_EQ(f.description, "new");
   EXPECT_FALSE(m.shell.CreateShortcut(dest + "Sylv.exe", links + "missing\\Sylv.lnk", "", "", 0));
   EXPECT_TRUE(m.boxes.shown.empty());
 }
