@@ -100,10 +100,10 @@ size_t CountModuleEntries(std::string_view bytes);
 
 // The keys the setup program reads from a module, in lower case.
 inline constexpr const char* kSetupKeys[] = {
-    "progname",     "progdescr0",  "prelicence",   "licencetext",    "postlicence",
-    "installoptions", "sylvfolder", "pathdemand",  "badfolder",      "desktopshortcut",
-    "runafterinstall", "cancel",    "next",        "soundquest",     "olderfilever",
-    "filesinstall", "uninstall",   "installdone",  "langver",        "langcode"};
+    "progname",        "progdescr0",   "prelicence",   "licencetext",  "postlicence",
+    "installoptions",  "sylvfolder",   "pathdemand",   "badfolder",    "desktopshortcut",
+    "runafterinstall", "cancel",       "next",         "soundquest",   "olderfilever",
+    "filesinstall",    "uninstall",    "installdone",  "langver",      "langcode"};
 inline constexpr size_t kSetupKeyCount = sizeof(kSetupKeys) / sizeof(kSetupKeys[0]);
 
 }  // namespace sylv

@@ -225,6 +225,13 @@ TEST_F(Prepare, FillsTheProductIdentityAndKeepsTheProposedFolder) {
   EXPECT_EQ(s.st.ProgNameEn, "Sylv");
   EXPECT_EQ(s.st.DestFolder, "C:\\Program Files\\Sylv\\");
   EXPECT_EQ(s.st.InitialDestFolder, s.st.DestFolder);
+}
+
+TEST_F(Prepare, CreatesTheDestinationFolderBeforeWritingIntoIt) {
+  auto& s = m.Start();
+  PrepareSetup(s);
+  ASSERT_FALSE(m.files.log.empty());
+  EXPECT_EQ(m.files.log[0], "mkdir C:\\Program Files\\Sylv");
   EXPECT_TRUE(m.files.DirectoryExists("C:\\Program Files\\Sylv"));
 }
 
