@@ -1,10 +1,64 @@
 #include "install/InstallList.h"
 
+#include "install/InstallFile.h"
+#include "install/Payload.h"
+#include "lang/Language.h"
+
 namespace sylv {
 
+namespace {
+
+std::string ListCaption(Setup& setup) {
+  const SetupState& st = setup.st;
+  if (LanguageLoaded(setup)) return LangText(setup, "filesinstall") + "...";
+  if (st.RussianUi) return "Установка файлов " + st.LocalProgName + " " + st.ProgVersion;
+  return st.ProgNameEn + " " + st.ProgVersion + " files copying...";
+}
+
+// The pause after a file: the target is looked for after each pause, for a
+// few seconds at most. A file that was reported as failed is not waited for.
+void WaitForTarget(Setup& setup, const std::string& target, InstallResult result) {
+  if (result == InstallResult::Failed) return;
+  for (int pause = 0; pause < kMaxFilePauses; ++pause) {
+    setup.os.system.Sleep(kFilePauseMs);
+    if (setup.os.files.FileExists(target)) return;
+  }
+}
+
+}  // namespace
+
 bool InstallFileList(Setup& setup) {
-  if (setup.st.InstallList.find(';') == std::string::npos) return false;
-  setup.st.InstallList.clear();
+  SetupState& st = setup.st;
+  IProgress& progress = setup.os.progress;
+  const size_t n = CountEntries(st.InstallList);
+  if (n == 0) return false;
+
+  progress.ShowProgress(ListCaption(setup), std::string());
+  progress.SetProgressPosition(0);
+  progress.SetProgressRange(static_cast<int>(n));
+
+  if (st.InstallList.find(".lng;") != std::string::npos) {
+    const std::string folder = LanguageFolder(st.DestFolder);
+    if (!setup.os.files.DirectoryExists(folder) && !setup.os.files.CreateDir(folder)) {
+      ShowErrorBox(setup, "Can't create " + folder + ".", "Не удаётся создать папку " + folder + ".");
+      progress.HideProgress();
+      return false;
+    }
+  }
+
+  for (size_t k = 1; k <= n; ++k) {
+    const size_t end = st.InstallList.find(';');
+    const std::string entry = st.InstallList.substr(0, end);
+    const std::string target = EntryTargetPath(st.DestFolder, entry);
+    progress.SetProgressText(target);
+    const InstallResult result =
+        InstallFile(setup, EntryResourceName(entry), EntryResourceType(entry), target, true);
+    progress.SetProgressPosition(static_cast<int>(k));
+    WaitForTarget(setup, target, result);
+    st.InstallList.erase(0, end + 1);
+  }
+
+  progress.HideProgress();
   return true;
 }
 

@@ -1,11 +1,21 @@
 // Installing a file list with progress.
 #pragma once
 
+#include <cstdint>
+
 #include "setup/SetupState.h"
 
 namespace sylv {
 
-// Installs every entry of InstallList, consuming it.
+// The pause after each file before its target is looked for, and how many
+// such pauses a file may take before the list goes on without it.
+inline constexpr uint32_t kFilePauseMs = 128;
+inline constexpr int kMaxFilePauses = 40;
+
+// Installs every entry of InstallList, consuming it, while the progress
+// window shows the files. False when the list has no entry or the language
+// folder it needs cannot be created; failures of single files are reported
+// and do not change the result.
 bool InstallFileList(Setup& setup);
 
 }  // namespace sylv

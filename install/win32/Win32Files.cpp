@@ -105,6 +105,13 @@ bool Win32Files::WriteFile(const std::string& path, const void* data, size_t siz
 bool Win32Files::RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
 
 bool Win32Files::MoveFileOver(const std::string& from, const std::string& to) {
+  // A read-only target is never replaced, as Windows refuses it; Wine would
+  // rename over it, so the test is made here for both.
+  const DWORD attr = ::GetFileAttributesA(to.c_str());
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 

@@ -1,12 +1,227 @@
 #include "ui/win32/ProgressWindow.h"
 
+#include <commctrl.h>
+
+namespace sylv::progress {
+
+namespace {
+
+// Halves rounded down, also for a screen narrower than the window.
+int HalfDown(int value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
+
+// Waits for any of `handles` for at most `milliseconds`, handling the
+// messages other threads send to this one meanwhile, so that a window of this
+// thread can never hold the other thread up.
+void WaitHandlingSentMessages(HANDLE* handles, DWORD count, DWORD milliseconds) {
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    const DWORD spent = ::GetTickCount() - start;
+    if (spent >= milliseconds) return;
+    const DWORD r = ::MsgWaitForMultipleObjects(count, handles, FALSE, milliseconds - spent, QS_SENDMESSAGE);
+    if (r != WAIT_OBJECT_0 + count) return;
+    MSG msg;
+    ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+}  // namespace
+
+TSetupForm::TSetupForm(const std::string& caption, const std::string& text)
+    : pendingCaption_(caption), pendingText_(text) {}
+
+bool TSetupForm::Start() {
+  ready_.reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  if (!ready_) return false;
+  // The thread's own reference, released by the thread when it ends.
+  auto self = std::make_unique<std::shared_ptr<TSetupForm>>(shared_from_this());
+  DWORD id = 0;
+  thread_.reset(::CreateThread(nullptr, 0, ThreadMain, self.get(), 0, &id));
+  if (!thread_) return false;
+  self.release();
+  return true;
+}
+
+DWORD WINAPI TSetupForm::ThreadMain(void* param) {
+  std::unique_ptr<std::shared_ptr<TSetupForm>> self(static_cast<std::shared_ptr<TSetupForm>*>(param));
+  (*self)->Execute();
+  return 0;
+}
+
+bool TSetupForm::Starting() const {
+  return thread_ && ready_ && ::WaitForSingleObject(ready_.get(), 0) == WAIT_TIMEOUT;
+}
+
+bool TSetupForm::WaitForWindow() {
+  if (!thread_) return false;
+  HANDLE handles[2] = {ready_.get(), thread_.get()};
+  if (Starting()) WaitHandlingSentMessages(handles, 2, kWindowWaitMs);
+  return Window() != nullptr;
+}
+
+void TSetupForm::Close() {
+  if (!thread_) return;
+  WaitForWindow();
+  if (HWND window = Window()) ::PostMessageA(window, WM_CLOSE, 0, 0);
+  HANDLE handles[1] = {thread_.get()};
+  WaitHandlingSentMessages(handles, 1, kWindowWaitMs);
+}
+
+std::string TSetupForm::PendingCaption() {
+  std::lock_guard<std::mutex> lock(pendingLock_);
+  return pendingCaption_;
+}
+
+void TSetupForm::SetPendingCaption(const std::string& caption) {
+  std::lock_guard<std::mutex> lock(pendingLock_);
+  pendingCaption_ = caption;
+}
+
+void TSetupForm::Execute() {
+  left_ = HalfDown(::GetSystemMetrics(SM_CXSCREEN) - kWindowWidth);
+  top_ = HalfDown(::GetSystemMetrics(SM_CYSCREEN) - kWindowHeight);
+
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
+  ::InitCommonControlsEx(&controls);
+
+  HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  WNDCLASSEXA cls{};
+  cls.cbSize = sizeof cls;
+  cls.style = kClassStyle;
+  cls.lpfnWndProc = ProgressWndProc;
+  cls.cbClsExtra = 4;
+  cls.cbWndExtra = 4;  // the window's TSetupForm
+  static_assert(sizeof(LONG_PTR) == 4, "the window keeps its TSetupForm in its 4 extra bytes");
+  cls.hInstance = instance;
+  cls.hIcon = ::LoadIconA(instance, MAKEINTRESOURCEA(0));  // no icon
+  cls.hIconSm = ::LoadIconA(instance, MAKEINTRESOURCEA(0));
+  cls.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  cls.hbrBackground = static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH));
+  cls.lpszClassName = kWindowClass;
+  // A thread started after an earlier one ended finds the class registered.
+  if (!::RegisterClassExA(&cls) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    ::SetEvent(ready_.get());
+    return;
+  }
+
+  const std::string caption = PendingCaption();
+  HWND window = ::CreateWindowExA(kWindowExStyle, kWindowClass, caption.c_str(), kWindowStyle, left_,
+                                  top_, kWindowWidth, kWindowHeight, nullptr, nullptr, instance, this);
+  if (!window) {
+    ::SetEvent(ready_.get());
+    return;
+  }
+  // Shown before the main thread hears of it, so that a hide request that
+  // follows at once is not undone.
+  ::ShowWindow(window, SW_SHOWNORMAL);
+  window_ = window;
+  ::SetEvent(ready_.get());
+
+  MSG msg;
+  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+void TSetupForm::CreateChildren(HWND window) {
+  HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    text = pendingText_;
+  }
+  text_ = ::CreateWindowExA(0, "STATIC", text.c_str(), kTextStyle, 2, 2, 399, 20, window, nullptr,
+                            instance, nullptr);
+  bar_ = ::CreateWindowExA(0, PROGRESS_CLASSA, "", kBarStyle, 2, 24, 400, 20, window, nullptr,
+                           instance, nullptr);
+}
+
+LRESULT CALLBACK TSetupForm::ProgressWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: {
+      auto* form = static_cast<TSetupForm*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+      ::SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(form));
+      form->CreateChildren(window);
+      return 0;
+    }
+    case WM_DESTROY: {
+      if (auto* form = reinterpret_cast<TSetupForm*>(::GetWindowLongPtrA(window, 0))) {
+        form->text_ = nullptr;
+        form->bar_ = nullptr;
+        form->window_ = nullptr;
+      }
+      ::PostQuitMessage(0);
+      return 0;
+    }
+    default:
+      return ::DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace sylv::progress
+
 namespace sylv::win {
 
-void ProgressWindow::ShowProgress(const std::string&, const std::string&) {}
-void ProgressWindow::SetProgressCaption(const std::string&) {}
-void ProgressWindow::SetProgressText(const std::string&) {}
-void ProgressWindow::SetProgressRange(int) {}
-void ProgressWindow::SetProgressPosition(int) {}
-void ProgressWindow::HideProgress() {}
+using progress::TSetupForm;
+
+ProgressWindow::~ProgressWindow() {
+  if (form_) form_->Close();
+}
+
+HWND ProgressWindow::Window() const { return form_ ? form_->Window() : nullptr; }
+
+TSetupForm* ProgressWindow::Ready() {
+  if (!form_ || !form_->WaitForWindow()) return nullptr;
+  return form_.get();
+}
+
+void ProgressWindow::ShowProgress(const std::string& caption, const std::string& text) {
+  if (TSetupForm* form = Ready()) {
+    SetProgressCaption(caption);
+    SetProgressText(text);
+    ::SetWindowPos(form->Window(), HWND_TOPMOST, form->Left(), form->Top(), progress::kWindowWidth,
+                   progress::kWindowHeight, SWP_SHOWWINDOW);
+    return;
+  }
+  // First use, or the last thread could not build its window: a new thread.
+  if (form_) form_->Close();
+  form_ = std::make_shared<TSetupForm>(caption, text);
+  if (!form_->Start()) form_.reset();
+}
+
+void ProgressWindow::SetProgressCaption(const std::string& caption) {
+  if (TSetupForm* form = Ready())
+    ::SetWindowTextA(form->Window(), caption.c_str());
+  else if (form_)
+    form_->SetPendingCaption(caption);
+}
+
+void ProgressWindow::SetProgressText(const std::string& text) {
+  if (!form_) return;
+  if (HWND line = form_->TextLine()) ::SetWindowTextA(line, text.c_str());
+}
+
+void ProgressWindow::SetProgressRange(int limit) {
+  // The bar exists once the thread has built the window; the range is set
+  // until the bar reports it back, a few times at most.
+  if (!Ready()) return;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    HWND bar = form_->Bar();
+    if (!bar) return;
+    ::SendMessageA(bar, PBM_SETRANGE32, 0, limit);
+    if (static_cast<int>(::SendMessageA(bar, PBM_GETRANGE, FALSE, 0)) == limit) return;
+  }
+}
+
+void ProgressWindow::SetProgressPosition(int position) {
+  if (!form_) return;
+  if (HWND bar = form_->Bar()) ::SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+void ProgressWindow::HideProgress() {
+  if (TSetupForm* form = Ready())
+    ::SetWindowPos(form->Window(), HWND_TOPMOST, form->Left(), form->Top(), progress::kWindowWidth,
+                   progress::kWindowHeight, SWP_HIDEWINDOW);
+}
 
 }  // namespace sylv::win

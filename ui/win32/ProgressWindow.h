@@ -1,19 +1,100 @@
 // The progress window: a plain window with a text line and a bar, on a thread
-// of its own.
+// of its own so that it keeps painting while the main thread writes files.
 #pragma once
 
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
 #include "setup/Platform.h"
+#include "system/win32/Handles.h"
+
+namespace sylv::progress {
+
+inline constexpr int kWindowWidth = 408;
+inline constexpr int kWindowHeight = 76;
+inline constexpr const char* kWindowClass = "PlainWindow";
+inline constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_NOCLOSE;  // 0x0203
+inline constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST | WS_EX_STATICEDGE;  // 0x00020009
+inline constexpr DWORD kWindowStyle = WS_DLGFRAME;                                     // 0x00400000
+inline constexpr DWORD kTextStyle = WS_CHILD | WS_VISIBLE;                             // 0x50000000
+inline constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | WS_THICKFRAME;              // 0x50040000
+// How long the main thread waits for the progress thread to build its window.
+inline constexpr DWORD kWindowWaitMs = 10000;
+
+// The progress thread and its window. The thread holds a reference to its
+// object, so the object lives as long as either the thread or its owner.
+class TSetupForm : public std::enable_shared_from_this<TSetupForm> {
+ public:
+  TSetupForm(const std::string& caption, const std::string& text);
+  TSetupForm(const TSetupForm&) = delete;
+  TSetupForm& operator=(const TSetupForm&) = delete;
+
+  // Starts the thread; false when it could not be started.
+  bool Start();
+  // Waits (bounded) until the thread has built its window or given up; true
+  // when the window exists.
+  bool WaitForWindow();
+  // Started, and the window neither built nor given up yet.
+  bool Starting() const;
+  // Closes the window, which ends the thread; waits for the end (bounded).
+  void Close();
+
+  HWND Window() const { return window_.load(); }
+  HWND TextLine() const { return text_.load(); }
+  HWND Bar() const { return bar_.load(); }
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  std::string PendingCaption();
+  void SetPendingCaption(const std::string& caption);
+
+ private:
+  static DWORD WINAPI ThreadMain(void* param);
+  static LRESULT CALLBACK ProgressWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The thread's body: class, window, message loop.
+  void Execute();
+  void CreateChildren(HWND window);
+
+  std::mutex pendingLock_;
+  std::string pendingCaption_;
+  std::string pendingText_;
+  std::atomic<HWND> window_{nullptr};
+  std::atomic<HWND> text_{nullptr};
+  std::atomic<HWND> bar_{nullptr};
+  int left_ = 0;  // written by the thread before it signals `ready_`
+  int top_ = 0;
+  win::UniqueHandle ready_;  // set once the window exists or the thread gave up
+  win::UniqueHandle thread_;
+};
+
+}  // namespace sylv::progress
 
 namespace sylv::win {
 
 class ProgressWindow : public IProgress {
  public:
+  ProgressWindow() = default;
+  ProgressWindow(const ProgressWindow&) = delete;
+  ProgressWindow& operator=(const ProgressWindow&) = delete;
+  ~ProgressWindow() override;
+
   void ShowProgress(const std::string& caption, const std::string& text) override;
   void SetProgressCaption(const std::string& caption) override;
   void SetProgressText(const std::string& text) override;
   void SetProgressRange(int limit) override;
   void SetProgressPosition(int position) override;
   void HideProgress() override;
+
+  // The window, once it exists (for tests).
+  HWND Window() const;
+
+ private:
+  // The form whose window exists, after waiting for one that is being built.
+  progress::TSetupForm* Ready();
+  std::shared_ptr<progress::TSetupForm> form_;
 };
 
 }  // namespace sylv::win

@@ -1,0 +1,171 @@
+// Installs the language and program lists from this program's own payload
+// (the setup's payload, carried the same way) into an empty folder, with the
+// real files, resources and progress window, and reports the time spent
+// writing apart from the pauses between files, and the peak memory.
+//
+//   bench_install.exe C:\folder\   (the folder is created; it must not exist)
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "install/InstallList.h"
+#include "install/Payload.h"
+#include "install/win32/Win32Files.h"
+#include "setup/Product.h"
+#include "system/win32/Handles.h"
+#include "system/win32/Win32Registry.h"
+#include "system/win32/Win32System.h"
+#include "ui/SylvSetupForm.h"
+#include "ui/win32/ProgressWindow.h"
+
+namespace {
+
+double Now() {
+  LARGE_INTEGER t, f;
+  ::QueryPerformanceCounter(&t);
+  ::QueryPerformanceFrequency(&f);
+  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+// The system, with the pauses between files measured.
+class TimedSystem : public sylv::win::Win32System {
+ public:
+  void Sleep(uint32_t milliseconds) override {
+    const double start = Now();
+    sylv::win::Win32System::Sleep(milliseconds);
+    slept += Now() - start;
+    ++pauses;
+  }
+  double slept = 0;
+  int pauses = 0;
+};
+
+// Files and resources, with the time spent in copying resources into
+// memory and in writing files measured.
+class TimedFiles : public sylv::win::Win32Files {
+ public:
+  bool WriteFile(const std::string& path, const void* data, size_t size) override {
+    const double start = Now();
+    const bool ok = sylv::win::Win32Files::WriteFile(path, data, size);
+    spent += Now() - start;
+    return ok;
+  }
+  double spent = 0;
+};
+
+class TimedResources : public sylv::win::Win32Resources {
+ public:
+  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) override {
+    const double start = Now();
+    const bool ok = sylv::win::Win32Resources::Load(type, name, data);
+    spent += Now() - start;
+    return ok;
+  }
+  double spent = 0;
+};
+
+// The progress window, with the time its operations take measured.
+class TimedProgress : public sylv::IProgress {
+ public:
+  void ShowProgress(const std::string& caption, const std::string& text) override {
+    Time([&] { window.ShowProgress(caption, text); });
+  }
+  void SetProgressCaption(const std::string& caption) override {
+    Time([&] { window.SetProgressCaption(caption); });
+  }
+  void SetProgressText(const std::string& text) override { Time([&] { window.SetProgressText(text); }); }
+  // The first range waits for the window to be built: counted apart.
+  void SetProgressRange(int limit) override {
+    Time([&] { window.SetProgressRange(limit); });
+    if (startup == 0) startup = spent;
+  }
+  void SetProgressPosition(int position) override {
+    Time([&] { window.SetProgressPosition(position); });
+  }
+  void HideProgress() override { Time([&] { window.HideProgress(); }); }
+  sylv::win::ProgressWindow window;
+  double spent = 0;
+  double startup = 0;  // from the first show until the window stood
+
+ private:
+  template <class F>
+  void Time(F f) {
+    const double start = Now();
+    f();
+    spent += Now() - start;
+  }
+};
+
+// Boxes counted, never shown: a benchmark run must not wait for anyone.
+class CountedBoxes : public sylv::IMessageBoxes {
+ public:
+  int Show(const sylv::BoxRequest& box) override {
+    ++count;
+    std::printf("box: %s\n", box.text.c_str());
+    return IDNO;
+  }
+  int count = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: bench_install C:\\empty\\folder\\\n");
+    return 2;
+  }
+  std::string dest = argv[1];
+  sylv::EnsureTrailingBackslash(dest);
+
+  sylv::win::Win32Registry registry;
+  TimedFiles files;
+  TimedResources resources;
+  CountedBoxes boxes;
+  sylv::win::Win32Shell shell;
+  TimedSystem system;
+  TimedProgress progress;
+  sylv::win::SetupWizard wizard;
+  sylv::Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
+  sylv::Setup setup(platform);
+  sylv::InitSetupState(setup);
+  setup.st.ProgVersion = sylv::kProgVersion;
+  setup.st.ProductName = sylv::kProductName;
+  setup.st.ProgNameEn = sylv::kProductName;
+  setup.st.LocalProgName = sylv::kRussianProgName;
+  setup.st.DestFolder = dest;
+  if (files.DirectoryExists(dest) || !files.ForceDirectories(dest)) {
+    std::fprintf(stderr, "bench_install: %s must not exist and must be creatable\n", dest.c_str());
+    return 2;
+  }
+  setup.st.InstallList = std::string(sylv::kLangFileList) + sylv::kMainFileList;
+
+  const double start = Now();
+  const bool done = sylv::InstallFileList(setup);
+  const double total = Now() - start;
+
+  uint64_t bytes = 0;
+  int written = 0;
+  for (const sylv::PayloadFile& f : sylv::kPayloadCatalogue) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (::GetFileAttributesExA((dest + f.target).c_str(), GetFileExInfoStandard, &data)) {
+      bytes += (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+      ++written;
+    }
+  }
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof memory);
+
+  std::printf("result=%s files=%d bytes=%llu boxes=%d\n", done ? "done" : "failed", written,
+              static_cast<unsigned long long>(bytes), boxes.count);
+  std::printf("total_ms=%.1f paused_ms=%.1f pauses=%d writing_ms=%.1f\n", total, system.slept,
+              system.pauses, total - system.slept - progress.startup);
+  std::printf("load_ms=%.1f write_file_ms=%.1f window_startup_ms=%.1f progress_ms=%.1f\n",
+              resources.spent, files.spent, progress.startup, progress.spent - progress.startup);
+  std::printf("peak_working_set_kb=%lu peak_private_kb=%lu\n",
+              static_cast<unsigned long>(memory.PeakWorkingSetSize / 1024),
+              static_cast<unsigned long>(memory.PeakPagefileUsage / 1024));
+  return done && written == static_cast<int>(sylv::kPayloadFileCount) && boxes.count == 0 ? 0 : 1;
+}
