@@ -61,6 +61,7 @@ struct Rig {
   explicit Rig(bool standardMachine = true) {
     if (standardMachine) m.StandardMachine();
     systemtest::AddLanguageModules(m, kDest);
+    systemtest::AddPayload(m);
   }
 
   sylv::Setup& Ready() {
@@ -231,7 +232,8 @@ TEST(Install, EmptyBaseFoldersAreNeverTouched) {
   EXPECT_TRUE(m.files.FileExists("Sylv\\mine.txt"));
   EXPECT_TRUE(m.files.FileExists("Сильв\\mine.txt"));
   EXPECT_TRUE(m.files.FileExists("Sylv.lnk"));
-  for (const std::string& line : m.files.log) EXPECT_EQ(line, "mkdir C:\\Program Files\\Sylv");
+  for (const std::string& line : m.files.log)
+    EXPECT_TRUE(line.rfind("mkdir ", 0) != 0 || line == "mkdir C:\\Program Files\\Sylv") << line;
   // The product itself is still installed and registered.
   EXPECT_TRUE(s.st.InstallList.empty());
   EXPECT_NE(m.registry.Find(RegRoot::LocalMachine, kUninstallEntry), nullptr);
@@ -317,10 +319,13 @@ TEST(Install, RunInstalledProgramOpensTheFullPathInItsFolder) {
   EXPECT_EQ(m.files.currentDir, kDest);
 }
 
-TEST(Install, WholeRunRegistersLinksReportsAndStarts) {
-  Rig r;
-  auto& m = r.m;
+TEST(Install, WholeRunRegistersInstallsLinksReportsAndStarts) {
+  FakeMachine m;
+  m.StandardMachine();
+  systemtest::AddPayload(m);
   m.files.AddFile(kStartup + "Sylv.lnk", "autostart");
+  m.registry.PutString(RegRoot::CurrentUser, "Software\\Orvel\\Sylv", "Volume", "7");
+  m.registry.PutString(RegRoot::CurrentUser, "Software\\Orvel\\Sylv", "AutoStart", "1");
   m.wizard.script = [](sylv::Setup& setup) {
     setup.st.WizardAccepted = true;
     setup.st.DesktopIconChecked = true;
@@ -328,14 +333,30 @@ TEST(Install, WholeRunRegistersLinksReportsAndStarts) {
   };
   auto& s = m.Start();
   RunSetup(s);
+
   EXPECT_FALSE(m.files.FileExists(kStartup + "Sylv.lnk"));
-  EXPECT_NE(m.registry.Find(RegRoot::LocalMachine, kUninstallEntry), nullptr);
-  EXPECT_EQ(m.shell.links.size(), 3u);
+  auto* entry = m.registry.Find(RegRoot::LocalMachine, kUninstallEntry);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->values.size(), 7u);
+  EXPECT_EQ(entry->Find("DisplayName")->data, "Sylv");
+  for (const PayloadFile& f : kPayloadCatalogue)
+    EXPECT_TRUE(m.files.FileExists(kDest + f.target)) << f.entry;
+  auto* settings = m.registry.Find(RegRoot::Users, ".DEFAULT\\Software\\Orvel\\Sylv");
+  ASSERT_NE(settings, nullptr);
+  EXPECT_NE(settings->Find("Volume"), nullptr);
+  EXPECT_EQ(settings->Find("AutoStart"), nullptr);
+
+  const std::string startMenu = kCommonPrograms + "Sylv\\";
+  ASSERT_EQ(m.shell.links.size(), 3u);
+  EXPECT_EQ(m.shell.links[0].path, startMenu + "Sylv.lnk");
+  EXPECT_EQ(m.shell.links[1].path, kCommonDesktop + "Sylv.lnk");
+  EXPECT_EQ(m.shell.links[2].path, startMenu + "Uninstall the program.lnk");
+  EXPECT_EQ(m.shell.links[0].description, systemtest::kEnglishDescription);
+
   ASSERT_EQ(m.boxes.shown.size(), 1u);
   EXPECT_EQ(m.boxes.shown[0].text,
             "The Sylv 2.6.9a.119\r\nNature sounds on your desktop is now installed.");
   EXPECT_EQ(m.boxes.shown[0].flags, 0x00042040u);
-  EXPECT_EQ(m.shell.links[0].description, systemtest::kEnglishDescription);
   ASSERT_EQ(m.shell.opened.size(), 1u);
   EXPECT_EQ(m.shell.opened[0].first, kDest + "Sylv.exe");
 }

@@ -117,7 +117,7 @@ TEST(CopyUserSettings, PreparationCarriesOverOnlyWithoutLangFile) {
     SCOPED_TRACE(hasLangFile ? "LangFile present" : "no LangFile");
     FakeMachine m;
     m.StandardMachine();
-    systemtest::AddLanguageModules(m, "C:\\Program Files\\Sylv\\");
+    systemtest::AddPayload(m);
     m.registry.PutString(RegRoot::CurrentUser, kOwnKey, "Volume", "7");
     m.registry.PutString(RegRoot::CurrentUser, kOwnKey, "Crickets", "1");
     if (hasLangFile) m.registry.PutString(RegRoot::Users, kDefaultKey, "LangFile", "german.lng");
