@@ -1,9 +1,569 @@
 #include "ui/SylvSetupForm.h"
 
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "lang/Language.h"
 #include "setup/SetupState.h"
+#include "ui/win32/BrowseForFolder.h"
 
 namespace sylv::win {
 
-void SetupWizard::Run(Setup& setup) { setup.st.WizardAccepted = false; }
+namespace {
+
+constexpr int kLabelSpacing = 3;  // between a labelled edit and its label
+constexpr int kCheckBoxExtra = 24;
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when `text` contains `word`, ASCII letters compared without case.
+bool ContainsIgnoringAsciiCase(const std::string& text, const std::string& word) {
+  if (word.size() > text.size()) return false;
+  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
+    size_t j = 0;
+    while (j < word.size() && LowerAscii(text[i + j]) == LowerAscii(word[j])) ++j;
+    if (j == word.size()) return true;
+  }
+  return false;
+}
+
+std::string AnsiText(HWND window) {
+  const int length = ::GetWindowTextLengthA(window);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const int got = ::GetWindowTextA(window, &text[0], length + 1);
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return text;
+}
+
+BYTE CharsetByName(const std::string& name) {
+  if (name == "RUSSIAN_CHARSET") return RUSSIAN_CHARSET;
+  if (name == "ANSI_CHARSET") return ANSI_CHARSET;
+  if (name == "EASTEUROPE_CHARSET") return EASTEUROPE_CHARSET;
+  if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
+    return static_cast<BYTE>(std::atoi(name.c_str()));
+  return DEFAULT_CHARSET;
+}
+
+bool LoadLayoutText(HINSTANCE instance, std::string& text) {
+  HRSRC found = ::FindResourceA(instance, kSetupFormResource, MAKEINTRESOURCEA(10));  // RT_RCDATA
+  if (!found) return false;
+  HGLOBAL loaded = ::LoadResource(instance, found);
+  const void* data = loaded ? ::LockResource(loaded) : nullptr;
+  if (!data) return false;
+  text.assign(static_cast<const char*>(data), ::SizeofResource(instance, found));
+  return true;
+}
+
+RECT RectInParent(HWND window) {
+  RECT rect;
+  ::GetWindowRect(window, &rect);
+  ::MapWindowPoints(nullptr, ::GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+bool HasStyle(HWND window, DWORD style) {
+  return (static_cast<DWORD>(::GetWindowLongA(window, GWL_STYLE)) & style) != 0;
+}
+
+}  // namespace
+
+int ComponentId(const std::string& name) {
+  for (int i = 0; i < kComponentCount; ++i)
+    if (name == kComponentNames[i]) return name == "CancelBitBtn" ? IDCANCEL : kFirstComponentId + i;
+  return 0;
+}
+
+TSetupForm::TSetupForm(Setup& setup) : setup_(setup), instance_(::GetModuleHandleA(nullptr)) {}
+
+TSetupForm::~TSetupForm() {
+  // The window goes first: its controls use the fonts and pictures below.
+  handle_.reset();
+}
+
+HWND* TSetupForm::Field(const std::string& name) {
+  HWND* fields[] = {&TitleLabel,      &LicenceMemo, &LicenceCheckBox,     &BottomPanel, &AdvancedGroupBox,
+                    &PathLabeledEdit, &PathBitBtn,  &DesktopIconCheckBox, &RunCheckBox, &CancelBitBtn,
+                    &NextBitBtn,      &BrandImage,  &PreLicenceLabel};
+  for (int i = 0; i < kComponentCount; ++i)
+    if (name == kComponentNames[i]) return fields[i];
+  return nullptr;
+}
+
+HFONT TSetupForm::FontFor(const LayoutProps& props) const {
+  const std::string style = props.Get("font");
+  if (style == "bold") return static_cast<HFONT>(boldFont_.get());
+  if (style == "italic") return static_cast<HFONT>(italicFont_.get());
+  return static_cast<HFONT>(font_.get());
+}
+
+bool TSetupForm::Create() {
+  std::string text, error;
+  if (!LoadLayoutText(instance_, text) || !ParseFormLayout(text, layout_, error)) {
+    ::OutputDebugStringA(("TSETUPFORM: " + error).c_str());
+    return false;
+  }
+  RegisterFormControlClasses(instance_);
+
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  if (!::GetClassInfoExA(instance_, kSetupFormClass, &wc)) {
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance_;
+    wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kSetupFormClass;
+    if (!::RegisterClassExA(&wc)) return false;
+  }
+
+  LOGFONTA face{};
+  face.lfHeight = -layout_.fontHeight;  // the character height, without internal leading
+  face.lfWeight = FW_NORMAL;
+  face.lfCharSet = CharsetByName(layout_.fontCharset);
+  face.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  face.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  face.lfQuality = DEFAULT_QUALITY;
+  face.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  std::strncpy(face.lfFaceName, layout_.fontFace.c_str(), LF_FACESIZE - 1);
+  font_.reset(::CreateFontIndirectA(&face));
+  face.lfWeight = FW_BOLD;
+  boldFont_.reset(::CreateFontIndirectA(&face));
+  face.lfWeight = FW_NORMAL;
+  face.lfItalic = TRUE;
+  italicFont_.reset(::CreateFontIndirectA(&face));
+
+  // The window: its client area as designed, centred on the screen.
+  DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  if (layout_.form.Get("border") == "sizeable") style |= WS_THICKFRAME;
+  DWORD exStyle = WS_EX_CONTROLPARENT;
+  if (layout_.form.Has("topmost")) exStyle |= WS_EX_TOPMOST;
+  int clientWidth = 0, clientHeight = 0;
+  layout_.form.GetPair("client", clientWidth, clientHeight);
+  RECT frame{0, 0, clientWidth, clientHeight};
+  ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  const int left = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  if (!::CreateWindowExA(exStyle, kSetupFormClass, "", style, left, top, width, height, nullptr, nullptr,
+                         instance_, this))
+    return false;
+  if (layout_.form.Has("autosize")) fixedSize_ = SIZE{width, height};
+
+  const std::string icon = layout_.form.Get("icon");
+  if (!icon.empty()) {
+    bigIcon_.reset(static_cast<HICON>(::LoadImageA(instance_, icon.c_str(), IMAGE_ICON,
+                                                    ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0)));
+    smallIcon_.reset(static_cast<HICON>(::LoadImageA(instance_, icon.c_str(), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                      ::GetSystemMetrics(SM_CYSMICON), 0)));
+    ::SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+    ::SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+  }
+
+  if (!CreateComponents("form", Handle())) return false;
+  FormCreate();
+  return true;
+}
+
+bool TSetupForm::CreateComponents(const std::string& parent, HWND parentWindow) {
+  for (const LayoutComponent* c : layout_.ChildrenInTabOrder(parent)) {
+    HWND window = CreateComponent(*c, parentWindow);
+    if (!window) return false;
+    if (HWND* field = Field(c->name)) *field = window;
+    if ((c->kind == "panel" || c->kind == "groupbox") && !CreateComponents(c->name, window)) return false;
+  }
+  return true;
+}
+
+HWND TSetupForm::CreateComponent(const LayoutComponent& c, HWND parentWindow) {
+  const LayoutProps& p = c.props;
+  const char* cls = "BUTTON";
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+  DWORD exStyle = 0;
+  std::string caption = p.Get("caption");
+  if (!p.Has("hidden")) style |= WS_VISIBLE;
+  if (p.Has("disabled")) style |= WS_DISABLED;
+  if (p.Has("tab")) style |= WS_TABSTOP;
+
+  if (c.kind == "label") {
+    cls = kLabelClass;
+    if (p.Get("align") == "center") style |= kLabelCenter;
+    if (p.Get("valign") == "center") style |= kLabelVCenter;
+    if (p.Has("wordwrap")) style |= kLabelWordWrap;
+  } else if (c.kind == "memo") {
+    cls = "EDIT";
+    style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
+    if (p.Has("readonly")) style |= ES_READONLY;
+    if (p.Has("vscroll")) style |= WS_VSCROLL;
+    exStyle |= WS_EX_CLIENTEDGE;
+  } else if (c.kind == "checkbox") {
+    style |= BS_AUTOCHECKBOX;
+  } else if (c.kind == "panel") {
+    cls = kPanelClass;
+    if (p.Get("bevel") == "top") style |= kPanelTopLine;
+    exStyle |= WS_EX_CONTROLPARENT;
+  } else if (c.kind == "groupbox") {
+    cls = kGroupBoxClass;
+    exStyle |= WS_EX_CONTROLPARENT;
+  } else if (c.kind == "labelededit") {
+    cls = "EDIT";
+    style |= ES_AUTOHSCROLL;
+    exStyle |= WS_EX_CLIENTEDGE;
+  } else if (c.kind == "button" || c.kind == "bitbtn") {
+    style |= (p.Has("default") ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY;
+  } else if (c.kind == "image") {
+    cls = kImageClass;
+  }
+
+  HWND window = ::CreateWindowExA(exStyle, cls, caption.c_str(), style, c.left, c.top, c.width, c.height,
+                                  parentWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ComponentId(c.name))),
+                                  instance_, nullptr);
+  if (!window) return nullptr;
+  // Creation order is the tab order.
+  ::SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(p)), FALSE);
+  if (p.Has("handcursor")) handCursor_.insert(window);
+  if (p.Has("checked")) ::SendMessageA(window, BM_SETCHECK, BST_CHECKED, 0);
+  // Room for the overhang of italic letters at the ends of the lines.
+  if (c.kind == "memo") ::SendMessageA(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(3, 4));
+
+  if (c.kind == "labelededit") {
+    int labelWidth = 0, labelHeight = 0;
+    p.GetPair("label", labelWidth, labelHeight);
+    PathEditLabel = ::CreateWindowExA(0, kLabelClass, "", (style & (WS_VISIBLE | WS_DISABLED)) | WS_CHILD | WS_CLIPSIBLINGS,
+                                      c.left, c.top - labelHeight - kLabelSpacing, labelWidth, labelHeight,
+                                      parentWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPathEditLabelId)),
+                                      instance_, nullptr);
+    if (!PathEditLabel) return nullptr;
+    ::SetWindowPos(PathEditLabel, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SendMessageA(PathEditLabel, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(p)), FALSE);
+  }
+  if (c.kind == "bitbtn") {
+    const std::string name = p.Get("glyph");
+    int w = 0, h = 0;
+    p.GetPair("glyphsize", w, h);
+    UniqueImageList list = LoadGlyphs(instance_, name.c_str(), w, h, p.GetInt("glyphs", 1));
+    if (list) {
+      glyphs_[window] = Glyph{list.get(), p.Get("layout") == "right"};
+      glyphLists_[name] = std::move(list);
+    }
+  }
+  if (c.kind == "image") {
+    const std::string name = p.Get("picture");
+    brand_.reset(::LoadImageA(instance_, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    BITMAP info{};
+    if (brand_ && ::GetObjectA(brand_.get(), sizeof info, &info)) {
+      ::SendMessageA(window, kImageSetBitmap, 0, reinterpret_cast<LPARAM>(brand_.get()));
+      if (p.Has("autosize"))
+        ::SetWindowPos(window, nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  return window;
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TSetupForm::FormCreate() {
+  SetupState& st = setup_.st;
+  st.WizardAccepted = false;
+  DesktopIconCheckBoxClick();
+  RunCheckBoxClick();
+
+  // The form's caption is also the program's title: the form is the
+  // program's only window on the task bar.
+  ::SetWindowTextA(Handle(), LangText(setup_, "progname").c_str());
+
+  const std::string description = LangLinesFormat(setup_, "progdescr0", {st.ProgVersion});
+  ::SetWindowTextA(TitleLabel,
+                   LangFormat(setup_, "prelicence", {LangText(setup_, "progname") + " " + st.ProgVersion, description})
+                       .c_str());
+  ::SetWindowTextA(PreLicenceLabel, LangLines(setup_, "prelicence", true).c_str());
+  ::SetWindowTextA(LicenceMemo, LangLines(setup_, "licencetext").c_str());
+
+  ::SetWindowTextA(LicenceCheckBox, LangText(setup_, "postlicence").c_str());
+  FitCheckBox(LicenceCheckBox);
+
+  ::SetWindowTextA(AdvancedGroupBox, LangText(setup_, "installoptions").c_str());
+
+  ::SetWindowTextA(PathEditLabel, LangText(setup_, "sylvfolder").c_str());
+  RECT label = RectInParent(PathEditLabel);
+  ::SetWindowPos(PathEditLabel, nullptr, 0, 0, TextWidth(FontFor(LayoutProps()), WideText(PathEditLabel)),
+                 label.bottom - label.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetHint(PathLabeledEdit, LangLines(setup_, "pathdemand"));
+  ::SetWindowTextA(PathLabeledEdit, st.DestFolder.c_str());  // runs PathLabeledEditChange
+
+  ::SetWindowTextA(DesktopIconCheckBox, LangText(setup_, "desktopshortcut").c_str());
+  FitCheckBox(DesktopIconCheckBox);
+  ::SetWindowTextA(RunCheckBox, LangText(setup_, "runafterinstall").c_str());
+  FitCheckBox(RunCheckBox);
+
+  ::SetWindowTextA(CancelBitBtn, LangText(setup_, "cancel").c_str());
+  ::SetWindowTextA(NextBitBtn, LangText(setup_, "next").c_str());
+
+  lastFocus_ = LicenceMemo;
+}
+
+void TSetupForm::FormShow() {
+  if (HWND form = ::FindWindowA(kSetupFormClass, nullptr)) ::SetForegroundWindow(form);
+}
+
+void TSetupForm::LicenceCheckBoxClick() {
+  const bool agreed = ::SendMessageA(LicenceCheckBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  for (HWND control : {NextBitBtn, AdvancedGroupBox, DesktopIconCheckBox, RunCheckBox, PathLabeledEdit, PathBitBtn})
+    SetEnabled(control, agreed);
+}
+
+void TSetupForm::DesktopIconCheckBoxClick() {
+  setup_.st.DesktopIconChecked = ::SendMessageA(DesktopIconCheckBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TSetupForm::RunCheckBoxClick() {
+  setup_.st.RunChecked = ::SendMessageA(RunCheckBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TSetupForm::PathLabeledEditChange() {
+  setup_.st.DestFolder = AnsiText(PathLabeledEdit);
+  EnsureTrailingBackslash(setup_.st.DestFolder);
+}
+
+void TSetupForm::PathBitBtnClick() {
+  SetupState& st = setup_.st;
+  ::ShowWindow(Handle(), SW_HIDE);
+  std::string folder = st.DestFolder;
+  if (BrowseForFolder(LangLines(setup_, "sylvfolder"), folder, false, false, true)) {
+    st.DestFolder = folder;
+    EnsureTrailingBackslash(st.DestFolder);
+    ::SetWindowTextA(PathLabeledEdit, st.DestFolder.c_str());
+  }
+  ::ShowWindow(Handle(), SW_SHOW);
+  ::SetForegroundWindow(Handle());
+}
+
+bool TSetupForm::OnOptionsPage() const { return HasStyle(AdvancedGroupBox, WS_VISIBLE); }
+
+void TSetupForm::NextBitBtnClick() {
+  SetupState& st = setup_.st;
+  if (!OnOptionsPage()) {
+    // The options page: the title takes the place of both labels, the
+    // options cover the agreement.
+    const RECT title = RectInParent(TitleLabel);
+    const RECT below = RectInParent(PreLicenceLabel);
+    ::ShowWindow(PreLicenceLabel, SW_HIDE);
+    ::SetWindowPos(TitleLabel, nullptr, 0, 0, title.right - title.left,
+                   (title.bottom - title.top) + (below.bottom - below.top), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(LicenceMemo, SW_HIDE);
+    ::ShowWindow(LicenceCheckBox, SW_HIDE);
+    ::ShowWindow(AdvancedGroupBox, SW_SHOW);
+    return;
+  }
+
+  st.DestFolder = AnsiText(PathLabeledEdit);
+  EnsureTrailingBackslash(st.DestFolder);
+  if (!ContainsIgnoringAsciiCase(st.DestFolder, st.ProductName)) {
+    ShowLangWarning(LangLines(setup_, "pathdemand"));
+    return;
+  }
+  if (setup_.os.files.DirectoryExists(st.DestFolder) || setup_.os.files.ForceDirectories(st.DestFolder)) {
+    st.WizardAccepted = true;
+    Close();
+    return;
+  }
+  ShowLangWarning(LangLines(setup_, "badfolder"));
+}
+
+void TSetupForm::CancelBitBtnClick() { Close(); }
+
+void TSetupForm::ShowLangWarning(const std::string& text) {
+  BoxRequest box;
+  box.text = text;
+  box.caption = setup_.st.LocalProgName;
+  box.flags = kWarningBoxFlags;
+  box.withLanguage = true;
+  box.languageId = static_cast<uint16_t>(setup_.st.Lang.ModuleLangId & 0xFFFF);
+  box.code = TextCode::Ansi;
+  setup_.os.boxes.Show(box);
+}
+
+// ---------------------------------------------------------------- helpers
+
+void TSetupForm::Show() {
+  ::ShowWindow(Handle(), SW_SHOWNORMAL);
+  ::UpdateWindow(Handle());
+  FormShow();
+  if (lastFocus_) ::SetFocus(lastFocus_);
+}
+
+void TSetupForm::Close() {
+  if (handle_) ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
+}
+
+void TSetupForm::FitCheckBox(HWND checkBox) {
+  const RECT rect = RectInParent(checkBox);
+  const int width = TextWidth(static_cast<HFONT>(font_.get()), WideText(checkBox)) + kCheckBoxExtra;
+  ::SetWindowPos(checkBox, nullptr, 0, 0, width, rect.bottom - rect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TSetupForm::SetHint(HWND control, const std::string& text) {
+  hint_ = text;
+  if (!tooltip_) {
+    tooltip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                                 instance_, nullptr);
+    if (!tooltip_) return;
+    ::SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
+  }
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.hinst = instance_;
+  tool.lpszText = &hint_[0];
+  ::SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  ::SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TSetupForm::SetEnabled(HWND control, bool enabled) {
+  ::EnableWindow(control, enabled);
+  if (control == PathLabeledEdit) ::EnableWindow(PathEditLabel, enabled);
+}
+
+void TSetupForm::SetDefaultButton(HWND button) {
+  for (HWND b : {CancelBitBtn, NextBitBtn, PathBitBtn})
+    ::SendMessageA(b, BM_SETSTYLE, b == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void TSetupForm::Command(int id, int code, HWND control) {
+  if (id == IDCANCEL && code == BN_CLICKED) {
+    CancelBitBtnClick();
+    return;
+  }
+  if (!control) return;
+  if (control == CancelBitBtn || control == NextBitBtn || control == PathBitBtn) {
+    // The focused push button is the default button; elsewhere Cancel is.
+    if (code == BN_SETFOCUS) SetDefaultButton(control);
+    if (code == BN_KILLFOCUS) SetDefaultButton(CancelBitBtn);
+  }
+  if (code == BN_CLICKED) {
+    if (control == NextBitBtn) NextBitBtnClick();
+    else if (control == PathBitBtn) PathBitBtnClick();
+    else if (control == LicenceCheckBox) LicenceCheckBoxClick();
+    else if (control == DesktopIconCheckBox) DesktopIconCheckBoxClick();
+    else if (control == RunCheckBox) RunCheckBoxClick();
+  }
+  if (control == PathLabeledEdit && code == EN_CHANGE) PathLabeledEditChange();
+}
+
+LRESULT CALLBACK TSetupForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<TSetupForm*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    form->handle_ = UniqueWindow(window);
+  }
+  auto* form = reinterpret_cast<TSetupForm*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!form) return ::DefWindowProcA(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    form->handle_.release();
+    return ::DefWindowProcA(window, message, wParam, lParam);
+  }
+  return form->OnMessage(message, wParam, lParam);
+}
+
+LRESULT TSetupForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND window = Handle();
+  switch (message) {
+    case WM_COMMAND:
+      Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      const auto glyph = glyphs_.find(header->hwndFrom);
+      if (header->code == static_cast<UINT>(NM_CUSTOMDRAW) && glyph != glyphs_.end())
+        return DrawPictureButton(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam), glyph->second.list,
+                                 glyph->second.right);
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) == LicenceMemo) {
+        // The read-only agreement text keeps the look of a text field.
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+        ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
+    case WM_SETCURSOR: {
+      HWND over = reinterpret_cast<HWND>(wParam);
+      if (LOWORD(lParam) == HTCLIENT && handCursor_.count(over) && ::IsWindowEnabled(over)) {
+        ::SetCursor(::LoadCursorA(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      break;
+    }
+    case WM_SETFONT:
+      return 0;  // the form's font is the layout's, set at creation
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_.get());
+    case DM_GETDEFID:
+      return MAKELRESULT(IDCANCEL, DC_HASDEFID);
+    case WM_NEXTDLGCTL: {
+      // Sent by the agreement text for Tab, as a multi-line edit does.
+      HWND next = lParam ? reinterpret_cast<HWND>(wParam)
+                         : ::GetNextDlgTabItem(window, ::GetFocus(), wParam != 0);
+      if (next) {
+        if (::SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageA(next, EM_SETSEL, 0, -1);
+        ::SetFocus(next);
+      }
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus && ::IsChild(window, focus)) lastFocus_ = focus;
+      } else if (lastFocus_ && ::IsWindowVisible(lastFocus_) && ::IsWindowEnabled(lastFocus_)) {
+        ::SetFocus(lastFocus_);
+      }
+      return 0;
+    case WM_GETMINMAXINFO:
+      if (fixedSize_.cx) {
+        // Sized to its contents: the border cannot make it larger or smaller.
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMinTrackSize = POINT{fixedSize_.cx, fixedSize_.cy};
+        limits->ptMaxTrackSize = POINT{fixedSize_.cx, fixedSize_.cy};
+        return 0;
+      }
+      break;
+    case WM_SIZE:
+      for (const auto& c : layout_.components)
+        if (HWND* field = Field(c.name); field && *field && c.props.Get("align") == "bottom")
+          ::MoveWindow(*field, 0, HIWORD(lParam) - c.height, LOWORD(lParam), c.height, TRUE);
+      return 0;
+    case WM_CLOSE:
+      ::DestroyWindow(window);
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- the wizard
+
+void SetupWizard::Run(Setup& setup) {
+  setup.st.WizardAccepted = false;
+  TSetupForm SetupForm(setup);
+  if (!SetupForm.Create()) return;
+  SetupForm.Show();
+  MSG message;
+  while (!SetupForm.Closed()) {
+    // A quit request ends the wizard as cancelled.
+    if (::GetMessageA(&message, nullptr, 0, 0) <= 0) break;
+    if (!::IsDialogMessageA(SetupForm.Handle(), &message)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageA(&message);
+    }
+  }
+}
 
 }  // namespace sylv::win

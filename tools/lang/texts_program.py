@@ -1892,7 +1892,7 @@ PROGRAM = [
      "Things you might not know",
      "Неочевидные возможности",
      "Wussten Sie schon?",
-     "Неадметныя магчымасці",
+     "Неачавідныя магчымасці",
      "Неочевидни възможности",
      "Forse non sai che",
      "Czy wiesz, że",
