@@ -7,13 +7,26 @@
 
 namespace sylv {
 
+// Removes the product's shortcut from the current user's Startup folder.
 void RemoveAutoStartShortcut(Setup& setup);
-// Registers the product, installs InstallList and creates the shortcuts.
-// False only when the file list could not be installed.
+// Registers the product, removes the start-menu folders of earlier
+// installations, installs InstallList and creates the shortcuts. False only
+// when the file list could not be installed.
 bool InstallProduct(Setup& setup, bool desktopIcon);
+// Starts the installed program from DestFolder.
 void RunInstalledProgram(Setup& setup);
 
+// Deletes a folder and everything in it for good. Only an existing folder
+// given by its full path is touched; true when the shell reported success.
+bool DeleteFolderTree(Setup& setup, const std::string& folder);
+
+// True for a full path of a folder below a drive or share ("C:\x",
+// "\\server\share\x", with or without a trailing "\"): never a relative path,
+// a bare drive or a path ending in an empty name.
+bool IsFullFolderPath(const std::string& folder);
+
 std::string StripTrailingBackslash(const std::string& path);
+// Today's local date as eight digits: year, month, day.
 std::string FormatInstallDate(Setup& setup);
 
 }  // namespace sylv

@@ -1,18 +1,99 @@
 #include "system/SystemFolders.h"
 
+#include "system/Registration.h"
+
 namespace sylv {
+
+namespace {
+
+constexpr uint32_t kPlatformWin32Nt = 2;  // VER_PLATFORM_WIN32_NT
+
+// Reads a text value of the open key into `field` when it exists and gives it
+// its trailing backslash. A value of another type raises.
+void ReadFolder(IRegistry& reg, const char* name, std::string& field) {
+  if (reg.ValueExists(name)) field = reg.ReadString(name);
+  EnsureTrailingBackslash(field);
+}
+
+// The folder part of an uninstaller's path: everything up to and including
+// the last "\" before its final character; empty when there is none.
+std::string FolderOfUninstaller(const std::string& command) {
+  if (command.size() < 2) return std::string();
+  const size_t slash = command.rfind('\\', command.size() - 2);
+  return slash == std::string::npos ? std::string() : command.substr(0, slash + 1);
+}
+
+// The folder of an earlier installation, from its uninstall entry; empty when
+// there is none or its "UninstallString" is unusable.
+std::string PriorInstallationFolder(Setup& setup) {
+  IRegistry& reg = setup.SharedRegistry();
+  std::string folder;
+  try {
+    reg.SetRoot(RegRoot::LocalMachine);
+    if (reg.OpenKey(setup.st.UninstallKeyPath + setup.st.ProductName, false) &&
+        reg.ValueExists("UninstallString"))
+      folder = FolderOfUninstaller(reg.ReadString("UninstallString"));
+  } catch (const RegistryError&) {
+    folder.clear();  // not text: the entry is ignored
+  }
+  reg.CloseKey();
+  return folder;
+}
+
+}  // namespace
 
 bool ReadSystemFolders(Setup& setup) {
   SetupState& st = setup.st;
   IRegistry& reg = setup.SharedRegistry();
-  reg.SetRoot(RegRoot::LocalMachine);
+  const std::string systemKey = kSystemKeyPath;
+  const std::string shellFolders = systemKey + "Explorer\\Shell Folders";
+
+  st.CommonProgramsDir.clear();
   std::string programFiles;
-  if (reg.OpenKey(kSystemKeyPath, false) && reg.ValueExists("ProgramFilesDir"))
-    programFiles = reg.ReadString("ProgramFilesDir");
-  reg.CloseKey();
-  EnsureTrailingBackslash(programFiles);
-  st.HasInstallRights = !programFiles.empty();
+  try {
+    reg.SetRoot(RegRoot::LocalMachine);
+    reg.OpenKey(StripTrailingBackslash(systemKey), false);
+    ReadFolder(reg, "ProgramFilesDir", programFiles);
+    reg.CloseKey();
+    // A user without administrator rights cannot open the machine's key at
+    // full access: the value then counts as absent.
+    st.HasInstallRights = !programFiles.empty();
+
+    reg.SetRoot(RegRoot::LocalMachine);
+    reg.OpenKey(shellFolders, false);
+    st.CommonDesktopDir.clear();
+    ReadFolder(reg, "Common Desktop", st.CommonDesktopDir);
+    if (setup.os.system.PlatformId() == kPlatformWin32Nt)
+      ReadFolder(reg, "Common Programs", st.CommonProgramsDir);
+    reg.CloseKey();
+
+    reg.SetRoot(RegRoot::CurrentUser);
+    reg.OpenKey(shellFolders, false);
+    ReadFolder(reg, "Programs", st.ProgramsDir);
+    ReadFolder(reg, "Desktop", st.DesktopDir);
+    ReadFolder(reg, "Startup", st.StartupDir);
+    reg.CloseKey();
+  } catch (const RegistryError&) {
+    reg.CloseKey();
+    ShowErrorBox(setup, "No access to system registry", "Нет доступа к системному реестру");
+    return false;
+  }
+
+  st.UninstallKeyPath = systemKey + "Uninstall\\";
+
+  if (st.CommonProgramsDir.size() < 2) st.CommonProgramsDir = st.ProgramsDir;
+  if (st.CommonDesktopDir.size() < 2) st.CommonDesktopDir = st.DesktopDir;
+
+  const std::string& startMenuName = st.RussianUi ? st.LocalProgName : st.ProgNameEn;
+  const std::string& otherName = st.RussianUi ? st.ProgNameEn : st.LocalProgName;
+  st.StartMenuFolder = st.CommonProgramsDir + startMenuName + "\\";
+  st.OldStartMenuFolders = {st.ProgramsDir + st.ProgNameEn + "\\",
+                            st.ProgramsDir + st.LocalProgName + "\\",
+                            st.CommonProgramsDir + otherName + "\\"};
+
   st.DestFolder = programFiles + st.ProductName;
+  const std::string prior = PriorInstallationFolder(setup);
+  if (!prior.empty()) st.DestFolder = prior;
   EnsureTrailingBackslash(st.DestFolder);
   return true;
 }

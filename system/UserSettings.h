@@ -1,12 +1,56 @@
 // The installed program's stored settings and their carry-over.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "setup/SetupState.h"
 
 namespace sylv {
 
+// One registry value held in memory. Only the field that matches the kind is
+// filled; the others stay empty or zero.
+class TVal {
+ public:
+  enum class Kind : uint8_t { Unknown = 0, String = 1, ExpandString = 2, Integer = 3, Binary = 4 };
+
+  static Kind KindOf(uint32_t registryType);
+
+  // Reads the value `name` of the key open in `reg`; a failure while reading
+  // is swallowed and leaves the field concerned empty (binary data zero-filled
+  // to its size).
+  TVal(IRegistry& reg, const std::string& name, Kind kind, int32_t size);
+
+  Kind kind;
+  int32_t size;
+  std::string text;
+  int32_t number = 0;
+  std::vector<uint8_t> bytes;
+};
+
+static_assert(sizeof(TVal::Kind) == 1, "the kind is one byte");
+
+// The values of one key, in enumeration order; an entry without a TVal is a
+// value whose type and size could not be queried. The list owns its TVals.
+struct SavedValue {
+  std::string name;
+  std::unique_ptr<TVal> val;
+};
+using SavedValues = std::vector<SavedValue>;
+
 // Copies the current user's own settings into the product settings key.
-// Registry failures pass to the caller as RegistryError.
+// Registry failures while writing pass to the caller as RegistryError.
 bool CopyUserSettings(Setup& setup);
+
+// Reads every value of the key open in the shared registry into `values`;
+// false when a failure was raised on the way.
+bool ReadKeyValues(Setup& setup, SavedValues& values);
+
+// Writes the saved values into the key open in the shared registry, in list
+// order, and frees them; a failure while writing stops the writing and passes
+// to the caller, the list being freed in any case.
+void WriteKeyValues(Setup& setup, SavedValues values);
 
 }  // namespace sylv

@@ -13,6 +13,22 @@ name=${SYLV_TEST_NAME:-$(basename "$exe" .exe)}
 driver=${SYLV_WINE_DRIVER:-null}
 
 prefix=$("$here/wine-prefix.sh" fresh "$root" "$name" "$driver") || exit 1
+
+# Non-ASCII file names need the Unix locale that LC_ALL names (Wine otherwise
+# loses their top bit): make it once under the prefix root when we can.
+case "${LC_ALL:-C}" in
+  C|C.*|POSIX) ;;
+  *.*)
+    locales="$root/locales"
+    mkdir -p "$locales"
+    ( flock 8
+      [ -d "$locales/$LC_ALL" ] ||
+        localedef -i "${LC_ALL%%.*}" -f "${LC_ALL#*.}" "$locales/$LC_ALL" >/dev/null 2>&1 ||
+        rm -rf "${locales:?}/$LC_ALL"
+    ) 8>"$locales/.lock"
+    [ -d "$locales/$LC_ALL" ] && export LOCPATH="$locales"
+    ;;
+esac
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 export SYLV_PREFIX="$prefix"

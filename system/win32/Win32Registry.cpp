@@ -11,15 +11,27 @@ HKEY Win32Registry::RootKey() const {
   return HKEY_CURRENT_USER;
 }
 
+namespace {
+
+// Key paths are given without a trailing "\"; one that has it names the same key.
+std::string KeyPath(const std::string& path) {
+  std::string p = path;
+  while (!p.empty() && p.back() == '\\') p.pop_back();
+  return p;
+}
+
+}  // namespace
+
 bool Win32Registry::OpenKey(const std::string& path, bool create) {
   key_.reset();
+  const std::string keyPath = KeyPath(path);
   HKEY key = nullptr;
   LONG rc;
   if (create) {
-    rc = ::RegCreateKeyExA(RootKey(), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+    rc = ::RegCreateKeyExA(RootKey(), keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                            KEY_ALL_ACCESS, nullptr, &key, nullptr);
   } else {
-    rc = ::RegOpenKeyExA(RootKey(), path.c_str(), 0, KEY_ALL_ACCESS, &key);
+    rc = ::RegOpenKeyExA(RootKey(), keyPath.c_str(), 0, KEY_ALL_ACCESS, &key);
   }
   if (rc != ERROR_SUCCESS) return false;
   key_.reset(key);
@@ -28,7 +40,8 @@ bool Win32Registry::OpenKey(const std::string& path, bool create) {
 
 bool Win32Registry::KeyExists(const std::string& path) {
   UniqueKey key;
-  return ::RegOpenKeyExA(RootKey(), path.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+  return ::RegOpenKeyExA(RootKey(), KeyPath(path).c_str(), 0, KEY_READ, key.put()) ==
+         ERROR_SUCCESS;
 }
 
 bool Win32Registry::ValueExists(const std::string& name) {
@@ -124,7 +137,9 @@ std::vector<std::string> Win32Registry::ValueNames() {
   if (::RegQueryInfoKeyA(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
                          &maxLen, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
     throw RegistryError("Failed to list the values");
-  std::string buffer(maxLen + 1, '\0');
+  // The length is counted in characters; a name in a double-byte code page
+  // takes up to two bytes for each.
+  std::string buffer(2 * maxLen + 2, '\0');
   for (DWORD i = 0; i < count; ++i) {
     DWORD len = static_cast<DWORD>(buffer.size());
     if (::RegEnumValueA(key_.get(), i, &buffer[0], &len, nullptr, nullptr, nullptr, nullptr) !=

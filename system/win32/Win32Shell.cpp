@@ -40,6 +40,7 @@ bool Win32Shell::CreateShortcut(const std::string& target, const std::string& li
 }
 
 bool Win32Shell::DeleteFolderTree(const std::string& folder) {
+  if (folder.empty()) return false;  // an empty list would name no folder
   std::string from = folder;
   from.append(2, '\0');  // a list of one entry
   SHFILEOPSTRUCTA op{};

@@ -1,0 +1,365 @@
+// Registration, shortcuts, autostart and launch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "lang/Language.h"
+#include "setup/Product.h"
+#include "setup/SetupRun.h"
+#include "system/Registration.h"
+#include "system/SystemFolders.h"
+#include "tests/fakes/Fakes.h"
+#include "tests/native/SystemTestSupport.h"
+
+namespace sylv {
+namespace {
+
+using fakes::FakeFiles;
+using fakes::FakeMachine;
+
+const std::string kUninstallEntry = std::string(kSystemKeyPath) + "Uninstall\\Sylv";
+const std::string kCommonPrograms = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\";
+const std::string kUserPrograms =
+    "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
+const std::string kCommonDesktop = "C:\\Users\\Public\\Desktop\\";
+const std::string kStartup = kUserPrograms + "Startup\\";
+const std::string kDest = "C:\\Program Files\\Sylv\\";
+
+TEST(StripTrailingBackslash, RemovesExactlyOne) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\Sylv\\", "C:\\Sylv"}, {"C:\\Sylv", "C:\\Sylv"}, {"C:\\Sylv\\\\", "C:\\Sylv\\"},
+      {"\\", ""},                 {"", ""}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(StripTrailingBackslash(in), out) << in;
+}
+
+TEST(IsFullFolderPath, OnlyNamedFoldersBelowADriveOrShare) {
+  for (const char* yes : {"C:\\Sylv\\", "C:\\Sylv", "d:\\a\\b\\", "\\\\server\\share\\Sylv\\"})
+    EXPECT_TRUE(IsFullFolderPath(yes)) << yes;
+  for (const char* no : {"", "Sylv\\", "Сильв\\", "\\Sylv\\", "C:Sylv\\", "C:\\", "C:\\\\",
+                         "C:\\Programs\\\\", "C:\\a\\\\b\\", "\\\\server\\share\\", "\\\\server\\"})
+    EXPECT_FALSE(IsFullFolderPath(no)) << no;
+}
+
+TEST(FormatInstallDate, YearThenTwoDigitMonthAndDay) {
+  struct Case {
+    LocalDate date;
+    const char* text;
+  };
+  const Case cases[] = {{{2007, 3, 5}, "20070305"}, {{2026, 12, 12}, "20261212"},
+                        {{999, 1, 31}, "9990131"}};
+  for (const Case& c : cases) {
+    FakeMachine m;
+    m.system.today = c.date;
+    EXPECT_EQ(FormatInstallDate(m.Start()), c.text);
+  }
+}
+
+// A machine after the wizard: folders read, the language modules in place and
+// one selected for the user's locale, the program list pending.
+struct Rig {
+  explicit Rig(bool standardMachine = true) {
+    if (standardMachine) m.StandardMachine();
+    systemtest::AddLanguageModules(m, kDest);
+    systemtest::AddPayload(m);
+  }
+
+  sylv::Setup& Ready() {
+    auto& s = m.Start();
+    s.st.ProductName = "Sylv";
+    s.st.ProgNameEn = "Sylv";
+    s.st.LocalProgName = "Сильв";
+    EXPECT_TRUE(ReadSystemFolders(s));
+    s.st.DestFolder = kDest;
+    EXPECT_TRUE(LoadLanguageModules(s));
+    s.st.InstallList = kMainFileList;
+    const bool russian = s.st.RussianUi;
+    name = russian ? "Сильв" : "Sylv";
+    uninstallName = russian ? "Удаление программы" : "Uninstall the program";
+    description = russian ? systemtest::kRussianDescription : systemtest::kEnglishDescription;
+    m.registry.log.clear();
+    return s;
+  }
+
+  std::vector<std::string> UninstallWrites() const {
+    std::vector<std::string> names;
+    for (const std::string& line : m.registry.log)
+      if (line.rfind("write ", 0) == 0) names.push_back(line.substr(6));
+    return names;
+  }
+
+  FakeMachine m;
+  std::string name, uninstallName, description;
+};
+
+TEST(Install, UninstallEntryHoldsSevenTextValuesInOrder) {
+  Rig r;
+  auto& m = r.m;
+  m.registry.PutDword(RegRoot::LocalMachine, kUninstallEntry, "NoModify", 1);
+  m.registry.PutString(RegRoot::LocalMachine, kUninstallEntry, "DisplayName", "old");
+  m.system.today = {2007, 3, 5};
+  auto& s = r.Ready();
+  EXPECT_TRUE(InstallProduct(s, true));
+
+  const std::vector<std::string> order = {"DisplayName", "UninstallString", "InstallDate",
+                                          "Publisher",   "URLInfoAbout",    "HelpLink",
+                                          "URLUpdateInfo"};
+  EXPECT_EQ(r.UninstallWrites(), order);
+  auto* entry = m.registry.Find(RegRoot::LocalMachine, kUninstallEntry);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->values.size(), 8u);
+  ASSERT_NE(entry->Find("NoModify"), nullptr);
+  EXPECT_EQ(entry->Find("NoModify")->type, kRegDword);
+  const std::string help = std::string(kWebAddress) + "/Sylv.htm";
+  const std::pair<const char*, std::string> values[] = {
+      {"DisplayName", r.name},       {"UninstallString", kDest + "uninstall.exe"},
+      {"InstallDate", "20070305"}, {"Publisher", kPublisherLatin},
+      {"URLInfoAbout", kWebAddress}, {"HelpLink", help},
+      {"URLUpdateInfo", help}};
+  for (const auto& [value, data] : values) {
+    auto* v = entry->Find(value);
+    ASSERT_NE(v, nullptr) << value;
+    EXPECT_EQ(v->type, kRegSz) << value;
+    EXPECT_EQ(v->data, data) << value;
+  }
+  // The product settings key is left open.
+  EXPECT_EQ(m.registry.Root(), RegRoot::Users);
+  EXPECT_EQ(m.registry.OpenPath(), ".default\\software\\orvel\\sylv");
+}
+
+TEST(Install, RussianPublisherAndTheChosenFolder) {
+  Rig r;
+  auto& m = r.m;
+  m.system.lcid = 1049;
+  auto& s = r.Ready();
+  s.st.DestFolder = "D:\\Apps\\Sylv\\";
+  InstallProduct(s, false);
+  auto* entry = m.registry.Find(RegRoot::LocalMachine, kUninstallEntry);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->Find("Publisher")->data, kPublisherCyrillic);
+  EXPECT_EQ(entry->Find("UninstallString")->data, "D:\\Apps\\Sylv\\uninstall.exe");
+}
+
+TEST(Install, ShortcutsForProgramDesktopAndUninstaller) {
+  Rig r;
+  auto& m = r.m;
+  auto& s = r.Ready();
+  EXPECT_TRUE(InstallProduct(s, true));
+  EXPECT_TRUE(s.st.InstallList.empty());
+  ASSERT_EQ(m.shell.links.size(), 3u);
+  const std::string startMenu = kCommonPrograms + "Sylv\\";
+  const std::string program = kDest + "Sylv.exe";
+  struct Expected {
+    std::string path, target;
+  };
+  const Expected expected[] = {{startMenu + r.name + ".lnk", program},
+                               {kCommonDesktop + r.name + ".lnk", program},
+                               {startMenu + r.uninstallName + ".lnk", kDest + "uninstall.exe"}};
+  for (size_t i = 0; i < 3; ++i) {
+    const auto& link = m.shell.links[i];
+    EXPECT_EQ(link.path, expected[i].path);
+    EXPECT_EQ(link.target, expected[i].target);
+    EXPECT_EQ(link.arguments, "");
+    EXPECT_EQ(link.description, r.description);
+    EXPECT_EQ(link.icon, 0);
+  }
+  EXPECT_TRUE(m.files.DirectoryExists(kDest));
+}
+
+TEST(Install, DesktopSwitchOffLeavesAnOldDesktopShortcut) {
+  Rig r;
+  auto& m = r.m;
+  const std::string old = kCommonDesktop + "Sylv.lnk";
+  m.files.AddFile(old, "old link");
+  auto& s = r.Ready();
+  EXPECT_TRUE(InstallProduct(s, false));
+  EXPECT_EQ(m.shell.links.size(), 2u);
+  for (const auto& link : m.shell.links) EXPECT_EQ(link.path.rfind(kCommonDesktop, 0), std::string::npos);
+  EXPECT_EQ(m.files.Data(old), "old link");
+}
+
+TEST(Install, StartMenuFoldersOfEarlierInstallationsAreDeleted) {
+  for (bool russian : {false, true}) {
+    SCOPED_TRACE(russian ? "Russian" : "English");
+    Rig r;
+    auto& m = r.m;
+    m.system.lcid = russian ? 1049 : 1033;
+    const std::string current = kCommonPrograms + (russian ? "Сильв" : "Sylv");
+    const std::string other = kCommonPrograms + (russian ? "Sylv" : "Сильв");
+    for (const std::string& folder :
+         {kUserPrograms + "Sylv", kUserPrograms + "Сильв", other, current})
+      m.files.AddFile(folder + "\\old.lnk", "old");
+    auto& s = r.Ready();
+    EXPECT_TRUE(InstallProduct(s, false));
+    EXPECT_EQ(m.shell.deletedTrees, (std::vector<std::string>{kUserPrograms + "Sylv",
+                                                              kUserPrograms + "Сильв", other, current}));
+    EXPECT_FALSE(m.files.DirectoryExists(kUserPrograms + "Sylv"));
+    EXPECT_FALSE(m.files.DirectoryExists(kUserPrograms + "Сильв"));
+    EXPECT_FALSE(m.files.DirectoryExists(other));
+    EXPECT_FALSE(m.files.FileExists(current + "\\old.lnk"));
+    // Only the two new shortcuts are in the product's folder.
+    const std::vector<std::string> inFolder = m.files.ListDir(current + "\\*");
+    EXPECT_EQ(inFolder.size(), 2u);
+    EXPECT_EQ(m.shell.links.size(), 2u);
+  }
+}
+
+TEST(Install, MissingOldFoldersAreNotHandedToTheShell) {
+  Rig r;
+  auto& m = r.m;
+  auto& s = r.Ready();
+  InstallProduct(s, false);
+  EXPECT_TRUE(m.shell.deletedTrees.empty());
+  EXPECT_TRUE(m.files.DirectoryExists(kCommonPrograms + "Sylv"));
+}
+
+TEST(Install, EmptyBaseFoldersAreNeverTouched) {
+  // A machine whose shell folders have no values: every start-menu and
+  // desktop path would be relative to the current directory.
+  Rig r(false);
+  auto& m = r.m;
+  m.registry.PutString(RegRoot::LocalMachine, kSystemKeyPath, "ProgramFilesDir", "C:\\Program Files");
+  m.files.AddDir("C:\\Program Files");
+  m.files.AddFile("Sylv\\mine.txt", "the user's own file");
+  m.files.AddFile("Сильв\\mine.txt", "the user's own file");
+  m.files.AddFile("Sylv.lnk", "the user's own link");
+  auto& s = r.Ready();
+  EXPECT_EQ(s.st.StartMenuFolder, "Sylv\\");
+  RemoveAutoStartShortcut(s);
+  EXPECT_TRUE(InstallProduct(s, true));
+  EXPECT_TRUE(m.shell.deletedTrees.empty());
+  EXPECT_TRUE(m.shell.links.empty());
+  EXPECT_TRUE(m.files.FileExists("Sylv\\mine.txt"));
+  EXPECT_TRUE(m.files.FileExists("Сильв\\mine.txt"));
+  EXPECT_TRUE(m.files.FileExists("Sylv.lnk"));
+  for (const std::string& line : m.files.log)
+    EXPECT_TRUE(line.rfind("mkdir ", 0) != 0 || line == "mkdir C:\\Program Files\\Sylv") << line;
+  // The product itself is still installed and registered.
+  EXPECT_TRUE(s.st.InstallList.empty());
+  EXPECT_NE(m.registry.Find(RegRoot::LocalMachine, kUninstallEntry), nullptr);
+  EXPECT_TRUE(m.boxes.shown.empty());
+}
+
+TEST(Install, FailedFileListLeavesTheEntryAndAnEmptyStartMenuFolder) {
+  Rig r;
+  auto& m = r.m;
+  const std::string startMenu = kCommonPrograms + "Sylv";
+  m.files.AddFile(startMenu + "\\old.lnk", "old");
+  m.files.AddFile(kUserPrograms + "Сильв\\old.lnk", "old");
+  auto& s = r.Ready();
+  s.st.InstallList.clear();  // nothing the installer can take: it answers false
+  EXPECT_FALSE(InstallProduct(s, true));
+  EXPECT_EQ(r.UninstallWrites().size(), 7u);
+  EXPECT_TRUE(m.files.DirectoryExists(startMenu));
+  EXPECT_TRUE(m.files.ListDir(startMenu + "\\*").empty());
+  EXPECT_FALSE(m.files.DirectoryExists(kUserPrograms + "Сильв"));
+  EXPECT_TRUE(m.shell.links.empty());
+}
+
+TEST(Install, RefusedUninstallEntryStillInstallsTheProduct) {
+  Rig r;
+  auto& m = r.m;
+  m.registry.Deny(RegRoot::LocalMachine, kUninstallEntry);
+  auto& s = r.Ready();
+  EXPECT_TRUE(InstallProduct(s, true));
+  EXPECT_TRUE(r.UninstallWrites().empty());
+  EXPECT_TRUE(s.st.InstallList.empty());
+  EXPECT_EQ(m.shell.links.size(), 3u);
+  EXPECT_TRUE(m.boxes.shown.empty());
+}
+
+TEST(Install, AutoStartShortcutIsRemovedAndItsAbsenceIsSilent) {
+  Rig r;
+  auto& m = r.m;
+  m.files.AddFile(kStartup + "Sylv.lnk", "autostart");
+  m.files.AddFile(kStartup + "Other.lnk", "other");
+  auto& s = r.Ready();
+  RemoveAutoStartShortcut(s);
+  EXPECT_FALSE(m.files.FileExists(kStartup + "Sylv.lnk"));
+  EXPECT_TRUE(m.files.FileExists(kStartup + "Other.lnk"));
+  m.files.log.clear();
+  RemoveAutoStartShortcut(s);
+  EXPECT_TRUE(m.files.log.empty());
+  EXPECT_TRUE(m.boxes.shown.empty());
+}
+
+// Files whose existence test raises.
+class RaisingFiles : public FakeFiles {
+ public:
+  bool FileExists(const std::string&) override { throw std::runtime_error("device not ready"); }
+};
+
+TEST(RemoveAutoStartShortcut, RaisedFailureShowsTheWarning) {
+  for (uint32_t lcid : {1033u, 1049u}) {
+    FakeMachine m;
+    RaisingFiles files;
+    Platform platform{m.registry, files, m.resources, m.boxes, m.shell, m.system, m.progress, m.wizard};
+    m.system.lcid = lcid;
+    sylv::Setup s(platform);
+    InitSetupState(s);
+    s.st.ProductName = "Sylv";
+    s.st.StartupDir = kStartup;
+    RemoveAutoStartShortcut(s);
+    ASSERT_EQ(m.boxes.shown.size(), 1u);
+    EXPECT_EQ(m.boxes.shown[0].text, lcid == 1049 ? "Нет доступа к системе автозапуска!"
+                                                  : "Can't handle Startup System!");
+    EXPECT_EQ(m.boxes.shown[0].flags, kWarningBoxFlags);
+  }
+}
+
+TEST(Install, RunInstalledProgramOpensTheFullPathInItsFolder) {
+  Rig r;
+  auto& m = r.m;
+  auto& s = r.Ready();
+  m.files.AddDir(kDest);
+  RunInstalledProgram(s);
+  ASSERT_EQ(m.shell.opened.size(), 1u);
+  EXPECT_EQ(m.shell.opened[0].first, kDest + "Sylv.exe");
+  EXPECT_EQ(m.shell.opened[0].second, kDest);
+  EXPECT_EQ(m.files.currentDir, kDest);
+}
+
+TEST(Install, WholeRunRegistersInstallsLinksReportsAndStarts) {
+  FakeMachine m;
+  m.StandardMachine();
+  systemtest::AddPayload(m);
+  m.files.AddFile(kStartup + "Sylv.lnk", "autostart");
+  m.registry.PutString(RegRoot::CurrentUser, "Software\\Orvel\\Sylv", "Volume", "7");
+  m.registry.PutString(RegRoot::CurrentUser, "Software\\Orvel\\Sylv", "AutoStart", "1");
+  m.wizard.script = [](sylv::Setup& setup) {
+    setup.st.WizardAccepted = true;
+    setup.st.DesktopIconChecked = true;
+    setup.st.RunChecked = true;
+  };
+  auto& s = m.Start();
+  RunSetup(s);
+
+  EXPECT_FALSE(m.files.FileExists(kStartup + "Sylv.lnk"));
+  auto* entry = m.registry.Find(RegRoot::LocalMachine, kUninstallEntry);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->values.size(), 7u);
+  EXPECT_EQ(entry->Find("DisplayName")->data, "Sylv");
+  for (const PayloadFile& f : kPayloadCatalogue)
+    EXPECT_TRUE(m.files.FileExists(kDest + f.target)) << f.entry;
+  auto* settings = m.registry.Find(RegRoot::Users, ".DEFAULT\\Software\\Orvel\\Sylv");
+  ASSERT_NE(settings, nullptr);
+  EXPECT_NE(settings->Find("Volume"), nullptr);
+  EXPECT_EQ(settings->Find("AutoStart"), nullptr);
+
+  const std::string startMenu = kCommonPrograms + "Sylv\\";
+  ASSERT_EQ(m.shell.links.size(), 3u);
+  EXPECT_EQ(m.shell.links[0].path, startMenu + "Sylv.lnk");
+  EXPECT_EQ(m.shell.links[1].path, kCommonDesktop + "Sylv.lnk");
+  EXPECT_EQ(m.shell.links[2].path, startMenu + "Uninstall the program.lnk");
+  EXPECT_EQ(m.shell.links[0].description, systemtest::kEnglishDescription);
+
+  ASSERT_EQ(m.boxes.shown.size(), 1u);
+  EXPECT_EQ(m.boxes.shown[0].text,
+            "The Sylv 2.6.9a.119\r\nNature sounds on your desktop is now installed.");
+  EXPECT_EQ(m.boxes.shown[0].flags, 0x00042040u);
+  ASSERT_EQ(m.shell.opened.size(), 1u);
+  EXPECT_EQ(m.shell.opened[0].first, kDest + "Sylv.exe");
+}
+
+}  // namespace
+}  // namespace sylv

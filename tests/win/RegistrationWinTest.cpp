@@ -1,0 +1,256 @@
+// The uninstall entry, shortcuts, folder trees and the launch on Wine's real
+// registry and shell, as a Russian user (ANSI code page 1251) sees them.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+#include <wrl/client.h>
+
+#include <cstdio>
+
+#include "lang/Language.h"
+#include "setup/Product.h"
+#include "system/Registration.h"
+#include "system/SystemFolders.h"
+#include "tests/win/WinTestSupport.h"
+
+namespace sylv {
+namespace {
+
+using namespace wintest;
+using Microsoft::WRL::ComPtr;
+
+const char kUninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sylv";
+
+// Serves every payload resource with a few bytes of its own.
+class StandInResources : public IResources {
+ public:
+  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) override {
+    const std::string text = "payload " + type + " " + name;
+    data.assign(text.begin(), text.end());
+    return true;
+  }
+};
+
+// The real registry, files, shell and system; stand-in payload; recorded
+// boxes. COM is initialised as the program does.
+struct Machine {
+  win::ComApartment com;
+  win::Win32Registry registry;
+  win::Win32Files files;
+  StandInResources resources;
+  RecordedBoxes boxes;
+  win::Win32Shell shell;
+  win::Win32System system;
+  NoProgress progress;
+  NoWizard wizard;
+  Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
+  sylv::Setup setup{platform};
+
+  Machine() {
+    InitSetupState(setup);
+    setup.st.ProductName = "Sylv";
+    setup.st.ProgNameEn = "Sylv";
+    setup.st.LocalProgName = "Сильв";
+  }
+};
+
+bool DirectoryExists(const std::string& path) {
+  const DWORD a = ::GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+}
+
+std::string Today() {
+  SYSTEMTIME t{};
+  ::GetLocalTime(&t);
+  char text[16];
+  std::snprintf(text, sizeof text, "%u%02u%02u", t.wYear, t.wMonth, t.wDay);
+  return text;
+}
+
+struct LinkFields {
+  std::string path, workingFolder, description, arguments, iconFile;
+  int icon = -1;
+  DWORD savedShowCommand = 0;
+};
+
+bool LoadLink(const std::wstring& linkFile, LinkFields& f) {
+  ComPtr<IShellLinkA> link;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(link.GetAddressOf()))))
+    return false;
+  ComPtr<IPersistFile> file;
+  if (FAILED(link.As(&file)) || FAILED(file->Load(linkFile.c_str(), STGM_READ))) return false;
+  char text[INFOTIPSIZE] = {};
+  link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
+  f.path = text;
+  text[0] = 0;
+  link->GetWorkingDirectory(text, MAX_PATH);
+  f.workingFolder = text;
+  text[0] = 0;
+  link->GetDescription(text, INFOTIPSIZE);
+  f.description = text;
+  text[0] = 0;
+  link->GetArguments(text, INFOTIPSIZE);
+  f.arguments = text;
+  text[0] = 0;
+  link->GetIconLocation(text, MAX_PATH, &f.icon);
+  f.iconFile = text;
+  // The show command as saved in the link's header (offset 0x3C): a loader
+  // reads any value but 1, 3 and 7 back as SW_SHOWNORMAL.
+  FILE* raw = ::_wfopen(linkFile.c_str(), L"rb");
+  if (!raw) return false;
+  const bool read = std::fseek(raw, 0x3C, SEEK_SET) == 0 &&
+                    std::fread(&f.savedShowCommand, sizeof f.savedShowCommand, 1, raw) == 1;
+  std::fclose(raw);
+  return read;
+}
+
+void AddLanguageModules(const std::string& destFolder) {
+  const std::string dir = destFolder + "language\\";
+  ASSERT_TRUE(::CreateDirectoryA(dir.c_str(), nullptr));
+  WriteFile(dir + "english.lng",
+            "[LangVer]\r\n2700\r\n\r\n[LangCode]\r\n1033\r\n\r\n[ProgName]\r\nSylv\r\n\r\n"
+            "[ProgDescr0]\r\nNature sounds\r\n\r\n[Uninstall]\r\nUninstall the program\r\n");
+  WriteFile(dir + "russian.lng",
+            "[LangVer]\r\n2700\r\n\r\n[LangCode]\r\n1049\r\n\r\n[ProgName]\r\nСильв\r\n\r\n"
+            "[ProgDescr0]\r\nЗвуки природы\r\nлес, ручей, птицы\r\n\r\n"
+            "[Uninstall]\r\nУдаление программы\r\n");
+}
+
+TEST(Registration, InstallProductRegistersAndLinks) {
+  Machine m;
+  auto& st = m.setup.st;
+  ASSERT_TRUE(st.RussianUi);
+  ASSERT_TRUE(ReadSystemFolders(m.setup));
+  // Start-menu folders of earlier installations, with something in them.
+  for (const std::string& folder : {st.ProgramsDir + "Sylv\\", st.CommonProgramsDir + "Sylv\\"}) {
+    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    WriteFile(folder + "old.lnk", "old");
+  }
+  st.DestFolder = ScratchFolder("Сильв");
+  AddLanguageModules(st.DestFolder);
+  ASSERT_TRUE(LoadLanguageModules(m.setup));
+  st.InstallList = kMainFileList;
+  ASSERT_TRUE(InstallProduct(m.setup, true));
+
+  win::UniqueKey key;
+  ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallEntry, 0, KEY_READ, key.put()), ERROR_SUCCESS);
+  DWORD count = 0;
+  ASSERT_EQ(::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                               nullptr, nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(count, 7u);
+  const std::string help = std::string(kWebAddress) + "/Sylv.htm";
+  const std::pair<const char*, std::string> expected[] = {
+      {"DisplayName", "Сильв"},
+      {"UninstallString", "C:\\sylvtest\\Сильв\\uninstall.exe"},
+      {"InstallDate", Today()},
+      {"Publisher", kPublisherCyrillic},
+      {"URLInfoAbout", kWebAddress},
+      {"HelpLink", help},
+      {"URLUpdateInfo", help}};
+  for (const auto& [name, text] : expected) {
+    SCOPED_TRACE(name);
+    char data[512] = {};
+    DWORD type = 0, size = sizeof data;
+    ASSERT_EQ(::RegQueryValueExA(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(std::string(data), text);
+  }
+
+  // The old folders are gone; the product's folder bears the Russian name.
+  EXPECT_FALSE(DirectoryExists(st.ProgramsDir + "Sylv"));
+  EXPECT_FALSE(DirectoryExists(st.CommonProgramsDir + "Sylv"));
+  EXPECT_EQ(st.StartMenuFolder, st.CommonProgramsDir + "Сильв\\");
+
+  // The shortcuts, read back by their UTF-16 names.
+  const std::wstring startMenu = L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Сильв\\";
+  const std::string program = st.DestFolder + "Sylv.exe";
+  const std::pair<std::wstring, std::string> links[] = {
+      {startMenu + L"Сильв.lnk", program},
+      {L"C:\\users\\Public\\Desktop\\Сильв.lnk", program},
+      {startMenu + L"Удаление программы.lnk", st.DestFolder + "uninstall.exe"}};
+  ASSERT_EQ(st.CommonDesktopDir, "C:\\users\\Public\\Desktop\\");
+  for (const auto& [file, target] : links) {
+    SCOPED_TRACE(target);
+    LinkFields f;
+    ASSERT_TRUE(LoadLink(file, f));
+    EXPECT_EQ(f.path, target);
+    EXPECT_EQ(f.workingFolder, st.DestFolder);
+    EXPECT_EQ(f.description, "Звуки природы\r\nлес, ручей, птицы");
+    EXPECT_EQ(f.arguments, "");
+    EXPECT_EQ(f.iconFile, target);
+    EXPECT_EQ(f.icon, 0);
+    EXPECT_EQ(f.savedShowCommand, static_cast<DWORD>(SW_SHOW));
+  }
+  EXPECT_TRUE(m.boxes.shown.empty());
+}
+
+TEST(Registration, ShortcutReplacesAnOldOneAndNeedsItsFolder) {
+  Machine m;
+  const std::string dest = ScratchFolder("dest");
+  const std::string links = ScratchFolder("links");
+  WriteFile(dest + "Sylv.exe", "program");
+  ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", links + "Sylv.lnk", "", "old", 0));
+  ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", links + "Sylv.lnk", "", "new", 0));
+  LinkFields f;
+  ASSERT_TRUE(LoadLink(L"C:\\sylvtest\\links\\Sylv.lnk", f));
+  EXPECT_EQ(f.description, "new");
+  EXPECT_FALSE(m.shell.CreateShortcut(dest + "Sylv.exe", links + "missing\\Sylv.lnk", "", "", 0));
+  EXPECT_TRUE(m.boxes.shown.empty());
+}
+
+TEST(Registration, DeleteFolderTreeRemovesAWholeTree) {
+  Machine m;
+  const std::string root = ScratchFolder("tree");
+  const std::string tree = root + "Сильв";
+  ASSERT_TRUE(::CreateDirectoryA(tree.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA((tree + "\\sub").c_str(), nullptr));
+  WriteFile(tree + "\\a.lnk", "a");
+  WriteFile(tree + "\\sub\\b.txt", "b");
+  ASSERT_TRUE(::CreateDirectoryA((root + "Sylv").c_str(), nullptr));
+  WriteFile(root + "Sylv\\keep.txt", "keep");
+
+  EXPECT_TRUE(DeleteFolderTree(m.setup, tree + "\\"));
+  EXPECT_FALSE(DirectoryExists(tree));
+  EXPECT_TRUE(DirectoryExists(root + "Sylv"));
+  EXPECT_NE(::GetFileAttributesA((root + "Sylv\\keep.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(DeleteFolderTree(m.setup, tree + "\\"));
+}
+
+TEST(Registration, RunInstalledProgramStartsTheInstalledCopy) {
+  Machine m;
+  const std::string dest = ScratchFolder("run");
+  ASSERT_TRUE(::CopyFileA(BuildPath("resources/standins/sylv.exe").c_str(), (dest + "sylv.exe").c_str(), FALSE));
+  m.setup.st.DestFolder = dest;
+  RunInstalledProgram(m.setup);
+
+  HWND window = WaitForTopWindow("TSylvMainForm", 0, 15000);
+  ASSERT_NE(window, nullptr);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  win::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid));
+  ASSERT_TRUE(process);
+  char image[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  ASSERT_TRUE(::QueryFullProcessImageNameA(process.get(), 0, image, &size));
+  EXPECT_EQ(::lstrcmpiA(image, (dest + "sylv.exe").c_str()), 0) << image;
+  char current[MAX_PATH] = {};
+  ::GetCurrentDirectoryA(MAX_PATH, current);
+  EXPECT_EQ(::lstrcmpiA(StripTrailingBackslash(current).c_str(), StripTrailingBackslash(dest).c_str()), 0);
+
+  // End the program we started.
+  EXPECT_TRUE(m.system.PostQuitToWindow("TSylvMainForm"));
+  EXPECT_EQ(::WaitForSingleObject(process.get(), 10000), WAIT_OBJECT_0);
+}
+
+}  // namespace
+}  // namespace sylv
