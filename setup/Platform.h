@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -34,8 +34,14 @@ enum RegTypeCode : uint32_t {
 
 // Raised by the accessor where a read meets a value of the wrong type or a
 // write is refused; the operation that started the registry work catches it.
-struct RegistryError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// The reason is a fixed text: nothing shows it to the user.
+class RegistryError : public std::exception {
+ public:
+  explicit RegistryError(const char* reason) noexcept : reason_(reason) {}
+  const char* what() const noexcept override { return reason_; }
+
+ private:
+  const char* reason_;
 };
 
 // The registry accessor: a root key and at most one open key, every key opened

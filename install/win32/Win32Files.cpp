@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cstdio>
 
 #include "system/win32/Handles.h"
 
@@ -133,11 +132,12 @@ std::string Win32Files::FileVersionText(const std::string& path) {
     return std::string();
   DWORD translation;
   memcpy(&translation, value, 4);
-  char query[64];
-  std::snprintf(query, sizeof query, "\\StringFileInfo\\%.4x%.4x\\%s",
-                static_cast<unsigned>(translation & 0xFFFF), static_cast<unsigned>(translation >> 16),
-                "FileVersion");
-  if (!::VerQueryValueA(buffer.data(), query, &value, &len) || !value) return std::string();
+  // "\StringFileInfo\" + language and code page as 8 hex digits + "\FileVersion".
+  const DWORD languageAndCodePage = (translation & 0xFFFF) << 16 | translation >> 16;
+  std::string query = "\\StringFileInfo\\";
+  for (int shift = 28; shift >= 0; shift -= 4) query += "0123456789abcdef"[(languageAndCodePage >> shift) & 0xF];
+  query += "\\FileVersion";
+  if (!::VerQueryValueA(buffer.data(), query.c_str(), &value, &len) || !value) return std::string();
   return std::string(static_cast<const char*>(value));
 }
 

@@ -76,7 +76,7 @@ std::vector<uint8_t> Win32Registry::Query(const std::string& name, DWORD& type, 
       return data;
     }
   }
-  if (rc != ERROR_FILE_NOT_FOUND) throw RegistryError("Failed to get data for '" + name + "'");
+  if (rc != ERROR_FILE_NOT_FOUND) throw RegistryError("registry value not read");
   return data;
 }
 
@@ -86,7 +86,7 @@ std::string Win32Registry::ReadString(const std::string& name) {
   std::vector<uint8_t> data = Query(name, type, found);
   if (!found) return std::string();
   if (type != REG_SZ && type != REG_EXPAND_SZ)
-    throw RegistryError("Invalid data type for '" + name + "'");
+    throw RegistryError("invalid registry data type");
   std::string text(data.begin(), data.end());
   const size_t zero = text.find('\0');
   if (zero != std::string::npos) text.resize(zero);
@@ -98,7 +98,7 @@ int32_t Win32Registry::ReadInteger(const std::string& name) {
   bool found = false;
   std::vector<uint8_t> data = Query(name, type, found);
   if (!found || type != REG_DWORD || data.size() != 4)
-    throw RegistryError("Invalid data type for '" + name + "'");
+    throw RegistryError("invalid registry data type");
   int32_t value;
   memcpy(&value, data.data(), 4);
   return value;
@@ -108,14 +108,14 @@ std::vector<uint8_t> Win32Registry::ReadBinary(const std::string& name) {
   DWORD type = 0;
   bool found = false;
   std::vector<uint8_t> data = Query(name, type, found);
-  if (!found || type != REG_BINARY) throw RegistryError("Invalid data type for '" + name + "'");
+  if (!found || type != REG_BINARY) throw RegistryError("invalid registry data type");
   return data;
 }
 
 void Win32Registry::Set(const std::string& name, DWORD type, const void* data, DWORD size) {
   if (!key_ || ::RegSetValueExA(key_.get(), name.c_str(), 0, type,
                                 static_cast<const BYTE*>(data), size) != ERROR_SUCCESS)
-    throw RegistryError("Failed to set data for '" + name + "'");
+    throw RegistryError("registry value not written");
 }
 
 void Win32Registry::WriteString(const std::string& name, const std::string& value) {
@@ -136,7 +136,7 @@ std::vector<std::string> Win32Registry::ValueNames() {
   DWORD count = 0, maxLen = 0;
   if (::RegQueryInfoKeyA(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
                          &maxLen, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-    throw RegistryError("Failed to list the values");
+    throw RegistryError("registry values not listed");
   // The length is counted in characters; a name in a double-byte code page
   // takes up to two bytes for each.
   std::string buffer(2 * maxLen + 2, '\0');
@@ -144,7 +144,7 @@ std::vector<std::string> Win32Registry::ValueNames() {
     DWORD len = static_cast<DWORD>(buffer.size());
     if (::RegEnumValueA(key_.get(), i, &buffer[0], &len, nullptr, nullptr, nullptr, nullptr) !=
         ERROR_SUCCESS)
-      throw RegistryError("Failed to list the values");
+      throw RegistryError("registry values not listed");
     names.emplace_back(buffer.data(), len);
   }
   return names;

@@ -4,19 +4,15 @@
 #include <shlobj.h>
 #include <wrl/client.h>
 
+#include "system/win32/Wide.h"
 #include "system/win32/Win32System.h"
 
 namespace sylv::win {
 
 namespace {
 
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(n, L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-  return wide;
-}
+// The shell link object; named here so that the program needs no GUID library.
+constexpr CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 }  // namespace
 
@@ -25,7 +21,7 @@ bool Win32Shell::CreateShortcut(const std::string& target, const std::string& li
                                 int iconIndex) {
   using Microsoft::WRL::ComPtr;
   ComPtr<IShellLinkA> link;
-  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+  if (FAILED(::CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
                                 reinterpret_cast<void**>(link.GetAddressOf()))))
     return false;
   ComPtr<IPersistFile> file;
@@ -36,7 +32,7 @@ bool Win32Shell::CreateShortcut(const std::string& target, const std::string& li
       FAILED(link->SetArguments(arguments.c_str())) || FAILED(link->SetShowCmd(SW_SHOW)) ||
       FAILED(link->SetIconLocation(target.c_str(), iconIndex)))
     return false;
-  return SUCCEEDED(file->Save(Widen(linkPath).c_str(), TRUE));
+  return SUCCEEDED(file->Save(Wide(linkPath, CP_ACP).c_str(), TRUE));
 }
 
 bool Win32Shell::DeleteFolderTree(const std::string& folder) {

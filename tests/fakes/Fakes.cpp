@@ -110,14 +110,14 @@ std::string FakeRegistry::ReadString(const std::string& name) {
   Key* k = OpenKeyPtr();
   Value* v = k ? k->Find(name) : nullptr;
   if (!v) return std::string();
-  if (v->type != kRegSz && v->type != kRegExpandSz) throw RegistryError("Invalid data type for '" + name + "'");
+  if (v->type != kRegSz && v->type != kRegExpandSz) throw RegistryError("invalid registry data type");
   return v->data;
 }
 
 int32_t FakeRegistry::ReadInteger(const std::string& name) {
   Key* k = OpenKeyPtr();
   Value* v = k ? k->Find(name) : nullptr;
-  if (!v || v->type != kRegDword || v->data.size() != 4) throw RegistryError("Invalid data type for '" + name + "'");
+  if (!v || v->type != kRegDword || v->data.size() != 4) throw RegistryError("invalid registry data type");
   int32_t n;
   std::memcpy(&n, v->data.data(), 4);
   return n;
@@ -126,12 +126,12 @@ int32_t FakeRegistry::ReadInteger(const std::string& name) {
 std::vector<uint8_t> FakeRegistry::ReadBinary(const std::string& name) {
   Key* k = OpenKeyPtr();
   Value* v = k ? k->Find(name) : nullptr;
-  if (!v || v->type != kRegBinary) throw RegistryError("Invalid data type for '" + name + "'");
+  if (!v || v->type != kRegBinary) throw RegistryError("invalid registry data type");
   return std::vector<uint8_t>(v->data.begin(), v->data.end());
 }
 
 void FakeRegistry::Write(const std::string& name, uint32_t type, const std::string& data) {
-  if (!open_) throw RegistryError("Failed to set data for '" + name + "'");
+  if (!open_) throw RegistryError("registry value not written");
   log.push_back("write " + name);
   Put(openRoot_, openPath_, name, type, data);
 }

@@ -123,7 +123,7 @@ LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       RECT rect;
       ::GetClientRect(window, &rect);
       FillFace(paint.dc(), rect);
-      const std::wstring text = WideText(window);
+      const Wide text = WideText(window);
       const DWORD style = static_cast<DWORD>(::GetWindowLongA(window, GWL_STYLE));
       Selected font(paint.dc(), FontOf(window));
       ::SetBkMode(paint.dc(), TRANSPARENT);
@@ -192,7 +192,7 @@ LRESULT CALLBACK GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       RECT frame = rect;
       frame.top += metrics.tmHeight / 2;
       ::DrawEdge(paint.dc(), &frame, EDGE_ETCHED, BF_RECT);
-      const std::wstring text = WideText(window);
+      const Wide text = WideText(window);
       if (!text.empty()) {
         RECT caption{8, 0, rect.right - 8, metrics.tmHeight};
         ::DrawTextW(paint.dc(), text.c_str(), static_cast<int>(text.size()), &caption,
@@ -290,7 +290,7 @@ LRESULT DrawPictureButton(const NMCUSTOMDRAW& draw, HIMAGELIST glyphs, bool glyp
   const bool pushed = (draw.uItemState & CDIS_SELECTED) != 0;
   RECT rect = draw.rc;
 
-  const std::wstring text = WideText(button);
+  const Wide text = WideText(button);
   Selected font(dc, reinterpret_cast<HFONT>(::SendMessageA(button, WM_GETFONT, 0, 0)));
   RECT textRect{0, 0, 0, 0};
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, DT_SINGLELINE | DT_CALCRECT);
@@ -324,7 +324,7 @@ LRESULT DrawPictureButton(const NMCUSTOMDRAW& draw, HIMAGELIST glyphs, bool glyp
   return CDRF_SKIPDEFAULT;
 }
 
-int TextWidth(HFONT font, const std::wstring& text) {
+int TextWidth(HFONT font, const Wide& text) {
   WindowDc dc(nullptr);
   Selected selected(dc.get(), font);
   SIZE size{};
@@ -332,12 +332,6 @@ int TextWidth(HFONT font, const std::wstring& text) {
   return size.cx;
 }
 
-std::wstring WideText(HWND window) {
-  const int length = ::GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const int got = ::GetWindowTextW(window, &text[0], length + 1);
-  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return text;
-}
+Wide WideText(HWND window) { return Wide::OfWindow(window); }
 
 }  // namespace sylv::win

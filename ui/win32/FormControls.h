@@ -9,6 +9,7 @@
 #include <string>
 
 #include "system/win32/Handles.h"
+#include "system/win32/Wide.h"
 
 namespace sylv::win {
 
@@ -49,9 +50,9 @@ UniqueImageList LoadGlyphs(HINSTANCE instance, const char* name, int width, int 
 LRESULT DrawPictureButton(const NMCUSTOMDRAW& draw, HIMAGELIST glyphs, bool glyphRight);
 
 // The width of a text in a font, in pixels.
-int TextWidth(HFONT font, const std::wstring& text);
+int TextWidth(HFONT font, const Wide& text);
 
 // The window's text as UTF-16 (as the system stored it from the ANSI text).
-std::wstring WideText(HWND window);
+Wide WideText(HWND window);
 
 }  // namespace sylv::win

@@ -2,22 +2,16 @@
 
 #include <windows.h>
 
-namespace sylv::win {
+#include "system/win32/Wide.h"
 
-std::wstring FromCp1251(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int n = ::MultiByteToWideChar(1251, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(n, L'\0');
-  ::MultiByteToWideChar(1251, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-  return wide;
-}
+namespace sylv::win {
 
 int Win32MessageBoxes::Show(const BoxRequest& box) {
   if (box.code == TextCode::Cp1251) {
     // Built-in Russian texts: the bytes are code page 1251 whatever the
     // system's ANSI code page, so they go to the wide functions.
-    const std::wstring text = FromCp1251(box.text);
-    const std::wstring caption = FromCp1251(box.caption);
+    const Wide text(box.text, 1251);
+    const Wide caption(box.caption, 1251);
     return box.withLanguage
                ? ::MessageBoxExW(nullptr, text.c_str(), caption.c_str(), box.flags, box.languageId)
                : ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), box.flags);

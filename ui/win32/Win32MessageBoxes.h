@@ -11,7 +11,4 @@ class Win32MessageBoxes : public IMessageBoxes {
   int Show(const BoxRequest& box) override;
 };
 
-// Text of the program's own code page 1251 as UTF-16, for the wide functions.
-std::wstring FromCp1251(const std::string& text);
-
 }  // namespace sylv::win
