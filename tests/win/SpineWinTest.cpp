@@ -2,6 +2,10 @@
 // probe and the quit request, and the real setup .exe's preparation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
 #include "install/win32/Win32Files.h"
 #include "setup/SetupRun.h"
 #include "system/win32/Win32Registry.h"
@@ -53,6 +57,59 @@ TEST(SettingsKey, DefaultProfileWithRightsAndOwnKeyWithout) {
   };
   EXPECT_EQ(read(HKEY_USERS, ".DEFAULT\\Software\\Orvel\\Sylv"), "default");
   EXPECT_EQ(read(HKEY_CURRENT_USER, "Software\\Orvel\\Sylv"), "own");
+}
+
+// The .exe asks for administrator rights and the version 6 common controls,
+// carries its own version, and needs no DLL beyond Windows' own.
+TEST(SetupExe, ManifestVersionAndImports) {
+  const std::string exe = BuildPath("setup/sylvsetup.exe");
+  HMODULE module = ::LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+  ASSERT_NE(found, nullptr);
+  const std::string manifest(static_cast<const char*>(::LockResource(::LoadResource(module, found))),
+                             ::SizeofResource(module, found));
+  ::FreeLibrary(module);
+  EXPECT_NE(manifest.find("level=\"requireAdministrator\""), std::string::npos);
+  EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
+            std::string::npos);
+
+  DWORD ignored = 0;
+  std::vector<char> version(::GetFileVersionInfoSizeA(exe.c_str(), &ignored));
+  ASSERT_FALSE(version.empty());
+  ASSERT_TRUE(::GetFileVersionInfoA(exe.c_str(), 0, static_cast<DWORD>(version.size()), version.data()));
+  auto text = [&](const char* name) {
+    void* value = nullptr;
+    UINT length = 0;
+    const std::string query = std::string("\\StringFileInfo\\040904e4\\") + name;
+    return ::VerQueryValueA(version.data(), query.c_str(), &value, &length) && value
+               ? std::string(static_cast<const char*>(value))
+               : std::string();
+  };
+  EXPECT_EQ(text("ProductName"), "Sylv");
+  EXPECT_EQ(text("ProductVersion"), "2.6.9a.119");
+  EXPECT_EQ(text("FileVersion"), "2.6.9a.119");
+
+  // Imports: only system DLLs (no C++ runtime DLL beside the .exe).
+  HMODULE image = ::LoadLibraryExA(exe.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  ASSERT_NE(image, nullptr);
+  auto* base = reinterpret_cast<const BYTE*>(image);
+  auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  std::vector<std::string> dlls;
+  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
+    std::string name(reinterpret_cast<const char*>(base + d->Name));
+    for (char& ch : name) ch = static_cast<char>(::tolower(static_cast<unsigned char>(ch)));
+    dlls.push_back(name);
+  }
+  ::FreeLibrary(image);
+  const std::vector<std::string> system = {"advapi32.dll", "comctl32.dll", "gdi32.dll",  "kernel32.dll",
+                                           "msimg32.dll",  "msvcrt.dll",   "ole32.dll",  "shell32.dll",
+                                           "user32.dll",   "version.dll"};
+  ASSERT_FALSE(dlls.empty());
+  for (const std::string& dll : dlls)
+    EXPECT_NE(std::find(system.begin(), system.end(), dll), system.end()) << dll;
 }
 
 }  // namespace
