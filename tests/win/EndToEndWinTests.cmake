@@ -33,3 +33,9 @@ endforeach()
 # The destination on a small volume that fills up: a tmpfs mounted as D:.
 sylv_wine_test(e2e_full_volume_wintest EXE ${e2e} ARGS --gtest_filter=EndToEnd.FullVolumeKeepsTheUsersFiles
                WRAPPER ${CMAKE_CURRENT_SOURCE_DIR}/with-volume.sh)
+
+# The newcomer's tour of a whole run with screenshots (tools/run-setup.sh);
+# not a test.
+add_executable(setup_tour SetupTour.cpp SetupDriver.cpp Screenshot.cpp)
+target_link_libraries(setup_tour PRIVATE sylv_wintest)
+add_dependencies(setup_tour sylvsetup standin_sylv)
