@@ -544,7 +544,9 @@ TEST(EndToEnd, RunningProgramQuitsBeforeAnythingIsWritten) {
 }
 
 // The user types another folder: the language list is installed again, into
-// the new folder, before the program files.
+// the new folder, before the program files. A folder typed without a drive
+// is refused first: it would land in whatever folder the setup was started
+// from.
 TEST(EndToEnd, OtherFolderGetsTheLanguageListAgain) {
   const Language& language = kEnglish;
   SetupPayload payload;
@@ -557,6 +559,15 @@ TEST(EndToEnd, OtherFolderGetsTheLanguageListAgain) {
   ASSERT_TRUE(setup.Start());
   ASSERT_NE(setup.WaitWizard(), nullptr);
   setup.AcceptAgreement();
+  ASSERT_TRUE(setup.TypePath("Nature\\Sylv"));
+  setup.PostClick("NextBitBtn");
+  ShownBox warning;
+  ASSERT_TRUE(setup.WaitBox(warning));
+  EXPECT_EQ(warning.caption, "Sylv");
+  EXPECT_EQ(warning.text, "Can't create folder with such a name!");
+  setup.Answer(warning, IDOK);
+  EXPECT_TRUE(setup.WizardOpen());
+  EXPECT_EQ(FolderEntries(kStartFolder), std::vector<std::string>{});
   ASSERT_TRUE(setup.TypePath(chosen.substr(0, chosen.size() - 1)));  // typed without the last "\"
   setup.Click("DesktopIconCheckBox");
   FinishWizard(setup, false);
@@ -617,8 +628,8 @@ TEST(EndToEnd, ClosedWizardInstallsNothing) {
   const Way ways[] = {
       {"Cancel on the agreement page", false, [](SetupDriver& s) { s.PostClick("CancelBitBtn"); }},
       {"Cancel on the options page", true, [](SetupDriver& s) { s.PostClick("CancelBitBtn"); }},
-      {"Escape", true, [](SetupDriver& s) { s.Key(VK_ESCAPE); }},
-      {"the close button", false, [](SetupDriver& s) { s.PressCloseButton(); }},
+      {"Escape in the agreement text", false, [](SetupDriver& s) { s.Key(VK_ESCAPE); }},
+      {"the close button on the options page", true, [](SetupDriver& s) { s.PressCloseButton(); }},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);

@@ -71,10 +71,12 @@ SetupDriver::~SetupDriver() {
   process_.Kill();
 }
 
-bool SetupDriver::Start(const std::string& exe) {
+bool SetupDriver::Start(const std::string& exe, bool watchProgress) {
   const std::string path = exe.empty() ? BuildPath("setup/sylvsetup.exe") : exe;
-  if (!process_.Start("\"" + path + "\"")) return false;
-  watcher_ = std::thread([this] { Watch(); });
+  // Started from a folder of the prefix, as from a user's downloads.
+  MakeFolders(kStartFolder);
+  if (!process_.Start("\"" + path + "\"", kStartFolder)) return false;
+  if (watchProgress) watcher_ = std::thread([this] { Watch(); });
   return true;
 }
 

@@ -56,6 +56,9 @@ struct ProgressSeen {
   std::vector<std::string> texts;
 };
 
+// The folder the setup is started from (its current directory).
+inline constexpr const char* kStartFolder = "C:\\Downloads\\";
+
 class SetupDriver {
  public:
   SetupDriver() = default;
@@ -64,8 +67,9 @@ class SetupDriver {
   SetupDriver(const SetupDriver&) = delete;
   SetupDriver& operator=(const SetupDriver&) = delete;
 
-  // Starts the setup .exe as built (or `exe`) and watches its progress window.
-  bool Start(const std::string& exe = std::string());
+  // Starts the setup .exe as built (or `exe`) and, unless told not to,
+  // watches its progress window.
+  bool Start(const std::string& exe = std::string(), bool watchProgress = true);
   DWORD Id() const { return process_.Id(); }
   bool Running() { return process_.Running(); }
   bool WaitExit(DWORD milliseconds = 60000) { return process_.Wait(milliseconds); }
