@@ -88,6 +88,7 @@ exe_bytes=$(stat -c %s "$setup_exe")
 overhead=$((exe_bytes - payload_bytes))
 
 pauses=1152
+ratio() { LC_ALL=C printf '%.1f' "$(echo "scale=3; $1" | bc)"; }
 verdict() { [ "$(echo "$1" | bc)" = 1 ] && echo "met" || echo "NOT met"; }
 [ "$best_cp" -gt 0 ] || best_cp=1
 echo
@@ -97,9 +98,9 @@ printf '%-16s %-62s %-26s %s\n' "start-up" \
   "wizard ${setup_ms} ms; window ${window_ms} ms; wizard less pauses $((setup_ms - pauses)) ms" \
   "<= 1.3 x window + ${pauses} ms" "$(verdict "$setup_ms <= 1.3 * $window_ms + $pauses")"
 printf '%-16s %-62s %-26s %s\n' "" \
-  "(limit $(echo "1.3 * $window_ms + $pauses" | bc | cut -d. -f1) ms; wizard less pauses = $(echo "scale=1; ($setup_ms - $pauses) / $window_ms" | bc) x window)" "" ""
+  "(limit $(echo "1.3 * $window_ms + $pauses" | bc | cut -d. -f1) ms; wizard less pauses = $(ratio "($setup_ms - $pauses) / $window_ms") x window)" "" ""
 printf '%-16s %-62s %-26s %s\n' "writing" \
-  "${best_write} ms; cp ${best_cp} ms; $(echo "scale=1; $best_write / $best_cp" | bc) x cp" \
+  "${best_write} ms; cp ${best_cp} ms; $(ratio "$best_write / $best_cp") x cp" \
   "<= 1.5 x cp" "$(verdict "$best_write <= 1.5 * $best_cp")"
 printf '%-16s %-62s %-26s %s\n' "peak memory" \
   "setup: working set ${setup_ws} KB, private ${setup_private} KB" "(none)" ""
