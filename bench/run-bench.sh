@@ -1,39 +1,80 @@
 #!/usr/bin/env bash
-# Installing the whole payload under Wine against a plain copy of the same
-# bytes, and the setup .exe's size beyond its payload. Run on demand:
+# All the setup's figures in one run on this machine, each against its target
+# (run on demand, never by the tests):
 #
-#   bench/run-bench.sh [runs]     (default 3; the best run of each side counts)
+#   bench/run-bench.sh [runs]     (default 5; medians of the start-up runs,
+#                                  the best of the writing runs)
+#
+# - start-up: from the start of the process until its window is on screen,
+#   the setup's wizard against the smallest window program (bench_window.exe)
+#   under the same Wine on the same display; the setup's specified pauses
+#   before the wizard are the 9 x 128 ms after the language list's files (and
+#   512 ms after asking a running program to quit, which no run here does).
+#   Target: setup <= 1.3 x window + pauses.
+# - writing: both lists installed with the setup's own code and payload
+#   (bench_install.exe), less the 128 ms pauses and the progress window's
+#   start-up, against a plain cp of the same bytes. Target: <= 1.5 x cp.
+# - peak memory of the real setup process during a whole run (no target).
+# - the setup .exe's size beyond its payload. Target: < 300 KB.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SYLV_BUILD_ROOT:-$root/build}
-runs=${1:-3}
+runs=${1:-5}
 "$root/tools/install-deps.sh" || exit 1
 
 mkdir -p "$build/logs"
 cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
   >"$build/logs/win-configure.log" 2>&1 &&
-  cmake --build "$build/win" --target sylvsetup bench_install >"$build/logs/bench-build.log" 2>&1 ||
+  cmake --build "$build/win" --target sylvsetup bench_install bench_window bench_launch \
+    >"$build/logs/bench-build.log" 2>&1 ||
   { tail -40 "$build/logs/bench-build.log"; echo "build failed"; exit 1; }
+winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+setup_exe="$build/win/setup/sylvsetup.exe"
+bench="$build/win/bench"
 
 # The payload files as the .exe carries them (the paths in the resource script).
 mapfile -t payload < <(grep -o '"/[^"]*"' "$build/win/resources/payload/payload.rc" | tr -d '"')
 payload_bytes=$(stat -c %s "${payload[@]}" | paste -sd+ | bc)
 
-prefix=$("$root/tools/wine-prefix.sh" fresh "$build/win/wine" bench) || exit 1
+xvfb_pid=""
+if [ -z "${DISPLAY:-}" ]; then
+  read -r DISPLAY xvfb_pid < <("$root/tools/xvfb.sh") || exit 1
+  export DISPLAY
+fi
+prefix=$("$root/tools/wine-prefix.sh" fresh "$build/win/wine" bench x11) || exit 1
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-cleanup() { WINEPREFIX="$prefix" wineserver -k 2>/dev/null; true; }
+cleanup() {
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  true
+}
 trap cleanup EXIT
 wineserver -p 2>/dev/null
+field() { echo "$1" | sed -n "s/.*$2=\([0-9.]*\).*/\1/p" | tail -1; }
+
+echo "== start-up ($runs runs, on display $DISPLAY)"
+out=$(wine "$bench/bench_launch.exe" startup "$(winepath "$bench/bench_window.exe")" "$(winepath "$setup_exe")" \
+      "$runs" 2>/dev/null </dev/null) || { echo "$out"; echo "bench_launch startup failed"; exit 1; }
+echo "$out"
+window_ms=$(field "$out" window_median_ms); setup_ms=$(field "$out" setup_median_ms)
+
+echo "== peak memory (a whole run with the defaults)"
+out=$(wine "$bench/bench_launch.exe" memory "$(winepath "$bench/bench_window.exe")" "$(winepath "$setup_exe")" \
+      2>/dev/null </dev/null) || { echo "$out"; echo "bench_launch memory failed"; exit 1; }
+echo "$out"
+setup_ws=$(field "$out" setup_peak_working_set_kb); setup_private=$(field "$out" setup_peak_private_kb)
+window_ws=$(field "$out" window_peak_working_set_kb); window_private=$(field "$out" window_peak_private_kb)
+
+echo "== writing ($runs runs)"
 work="$prefix/drive_c/bench"
 mkdir -p "$work"
-
 ms() { echo $(( $(date +%s%N) / 1000000 )); }
-best_write=""; best_cp=""; peak_ws=""; peak_private=""
+best_write=""; best_cp=""
 for i in $(seq 1 "$runs"); do
   rm -rf "$work/setup" "$work/cp"
-  out=$(wine "$build/win/bench/bench_install.exe" 'C:\bench\setup\' 2>/dev/null </dev/null) ||
+  out=$(wine "$bench/bench_install.exe" 'C:\bench\setup\' 2>/dev/null </dev/null) ||
     { echo "$out"; echo "bench_install failed"; exit 1; }
-  write=$(echo "$out" | sed -n 's/.*writing_ms=\([0-9.]*\).*/\1/p')
+  write=$(field "$out" writing_ms)
   echo "run $i: $(echo "$out" | tr '\n' ' ')"
   mkdir -p "$work/cp"
   start=$(ms); cp "${payload[@]}" "$work/cp/"; end=$(ms)
@@ -41,16 +82,30 @@ for i in $(seq 1 "$runs"); do
   echo "run $i: cp of the same files: ${copy} ms"
   if [ -z "$best_write" ] || [ "$(echo "$write < $best_write" | bc)" = 1 ]; then best_write=$write; fi
   if [ -z "$best_cp" ] || [ "$copy" -lt "$best_cp" ]; then best_cp=$copy; fi
-  peak_ws=$(echo "$out" | sed -n 's/.*peak_working_set_kb=\([0-9]*\).*/\1/p')
-  peak_private=$(echo "$out" | sed -n 's/.*peak_private_kb=\([0-9]*\).*/\1/p')
 done
 rm -rf "$work"
+exe_bytes=$(stat -c %s "$setup_exe")
+overhead=$((exe_bytes - payload_bytes))
 
-exe_bytes=$(stat -c %s "$build/win/setup/sylvsetup.exe")
+pauses=1152
+ratio() { LC_ALL=C printf '%.1f' "$(echo "scale=3; $1" | bc)"; }
+verdict() { [ "$(echo "$1" | bc)" = 1 ] && echo "met" || echo "NOT met"; }
+[ "$best_cp" -gt 0 ] || best_cp=1
 echo
-echo "payload:             ${#payload[@]} files, $payload_bytes bytes"
-echo "writing (best):      ${best_write} ms under Wine, pauses excluded"
-echo "cp (best):           ${best_cp} ms"
-[ "$best_cp" -gt 0 ] && echo "ratio:               $(echo "scale=2; $best_write / $best_cp" | bc)"
-echo "peak memory:         working set ${peak_ws} KB, private ${peak_private} KB (last run)"
-echo "setup .exe:          $exe_bytes bytes, $((exe_bytes - payload_bytes)) beyond its payload"
+echo "figures (Wine $(wine --version 2>/dev/null), $(nproc) cores, $(date +%Y-%m-%d))"
+printf '%-16s %-62s %-26s %s\n' figure measured target verdict
+printf '%-16s %-62s %-26s %s\n' "start-up" \
+  "wizard ${setup_ms} ms; window ${window_ms} ms; wizard less pauses $((setup_ms - pauses)) ms" \
+  "<= 1.3 x window + ${pauses} ms" "$(verdict "$setup_ms <= 1.3 * $window_ms + $pauses")"
+printf '%-16s %-62s %-26s %s\n' "" \
+  "(limit $(echo "1.3 * $window_ms + $pauses" | bc | cut -d. -f1) ms; wizard less pauses = $(ratio "($setup_ms - $pauses) / $window_ms") x window)" "" ""
+printf '%-16s %-62s %-26s %s\n' "writing" \
+  "${best_write} ms; cp ${best_cp} ms; $(ratio "$best_write / $best_cp") x cp" \
+  "<= 1.5 x cp" "$(verdict "$best_write <= 1.5 * $best_cp")"
+printf '%-16s %-62s %-26s %s\n' "peak memory" \
+  "setup: working set ${setup_ws} KB, private ${setup_private} KB" "(none)" ""
+printf '%-16s %-62s %-26s %s\n' "" \
+  "(smallest window program: ${window_ws} KB, ${window_private} KB)" "" ""
+printf '%-16s %-62s %-26s %s\n' "overhead" \
+  "$exe_bytes bytes - $payload_bytes payload = $overhead bytes" "< 300 KB (307200 bytes)" \
+  "$(verdict "$overhead < 307200")"

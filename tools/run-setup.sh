@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Builds the setup .exe and runs it under Wine in a throwaway prefix, on
-# $DISPLAY or on a virtual display of its own, saving screenshots of what
-# appears. The run is ended after SYLV_RUN_SECONDS (default 60).
+# Builds the setup .exe and runs it under Wine as a newcomer would: in a
+# throwaway prefix, on $DISPLAY or on a virtual display of its own. A small
+# driver (setup_tour.exe, running under Wine beside the setup) walks the
+# wizard with the defaults (agreement ticked, Next, Next), saves a screenshot
+# of each page, the progress window, the final report and the started
+# program, closes the report and ends the program. Prints where everything went.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SYLV_BUILD_ROOT:-$root/build}
-seconds=${SYLV_RUN_SECONDS:-60}
 "$root/tools/install-deps.sh" || exit 1
 
 mkdir -p "$build/logs"
 cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
   >"$build/logs/win-configure.log" 2>&1 &&
-  cmake --build "$build/win" --target sylvsetup >"$build/logs/win-build.log" 2>&1 ||
+  cmake --build "$build/win" --target sylvsetup setup_tour >"$build/logs/win-build.log" 2>&1 ||
   { tail -40 "$build/logs/win-build.log"; echo "build failed"; exit 1; }
 exe="$build/win/setup/sylvsetup.exe"
+tour="$build/win/tests/win/setup_tour.exe"
 
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
@@ -33,30 +36,15 @@ cleanup() {
 trap cleanup EXIT
 
 wineserver -p 2>/dev/null
-wine "$exe" >"$build/logs/run-setup.log" 2>&1 &
-wine_pid=$!
+echo "running the setup on display $DISPLAY (log: $build/logs/run-setup.log)"
+wine "$tour" "Z:${shots//\//\\}" "Z:${exe//\//\\}" </dev/null 2>/dev/null | tee "$build/logs/run-setup.log"
+rc=${PIPESTATUS[0]}
+installed="$prefix/drive_c/Program Files/Sylv"
 
-# A screenshot whenever the screen changes, until the setup ends or time is up.
-n=0; last=""
-end=$((SECONDS + seconds))
-while [ $SECONDS -lt $end ]; do
-  sleep 1
-  shot="$shots/tmp.png"
-  if import -display "$DISPLAY" -window root "$shot" 2>/dev/null; then
-    sum=$(md5sum <"$shot")
-    if [ "$sum" != "$last" ]; then
-      n=$((n + 1)); last=$sum
-      mv "$shot" "$shots/$(printf '%02d' $n).png"
-    fi
-  fi
-  kill -0 "$wine_pid" 2>/dev/null || break
-done
-rm -f "$shots/tmp.png"
-if kill -0 "$wine_pid" 2>/dev/null; then
-  echo "run ended after ${seconds}s"
-else
-  echo "setup exited"
-fi
+echo
+[ "$rc" -eq 0 ] && echo "the run went as expected" || echo "the run did NOT go as expected (see above)"
 echo "setup .exe:   $exe"
 echo "wine prefix:  $prefix"
-echo "screenshots:  $shots ($n)"
+echo "screenshots:  $shots ($(ls "$shots" | wc -l) files)"
+echo "installed:    $installed ($(find "$installed" -type f 2>/dev/null | wc -l) files, $(du -sh "$installed" 2>/dev/null | cut -f1))"
+exit "$rc"

@@ -65,6 +65,10 @@ fresh_prefix() {
       --exclude=./drive_c/windows/winsxs --exclude=./.ready .) | (cd "$p" && tar xf -)
   cp -al "$root/template/drive_c/windows/system32" "$p/drive_c/windows/system32"
   cp -al "$root/template/drive_c/windows/winsxs" "$p/drive_c/windows/winsxs"
+  # Wine's own Marlett draws the title bars' buttons; this Wine does not find
+  # it in its data folder, so windows on screen would show letters there.
+  local marlett=/usr/share/wine/fonts/marlett.ttf
+  [ -f "$marlett" ] && cp "$marlett" "$p/drive_c/windows/Fonts/"
   if [ "$driver" = x11 ]; then
     sed -i 's/^"Graphics"="null"/"Graphics"="x11"/' "$p/user.reg"
   fi

@@ -13,6 +13,8 @@ name=${SYLV_TEST_NAME:-$(basename "$exe" .exe)}
 driver=${SYLV_WINE_DRIVER:-null}
 
 prefix=$("$here/wine-prefix.sh" fresh "$root" "$name" "$driver") || exit 1
+# Extra drives: SYLV_WINE_DRIVES="d:=/unix/folder ..." (a test's own volume).
+for drive in ${SYLV_WINE_DRIVES:-}; do ln -sfn "${drive#*=}" "$prefix/dosdevices/${drive%%=*}"; done
 
 # Non-ASCII file names need the Unix locale that LC_ALL names (Wine otherwise
 # loses their top bit): make it once under the prefix root when we can.

@@ -6,6 +6,7 @@
 
 #include "lang/Language.h"
 #include "setup/SetupState.h"
+#include "system/Registration.h"
 #include "ui/win32/BrowseForFolder.h"
 
 namespace sylv::win {
@@ -363,7 +364,10 @@ void TSetupForm::NextBitBtnClick() {
     ShowLangWarning(LangLines(setup_, "pathdemand"));
     return;
   }
-  if (setup_.os.files.DirectoryExists(st.DestFolder) || setup_.os.files.ForceDirectories(st.DestFolder)) {
+  // Only a full path names a folder of its own: a relative one would put the
+  // program wherever the setup happened to be started from.
+  if (IsFullFolderPath(st.DestFolder) &&
+      (setup_.os.files.DirectoryExists(st.DestFolder) || setup_.os.files.ForceDirectories(st.DestFolder))) {
     st.WizardAccepted = true;
     Close();
     return;

@@ -1,0 +1,919 @@
+// Whole runs of the real setup .exe as a user has them, driven from outside
+// by SetupDriver. Each test is one scenario; CTest runs each in a fresh Wine
+// prefix of its own (tests/win/EndToEndWinTests.cmake), some in more than one
+// locale.
+//
+// Texts are compared as the screen shows them (UTF-8). Under Wine the Kazakh
+// locale has the ANSI code page 65001 where Windows has 1251: the Russian
+// module's texts and the built-in Russian texts that go through the ANSI
+// functions as code page 1251 bytes then show garbled, and Wine's conversion
+// of such invalid UTF-8 is not even stable (a text may lose its end and show
+// what follows it in memory). There only what survives is checked (Shows):
+// the text's ASCII characters in order at its start, and letters of another
+// script where the text has them, so the English module is not what shows.
+// The built-in Russian boxes go through the wide functions and show
+// correctly in every locale.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+
+#include "setup/Product.h"
+#include "tests/win/SetupDriver.h"
+#include "ui/SylvSetupForm.h"
+
+namespace sylv {
+namespace {
+
+using namespace wintest;
+
+const std::string kVersion = "2.6.9a.119";
+const std::string kWeb = kWebAddress;
+
+std::string Format(std::string text, const std::string& insertion) {
+  const size_t at = text.find("%1");
+  if (at != std::string::npos) text.replace(at, 2, insertion);
+  return text;
+}
+
+// What a run shows in one language: the module's texts and the setup's
+// built-in ones, as UTF-8.
+struct Language {
+  const char* name;
+  LCID lcid;
+  UINT moduleCodePage;  // the code page the module's bytes are in
+  bool russianUi;
+  bool garbled;  // this system shows the module's bytes garbled
+  const char* progName;
+  const char* title;       // [PreLicence], first line
+  const char* preLicence;  // [PreLicence], second line
+  const char* licenceStart;
+  const char* postLicence;
+  const char* installOptions;
+  const char* sylvFolder;
+  const char* desktopShortcut;
+  const char* runAfterInstall;
+  const char* cancel;
+  const char* next;
+  const char* filesCaption;        // [FilesInstall] + "..."
+  const char* preparationCaption;  // built in: no module is loaded yet
+  const char* uninstall;
+  const char* description;
+  const char* report;  // [InstallDone]
+  const char* startMenuName;
+  const char* soundQuest;
+  const char* olderFileVer;  // lines joined by CR LF
+
+  std::string Report() const { return Format(report, std::string(progName) + " " + kVersion + "\r\n" + description); }
+  std::string Publisher() const {
+    return russianUi ? FromCodePage(kPublisherCyrillic, 1251) : std::string(kPublisherLatin);
+  }
+};
+
+const Language kEnglish{
+    "en", 1033, 1252, false, false, "Sylv", "Preparation for %1 setup", "Sylv End-User Licence Agreement:",
+    "By installing this program you accept the terms of this Licence Agreement.",
+    "I accept the terms of the Licence Agreement", "Installation Options", "Setup destination folder:",
+    "create a shortcut to the program on my Desktop", "run the program after installation", "Cancel", "Next",
+    "Files copying......", "Sylv 2.6.9a.119 files copying...", "Uninstall the program",
+    "Nature sounds for your computer: forest, brook, birds", "The %1 is now installed.", "Sylv",
+    "Sound Question",
+    "%1 file installing is of older version than the same already installed.\r\n"
+    "Do you really want to replace existing new file with an older file?"};
+
+const Language kGerman{
+    "de", 1031, 1252, false, false, "Sylv", "Vorbereitung der Installation von %1",
+    u8"Endbenutzer-Lizenzvereinbarung für Sylv:",
+    "Mit der Installation dieses Programms erkennen Sie die Bedingungen dieser Lizenzvereinbarung an.",
+    "Ich akzeptiere die Bedingungen der Lizenzvereinbarung", "Installationsoptionen",
+    "Zielordner der Installation:", u8"eine Verknüpfung zum Programm auf dem Desktop anlegen",
+    "das Programm nach der Installation starten", "Abbrechen", "Weiter", "Dateien werden kopiert......",
+    "Sylv 2.6.9a.119 files copying...", "Programm deinstallieren",
+    u8"Naturklänge für Ihren Computer: Wald, Bach, Vögel", "%1 ist jetzt installiert.", "Sylv",
+    "Berechtigte Frage",
+    u8"Die zu installierende Datei %1 hat eine ältere Version als die bereits installierte.\r\n"
+    u8"Möchten Sie die vorhandene neuere Datei wirklich durch die ältere ersetzen?"};
+
+const Language kRussian{
+    "ru", 1049, 1251, true, false, u8"Сильв", u8"Подготовка к установке программы %1",
+    u8"Лицензионное соглашение с конечным пользователем на использование программного обеспечения \"Сильв\":",
+    u8"Устанавливая эту программу, Вы принимаете условия настоящего Лицензионного соглашения.",
+    u8"Я принимаю условия Лицензионного соглашения", u8"Настройки установки",
+    u8"Папка, в которую будет установлена программа:",
+    u8"поместить ярлык для запуска программы на \"Рабочий стол\"",
+    u8"запустить программу по окончании её установки", u8"Отмена", u8"Далее", u8"Установка файлов...",
+    u8"Установка файлов Сильв 2.6.9a.119", u8"Удаление программы",
+    u8"Звуки природы для Вашего компьютера: лес, ручей, птицы", u8"На Ваш компьютер установлена программа \"%1\".",
+    u8"Сильв", u8"Резонный вопрос",
+    u8"Устанавливаемый файл %1 более старой версии, чем уже установленный.\r\n"
+    u8"Вы действительно хотите заменить уже имеющийся файл на более старый?"};
+
+// Kazakh users get the Russian module (it lists 1087) and the built-in
+// Russian texts.
+Language KazakhLanguage() {
+  Language kazakh = kRussian;
+  kazakh.name = "kk";
+  kazakh.lcid = 1087;
+  kazakh.garbled = true;
+  return kazakh;
+}
+const Language kKazakh = KazakhLanguage();
+
+const Language& UserLanguage() {
+  const LCID lcid = ::GetUserDefaultLCID();
+  for (const Language* language : {&kEnglish, &kGerman, &kRussian, &kKazakh})
+    if (language->lcid == lcid) return *language;
+  ADD_FAILURE() << "no expectations for the locale " << lcid;
+  return kEnglish;
+}
+
+// ---------------------------------------------------------------- helpers
+
+std::string AsciiPart(const std::string& utf8) {
+  std::string ascii;
+  for (char c : utf8)
+    if (!(static_cast<unsigned char>(c) & 0x80)) ascii += c;
+  return ascii;
+}
+
+// Whether `shown` is what this system shows for `text`, a text of the run in
+// `language` (see the top of the file for the garbled case).
+testing::AssertionResult Shows(const Language& language, const std::string& shown, const std::string& text) {
+  if (!language.garbled) {
+    const std::string expected = AsShown(text, language.moduleCodePage);
+    if (shown == expected) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "shows \"" << shown << "\"\n   expected \"" << expected << "\"";
+  }
+  const std::string marks = AsciiPart(text), shownMarks = AsciiPart(shown);
+  const bool otherScript = marks.size() == text.size() || shownMarks.size() < shown.size();
+  if (shownMarks.rfind(marks, 0) == 0 && otherScript) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "shows \"" << shown << "\", garbled from \"" << text << "\"";
+}
+
+// The entries of `folder` whose names show `name`.
+std::vector<std::string> EntriesShowing(const Language& language, const std::string& folder,
+                                        const std::string& name) {
+  std::vector<std::string> found;
+  for (const std::string& entry : FolderEntries(folder))
+    if (Shows(language, entry, name)) found.push_back(entry);
+  return found;
+}
+
+std::string DefaultFolder() { return ShellFolder(CSIDL_PROGRAM_FILES) + "Sylv\\"; }
+
+// The product's start-menu folders and desktop shortcuts there are.
+std::vector<std::string> StartMenuFolders(const Language& language) {
+  return EntriesShowing(language, ShellFolder(CSIDL_COMMON_PROGRAMS), language.startMenuName);
+}
+std::vector<std::string> DesktopLinks(const Language& language) {
+  return EntriesShowing(language, ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY), std::string(language.progName) + ".lnk");
+}
+
+const PayloadFile& Catalogue(const std::string& entry) {
+  const PayloadFile* file = FindPayloadFile(entry);
+  if (!file) throw std::runtime_error("not in the catalogue: " + entry);
+  return *file;
+}
+
+std::string Standin(const std::string& variant) { return ReadBytes(BuildPath("tests/win/" + variant + ".exe")); }
+
+// What is in a folder after an installation of both lists: the 20 program
+// files and the language folder; in that, the nine modules.
+std::vector<std::string> InstalledNames(bool languageFolder) {
+  std::vector<std::string> names;
+  for (const PayloadFile& f : kPayloadCatalogue) {
+    const std::string target = f.target;
+    const bool inLanguage = target.rfind("language\\", 0) == 0;
+    if (inLanguage == languageFolder) names.push_back(inLanguage ? target.substr(9) : target);
+  }
+  if (!languageFolder) names.push_back("language");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// An earlier installation in `folder`: the carried files, with `own` in
+// place of some of them (entry -> the user's bytes).
+void WriteEarlierInstallation(const std::string& folder, const SetupPayload& payload,
+                              const std::map<std::string, std::string>& own = {}) {
+  ASSERT_TRUE(MakeFolders(folder + "language\\"));
+  for (const PayloadFile& f : kPayloadCatalogue) {
+    const auto mine = own.find(f.entry);
+    ASSERT_TRUE(WriteBytes(folder + f.target, mine != own.end() ? mine->second : payload.Bytes(f.entry)));
+  }
+}
+
+// Every file of both lists in `dest` holds the carried bytes (or, for the
+// entries in `own`, those bytes), and nothing else is there: no staging copy.
+void ExpectFiles(const std::string& dest, const SetupPayload& payload,
+                 const std::map<std::string, std::string>& own = {}) {
+  for (const PayloadFile& f : kPayloadCatalogue) {
+    const auto mine = own.find(f.entry);
+    const std::string expected = mine != own.end() ? mine->second : payload.Bytes(f.entry);
+    EXPECT_TRUE(ReadBytes(dest + f.target) == expected) << dest + f.target;
+  }
+  EXPECT_EQ(FolderEntries(dest), InstalledNames(false)) << dest;
+  EXPECT_EQ(FolderEntries(dest + "language\\"), InstalledNames(true)) << dest;
+}
+
+void ExpectUninstallEntry(const Language& language, const std::string& dest, const std::string& dayBefore,
+                          size_t valueCount = 7) {
+  std::map<std::string, RegValue> values;
+  ASSERT_TRUE(ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, values));
+  EXPECT_EQ(values.size(), valueCount);
+  const std::string help = kWeb + "/Sylv.htm";
+  const std::map<std::string, std::string> expected{
+      {"DisplayName", language.progName},   {"UninstallString", dest + "uninstall.exe"},
+      {"Publisher", language.Publisher()},  {"URLInfoAbout", kWeb},
+      {"HelpLink", help},                   {"URLUpdateInfo", help}};
+  for (const auto& [name, text] : expected) {
+    EXPECT_EQ(values[name].type, static_cast<DWORD>(REG_SZ)) << name;
+    EXPECT_TRUE(Shows(language, values[name].text, text)) << name;
+  }
+  EXPECT_EQ(values["InstallDate"].type, static_cast<DWORD>(REG_SZ));
+  const std::string date = values["InstallDate"].text;
+  EXPECT_TRUE(date == dayBefore || date == Today()) << date;
+}
+
+void ExpectLink(const Language& language, const std::string& file, const std::string& target,
+                const std::string& folder) {
+  SCOPED_TRACE(file);
+  LinkInfo link;
+  ASSERT_TRUE(ReadLink(file, link));
+  EXPECT_EQ(link.path, target);
+  EXPECT_EQ(link.workingFolder, folder);
+  EXPECT_TRUE(Shows(language, link.description, language.description));
+  EXPECT_EQ(link.arguments, "");
+  EXPECT_EQ(link.iconPath, target);
+  EXPECT_EQ(link.iconIndex, 0);
+  // Set as SW_SHOW; a shortcut file keeps only normal, maximised and
+  // minimised, and any other command reads back as normal.
+  EXPECT_EQ(link.showCommand, SW_SHOWNORMAL);
+}
+
+// The start-menu folder with its two shortcuts and nothing else, and the
+// desktop shortcut when it was asked for.
+void ExpectShortcuts(const Language& language, const std::string& dest, bool desktop) {
+  const std::vector<std::string> menus = StartMenuFolders(language);
+  ASSERT_EQ(menus.size(), 1u);
+  const std::string menu = ShellFolder(CSIDL_COMMON_PROGRAMS) + menus[0] + "\\";
+  const std::vector<std::string> links = FolderEntries(menu);
+  ASSERT_EQ(links.size(), 2u) << menu;
+  const std::string program = std::string(language.progName) + ".lnk";
+  const std::string uninstaller = std::string(language.uninstall) + ".lnk";
+  const bool programFirst = Shows(language, links[0], program) && Shows(language, links[1], uninstaller);
+  EXPECT_TRUE(programFirst || (Shows(language, links[1], program) && Shows(language, links[0], uninstaller)))
+      << links[0] << ", " << links[1];
+  ExpectLink(language, menu + links[programFirst ? 0 : 1], dest + "Sylv.exe", dest);
+  ExpectLink(language, menu + links[programFirst ? 1 : 0], dest + "uninstall.exe", dest);
+  const std::vector<std::string> onDesktop = DesktopLinks(language);
+  ASSERT_EQ(onDesktop.size(), desktop ? 1u : 0u);
+  if (desktop)
+    ExpectLink(language, ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + onDesktop[0], dest + "Sylv.exe", dest);
+}
+
+// The thirteen values every run resets.
+const char* const kReset[] = {"DeviceIndex", "AutoStart",  "AutoStartIndex", "BirdsActivity", "BirdsFlight",
+                              "Crickets",    "BrookLevel", "BrookLevelN",    "BrookSound",    "BrookSoundN",
+                              "FluteFreq",   "GuitarFreq", "LangFile"};
+
+void SeedResetValues() {
+  for (const char* name : kReset) {
+    if (std::string(name) == "LangFile")
+      SetText(HKEY_USERS, kDefaultSettings, name, "german.lng");
+    else
+      SetDword(HKEY_USERS, kDefaultSettings, name, 5);
+  }
+}
+
+void ExpectResetDone() {
+  std::map<std::string, RegValue> values;
+  ASSERT_TRUE(ReadKeyValues(HKEY_USERS, kDefaultSettings, values));
+  for (const char* name : kReset) EXPECT_EQ(values.count(name), 0u) << name;
+}
+
+// Answers the boxes of a run after the wizard until the final report (left
+// open, returned): each box goes to `answer`, which checks it and says which
+// button to press.
+using Answerer = std::function<int(const ShownBox&)>;
+ShownBox RunToReport(SetupDriver& setup, const Answerer& answer, std::vector<ShownBox>* boxes = nullptr) {
+  for (;;) {
+    ShownBox box;
+    if (!setup.WaitBox(box)) {
+      ADD_FAILURE() << "no final report";
+      return box;
+    }
+    if (box.caption == "Sylv" && box.text.find(kVersion) != std::string::npos && !box.yesNo &&
+        box.text.find(":\\") == std::string::npos)
+      return box;
+    if (boxes) boxes->push_back(box);
+    setup.Answer(box, answer(box));
+  }
+}
+
+int NoBoxExpected(const ShownBox& box) {
+  ADD_FAILURE() << "unexpected box \"" << box.caption << "\": " << box.text;
+  return IDOK;
+}
+
+// Ends the installed program started by the run (any instance).
+void EndInstalledProgram() {
+  for (HWND window : TopWindows("TSylvMainForm", 0)) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    win::UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, pid));
+    ::PostMessageA(window, WM_CLOSE, 0, 0);
+    if (process) ::WaitForSingleObject(process.get(), 10000);
+  }
+}
+
+// Goes on to the options page if the wizard is not there yet, sets the run
+// option and finishes the wizard.
+void FinishWizard(SetupDriver& setup, bool run) {
+  if (!setup.Visible("AdvancedGroupBox")) setup.AcceptAgreement();
+  if (setup.Checked("RunCheckBox") != run) setup.Click("RunCheckBox");
+  EXPECT_EQ(setup.Checked("RunCheckBox"), run);
+  EXPECT_TRUE(setup.Enabled("NextBitBtn"));
+  setup.PostClick("NextBitBtn");
+}
+
+// ---------------------------------------------------------------- scenarios
+
+// A first installation in the user's language: the wizard's texts, the
+// progress window, the files, the entry, the shortcuts, the settings, the
+// report and the installed program started afterwards.
+TEST(EndToEnd, FreshInstall) {
+  const Language& language = UserLanguage();
+  SCOPED_TRACE(language.name);
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string dest = DefaultFolder();
+  const std::string day = Today();
+
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start());
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+
+  // The agreement page.
+  const std::string name = language.progName;
+  EXPECT_TRUE(Shows(language, ShownText(setup.Form()), language.progName));
+  EXPECT_TRUE(Shows(language, setup.Text("TitleLabel"), Format(language.title, name + " " + kVersion)));
+  EXPECT_TRUE(Shows(language, setup.Text("PreLicenceLabel"), language.preLicence));
+  const std::string memo = setup.Text("LicenceMemo");
+  EXPECT_TRUE(Shows(language, memo.substr(0, memo.find("\r\n")), language.licenceStart));
+  EXPECT_TRUE(Shows(language, setup.Text("LicenceCheckBox"), language.postLicence));
+  EXPECT_TRUE(Shows(language, setup.Text("CancelBitBtn"), language.cancel));
+  EXPECT_TRUE(Shows(language, setup.Text("NextBitBtn"), language.next));
+  EXPECT_FALSE(setup.Checked("LicenceCheckBox"));
+  EXPECT_FALSE(setup.Enabled("NextBitBtn"));
+  EXPECT_FALSE(setup.Visible("AdvancedGroupBox"));
+
+  // The options page, with the defaults.
+  setup.AcceptAgreement();
+  EXPECT_TRUE(setup.Visible("AdvancedGroupBox"));
+  EXPECT_FALSE(setup.Visible("LicenceMemo"));
+  EXPECT_TRUE(Shows(language, setup.Text("AdvancedGroupBox"), language.installOptions));
+  EXPECT_TRUE(Shows(language, setup.Text("PathEditLabel"), language.sylvFolder));
+  EXPECT_EQ(setup.Text("PathLabeledEdit"), dest);
+  EXPECT_TRUE(Shows(language, setup.Text("DesktopIconCheckBox"), language.desktopShortcut));
+  EXPECT_TRUE(Shows(language, setup.Text("RunCheckBox"), language.runAfterInstall));
+  EXPECT_TRUE(setup.Checked("DesktopIconCheckBox"));
+  EXPECT_TRUE(setup.Checked("RunCheckBox"));
+  // Only what preparation writes is there yet.
+  EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"language"});
+  setup.PostClick("NextBitBtn");
+
+  const ShownBox report = RunToReport(setup, NoBoxExpected);
+  EXPECT_FALSE(setup.WizardOpen());
+  EXPECT_EQ(report.caption, "Sylv");
+  EXPECT_TRUE(Shows(language, report.text, language.Report()));
+  // Everything is in place before the report, and the program waits for it.
+  ExpectFiles(dest, payload);
+  ExpectUninstallEntry(language, dest, day);
+  ExpectShortcuts(language, dest, true);
+  ExpectResetDone();
+  EXPECT_TRUE(TopWindows("TSylvMainForm", 0).empty());
+
+  const ProgressSeen progress = setup.Progress();
+  ASSERT_EQ(progress.captions.size(), 2u);
+  EXPECT_TRUE(Shows(language, progress.captions[0], language.preparationCaption));
+  EXPECT_TRUE(Shows(language, progress.captions[1], language.filesCaption));
+  EXPECT_EQ(progress.ranges, (std::vector<int>{9, 20}));
+  std::set<std::string> targets;
+  for (const PayloadFile& f : kPayloadCatalogue) targets.insert(dest + f.target);
+  for (const std::string& text : progress.texts) EXPECT_EQ(targets.count(text), 1u) << text;
+
+  setup.Answer(report, IDOK);
+  HWND program = WaitForTopWindow("TSylvMainForm", 0, 20000);
+  ASSERT_NE(program, nullptr);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(program, &pid);
+  win::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  char image[MAX_PATH] = {};
+  DWORD length = MAX_PATH;
+  ASSERT_TRUE(process && ::QueryFullProcessImageNameA(process.get(), 0, image, &length));
+  EXPECT_EQ(::lstrcmpiA(image, (dest + "sylv.exe").c_str()), 0) << image;
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(setup.ExitCode(), 0u);
+  EndInstalledProgram();
+}
+
+// An earlier installation elsewhere, with a newer program and newer banks:
+// its folder is proposed, each newer file is asked about in the module's
+// language, No keeps and Yes replaces, no staging copy is left; the
+// start-menu folders of earlier installations and the autostart shortcut go.
+TEST(EndToEnd, ReinstallOverAnEarlierInstallation) {
+  const Language& language = UserLanguage();
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string earlier = "C:\\Apps\\Sylv\\";
+  std::string syac = payload.Bytes("syac.3bs"), synb = payload.Bytes("synb.3bs");
+  syac[6] = 9;   // carried 7
+  synb[6] = 24;  // carried 23
+  const std::map<std::string, std::string> own{
+      {"sylv.exe", Standin("test_sylv_2701")}, {"syac.3bs", syac}, {"synb.3bs", synb}};
+  WriteEarlierInstallation(earlier, payload, own);
+  SetText(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", earlier + "uninstall.exe");
+  SetText(HKEY_LOCAL_MACHINE, kUninstallEntry, "DisplayName", "Sylv 2.7");
+  SetDword(HKEY_LOCAL_MACHINE, kUninstallEntry, "EstimatedSize", 43000);
+  // Start-menu folders of earlier installations: the current one, the
+  // user's own and, for Russian users, the all-users one under the Latin
+  // name (a system in another code page cannot name the Cyrillic one).
+  const std::string commonPrograms = ShellFolder(CSIDL_COMMON_PROGRAMS);
+  const std::string programs = ShellFolder(CSIDL_PROGRAMS);
+  std::vector<std::string> oldFolders{programs + "Sylv\\"};
+  if (language.russianUi) {
+    oldFolders.push_back(programs + u8"Сильв\\");
+    oldFolders.push_back(commonPrograms + "Sylv\\");
+  }
+  const std::string current = commonPrograms + language.startMenuName + "\\";
+  for (const std::string& folder : oldFolders) ASSERT_FALSE(folder == current);
+  oldFolders.push_back(current);
+  for (const std::string& folder : oldFolders) {
+    ASSERT_TRUE(MakeFolders(folder));
+    ASSERT_TRUE(WriteBytes(folder + "Read me.lnk", "old"));
+  }
+  const std::string autostart = ShellFolder(CSIDL_STARTUP) + "Sylv.lnk";
+  ASSERT_TRUE(MakeFolders(ShellFolder(CSIDL_STARTUP)));
+  ASSERT_TRUE(WriteBytes(autostart, "link"));
+  const std::string day = Today();
+
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start());
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+  setup.AcceptAgreement();
+  EXPECT_EQ(setup.Text("PathLabeledEdit"), earlier);
+  FinishWizard(setup, false);
+
+  // The question for each newer file, in the list's order, with the window hidden.
+  const auto question = [&](const std::string& file, const std::string& versions) {
+    return Format(language.olderFileVer, earlier + file) + "\r\n" + versions;
+  };
+  const std::vector<std::pair<std::string, int>> asked{{question("sylv.exe", "2.6.9.1<2.7.0.1"), IDNO},
+                                                       {question("syac.3bs", "7<9"), IDYES},
+                                                       {question("synb.3bs", "23<24"), IDNO}};
+  size_t next = 0;
+  const ShownBox report = RunToReport(setup, [&](const ShownBox& box) {
+    EXPECT_TRUE(Shows(language, box.caption, language.soundQuest));
+    EXPECT_TRUE(box.yesNo);
+    EXPECT_FALSE(setup.ProgressVisible());
+    if (next >= asked.size() || !Shows(language, box.text, asked[next].first)) {
+      ADD_FAILURE() << "unexpected box: " << box.text;
+      return IDNO;
+    }
+    return asked[next++].second;
+  });
+  EXPECT_EQ(next, asked.size());
+  EXPECT_TRUE(Shows(language, report.text, language.Report()));
+  setup.Answer(report, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+
+  // No kept the user's newer files, Yes replaced; nothing staged is left.
+  ExpectFiles(earlier, payload, {{"sylv.exe", own.at("sylv.exe")}, {"synb.3bs", synb}});
+  EXPECT_FALSE(PathExists(DefaultFolder()));
+  ExpectUninstallEntry(language, earlier, day, 8);
+  std::map<std::string, RegValue> values;
+  ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, values);
+  EXPECT_EQ(values["EstimatedSize"].type, static_cast<DWORD>(REG_DWORD));
+  ExpectShortcuts(language, earlier, true);
+  for (const std::string& folder : oldFolders) EXPECT_EQ(PathExists(folder), folder == current) << folder;
+  EXPECT_FALSE(PathExists(autostart));
+  EXPECT_EQ(setup.Progress().ranges, (std::vector<int>{9, 20}));
+  EXPECT_TRUE(TopWindows("TSylvMainForm", 0).empty());
+}
+
+// The installed program is running when the setup starts: it is asked to
+// quit and has ended before the first file is written.
+TEST(EndToEnd, RunningProgramQuitsBeforeAnythingIsWritten) {
+  const Language& language = kEnglish;
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string dest = DefaultFolder();
+  WriteEarlierInstallation(dest, payload, {{"sylv.exe", Standin("test_sylv_2689")}});
+  Process program;
+  ASSERT_TRUE(program.Start("\"" + dest + "sylv.exe\"", dest));
+  ASSERT_NE(WaitForTopWindow("TSylvMainForm", program.Id(), 20000), nullptr);
+  const std::string day = Today();
+
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start());
+  ASSERT_TRUE(program.Wait(20000));
+  EXPECT_EQ(program.ExitCode(), 0u);  // the quit message, not a kill
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+
+  // The program's end came before the language list's first file was written.
+  FILETIME created, exited, kernel, user;
+  win::UniqueHandle handle(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, program.Id()));
+  WIN32_FILE_ATTRIBUTE_DATA codes{};
+  ASSERT_TRUE(::GetFileAttributesExA((dest + "language\\!codes.lng").c_str(), GetFileExInfoStandard, &codes));
+  ASSERT_TRUE(handle && ::GetProcessTimes(handle.get(), &created, &exited, &kernel, &user));
+  EXPECT_GT(::CompareFileTime(&exited, &created), 0);
+  EXPECT_LE(::CompareFileTime(&exited, &codes.ftLastWriteTime), 0);
+
+  FinishWizard(setup, false);
+  const ShownBox report = RunToReport(setup, NoBoxExpected);
+  EXPECT_TRUE(Shows(language, report.text, language.Report()));
+  setup.Answer(report, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+  ExpectFiles(dest, payload);  // the program file too: it was no longer in use
+  ExpectUninstallEntry(language, dest, day);
+}
+
+// The user types another folder: the language list is installed again, into
+// the new folder, before the program files. A folder typed without a drive
+// is refused first: it would land in whatever folder the setup was started
+// from.
+TEST(EndToEnd, OtherFolderGetsTheLanguageListAgain) {
+  const Language& language = kEnglish;
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string proposed = DefaultFolder();
+  const std::string chosen = "C:\\Games\\Nature\\Sylv\\";
+  const std::string day = Today();
+
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start());
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+  setup.AcceptAgreement();
+  ASSERT_TRUE(setup.TypePath("Nature\\Sylv"));
+  setup.PostClick("NextBitBtn");
+  ShownBox warning;
+  ASSERT_TRUE(setup.WaitBox(warning));
+  EXPECT_EQ(warning.caption, "Sylv");
+  EXPECT_EQ(warning.text, "Can't create folder with such a name!");
+  setup.Answer(warning, IDOK);
+  EXPECT_TRUE(setup.WizardOpen());
+  EXPECT_EQ(FolderEntries(kStartFolder), std::vector<std::string>{});
+  ASSERT_TRUE(setup.TypePath(chosen.substr(0, chosen.size() - 1)));  // typed without the last "\"
+  setup.Click("DesktopIconCheckBox");
+  FinishWizard(setup, false);
+  const ShownBox report = RunToReport(setup, NoBoxExpected);
+  setup.Answer(report, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+
+  ExpectFiles(chosen, payload);
+  EXPECT_EQ(setup.Progress().ranges, (std::vector<int>{9, 29}));
+  // The proposed folder keeps what preparation wrote, and only that.
+  EXPECT_EQ(FolderEntries(proposed), std::vector<std::string>{"language"});
+  EXPECT_EQ(FolderEntries(proposed + "language\\"), InstalledNames(true));
+  ExpectUninstallEntry(language, chosen, day);
+  ExpectShortcuts(language, chosen, false);
+}
+
+// The same folder in other letter case: the language list is not installed
+// again (a file changed after preparation stays as it is).
+TEST(EndToEnd, FolderInOtherCaseGetsNoLanguageListAgain) {
+  const Language& language = kEnglish;
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string proposed = DefaultFolder();
+  std::string upper = proposed;
+  for (char& c : upper) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+  ASSERT_NE(upper, proposed);
+  const std::string day = Today();
+
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start());
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+  const std::string codes = proposed + "language\\!codes.lng";
+  ASSERT_TRUE(WriteBytes(codes, "changed after preparation"));
+  setup.AcceptAgreement();
+  ASSERT_TRUE(setup.TypePath(upper));
+  FinishWizard(setup, false);
+  const ShownBox report = RunToReport(setup, NoBoxExpected);
+  setup.Answer(report, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+
+  EXPECT_EQ(setup.Progress().ranges, (std::vector<int>{9, 20}));
+  EXPECT_EQ(ReadBytes(codes), "changed after preparation");
+  ExpectFiles(proposed, payload, {{"codes.lng", "changed after preparation"}});
+  ExpectUninstallEntry(language, upper, day);
+}
+
+// Cancel on either page, Escape and the close button end the run: what
+// preparation did stays (the folder with the language modules, the reset
+// settings), nothing else is installed.
+TEST(EndToEnd, ClosedWizardInstallsNothing) {
+  const Language& language = kEnglish;
+  const std::string dest = DefaultFolder();
+  struct Way {
+    const char* name;
+    bool optionsPage;
+    std::function<void(SetupDriver&)> close;
+  };
+  const Way ways[] = {
+      {"Cancel on the agreement page", false, [](SetupDriver& s) { s.PostClick("CancelBitBtn"); }},
+      {"Cancel on the options page", true, [](SetupDriver& s) { s.PostClick("CancelBitBtn"); }},
+      {"Escape in the agreement text", false, [](SetupDriver& s) { s.Key(VK_ESCAPE); }},
+      {"the close button on the options page", true, [](SetupDriver& s) { s.PressCloseButton(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    SeedResetValues();
+    SetupDriver setup;
+    ASSERT_TRUE(setup.Start());
+    ASSERT_NE(setup.WaitWizard(), nullptr);
+    if (way.optionsPage) setup.AcceptAgreement();
+    way.close(setup);
+    ASSERT_TRUE(setup.WaitExit(20000));  // no box holds it up
+    EXPECT_EQ(setup.ExitCode(), 0u);
+    EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"language"});
+    EXPECT_EQ(FolderEntries(dest + "language\\"), InstalledNames(true));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+    EXPECT_TRUE(StartMenuFolders(language).empty());
+    EXPECT_TRUE(DesktopLinks(language).empty());
+    ExpectResetDone();
+  }
+}
+
+// The user's own settings reach the default profile's key before the reset,
+// text, expandable text (as text), numbers and binary values; other types
+// stay behind. Once the key has a "LangFile", nothing is carried again.
+TEST(EndToEnd, UserSettingsAreCarriedIntoTheDefaultProfile) {
+  const std::string expand = "%USERPROFILE%\\Sounds";
+  const std::string binary("\x01\x00\xff\x7f", 4);
+  const std::string multi("a\0\0\0b\0\0\0\0\0", 10);
+  SetText(HKEY_CURRENT_USER, kUserSettings, "Skin", "Forest");
+  SetValue(HKEY_CURRENT_USER, kUserSettings, "SoundFolder", REG_EXPAND_SZ,
+           std::string(reinterpret_cast<const char*>(Wide(expand).c_str()), (expand.size() + 1) * 2));
+  SetDword(HKEY_CURRENT_USER, kUserSettings, "Volume", 7);
+  SetValue(HKEY_CURRENT_USER, kUserSettings, "Window", REG_BINARY, binary);
+  SetValue(HKEY_CURRENT_USER, kUserSettings, "Empty", REG_BINARY, std::string());
+  SetValue(HKEY_CURRENT_USER, kUserSettings, "Recent", REG_MULTI_SZ, multi);
+  SetDword(HKEY_CURRENT_USER, kUserSettings, "BrookLevel", 3);
+  SetText(HKEY_CURRENT_USER, kUserSettings, "LangFile", "german.lng");
+  SetText(HKEY_USERS, kDefaultSettings, "Theme", "Dark");
+  std::map<std::string, RegValue> own;
+  ASSERT_TRUE(ReadKeyValues(HKEY_CURRENT_USER, kUserSettings, own));
+
+  const auto run = [] {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.Start());
+    ASSERT_NE(setup.WaitWizard(), nullptr);
+    // The stored language choice was reset before the modules were loaded.
+    EXPECT_EQ(setup.Text("NextBitBtn"), "Next");
+    setup.PostClick("CancelBitBtn");
+    ASSERT_TRUE(setup.WaitExit(20000));
+  };
+  run();
+  std::map<std::string, RegValue> values;
+  ASSERT_TRUE(ReadKeyValues(HKEY_USERS, kDefaultSettings, values));
+  EXPECT_EQ(values.size(), 6u);
+  EXPECT_EQ(values["Skin"].type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(values["Skin"].text, "Forest");
+  EXPECT_EQ(values["SoundFolder"].type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(values["SoundFolder"].text, expand);
+  EXPECT_EQ(values["Volume"].type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(values["Volume"].data, std::string("\x07\x00\x00\x00", 4));
+  EXPECT_EQ(values["Window"].type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(values["Window"].data, binary);
+  EXPECT_EQ(values["Empty"].type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(values["Empty"].data, "");
+  EXPECT_EQ(values["Theme"].text, "Dark");
+  EXPECT_EQ(values.count("Recent"), 0u);
+  ExpectResetDone();
+  std::map<std::string, RegValue> after;
+  ASSERT_TRUE(ReadKeyValues(HKEY_CURRENT_USER, kUserSettings, after));
+  EXPECT_EQ(after.size(), own.size());  // the user's own key is left as it was
+
+  // The installed program stored its language: the next run carries nothing.
+  SetText(HKEY_USERS, kDefaultSettings, "LangFile", "english.lng");
+  SetDword(HKEY_CURRENT_USER, kUserSettings, "Volume", 9);
+  run();
+  ASSERT_TRUE(ReadKeyValues(HKEY_USERS, kDefaultSettings, values));
+  EXPECT_EQ(values["Volume"].data, std::string("\x07\x00\x00\x00", 4));
+  ExpectResetDone();
+}
+
+// The user starts the installed program while the wizard is open: its file
+// cannot be replaced. The Russian built-in box says so, the old file and the
+// staging copy stay, and the run goes on to the report.
+TEST(EndToEnd, LockedProgramFileIsKept) {
+  const Language& language = UserLanguage();
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string dest = DefaultFolder();
+  const std::string older = Standin("test_sylv_2689");
+  WriteEarlierInstallation(dest, payload, {{"sylv.exe", older}});
+
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start());
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+  Process program;
+  ASSERT_TRUE(program.Start("\"" + dest + "sylv.exe\"", dest));
+  ASSERT_NE(WaitForTopWindow("TSylvMainForm", program.Id(), 20000), nullptr);
+  FinishWizard(setup, false);
+
+  std::vector<ShownBox> boxes;
+  const ShownBox report = RunToReport(setup, [](const ShownBox&) { return IDOK; }, &boxes);
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string target = dest + "sylv.exe";
+  EXPECT_EQ(boxes[0].caption, language.russianUi ? u8"Сильв" : "Sylv");
+  EXPECT_EQ(boxes[0].text, (language.russianUi ? u8"Не удается установить " : "Can't install ") + target);
+  EXPECT_TRUE(Shows(language, report.text, language.Report()));
+  setup.Answer(report, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+
+  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(ReadBytes(target) == older);
+  EXPECT_TRUE(ReadBytes(target + "0") == payload.Bytes("sylv.exe"));
+  ::DeleteFileA((target + "0").c_str());
+  ExpectFiles(dest, payload, {{"sylv.exe", older}});
+  ExpectShortcuts(language, dest, true);
+  ::PostMessageA(WaitForTopWindow("TSylvMainForm", program.Id(), 1000), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(program.Wait(10000));
+}
+
+// A read-only installed bank cannot be replaced: the box, the old file and
+// the staging copy stay, the run goes on.
+TEST(EndToEnd, ReadOnlyTargetIsKept) {
+  const Language& language = kEnglish;
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string dest = DefaultFolder();
+  const std::string older = Bank("syac", 2, 4096);
+  WriteEarlierInstallation(dest, payload, {{"syac.3bs", older}});
+  const std::string target = dest + "syac.3bs";
+  ASSERT_TRUE(::SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start());
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+  FinishWizard(setup, false);
+  std::vector<ShownBox> boxes;
+  const ShownBox report = RunToReport(setup, [](const ShownBox&) { return IDOK; }, &boxes);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Sylv");
+  EXPECT_EQ(boxes[0].text, "Can't install " + target);
+  EXPECT_TRUE(Shows(language, report.text, language.Report()));
+  setup.Answer(report, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+
+  EXPECT_EQ(::GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(ReadBytes(target + "0") == payload.Bytes("syac.3bs"));
+  ::DeleteFileA((target + "0").c_str());
+  ExpectFiles(dest, payload, {{"syac.3bs", older}});
+  ExpectShortcuts(language, dest, true);
+}
+
+// The destination is on a small volume that fills up during the run (drive
+// D:, set up by tests/win/with-volume.sh). Each file that does not fit gets
+// its box and the run goes on; a new file that did not fit is not left
+// behind cut short, and the user's earlier files stay whole.
+TEST(EndToEnd, FullVolumeKeepsTheUsersFiles) {
+  const char* drive = std::getenv("SYLV_VOLUME_DRIVE");
+  ASSERT_TRUE(drive) << "run through tests/win/with-volume.sh";
+  const std::string dest = std::string(drive) + "\\Sylv\\";
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  // An earlier installation there: the program, the language modules and a
+  // big bank of the user's (the same version, so it would be replaced).
+  const std::string symn = Bank("symn", 0, payload.Bytes("symn.3bs").size());
+  ASSERT_TRUE(MakeFolders(dest + "language\\"));
+  std::map<std::string, std::string> before;
+  for (const std::string entry : {"sylv.exe", "symn.3bs", "english.lng", "russian.lng"}) {
+    before[entry] = entry == "symn.3bs" ? symn : payload.Bytes(entry);
+    ASSERT_TRUE(WriteBytes(dest + Catalogue(entry).target, before[entry]));
+  }
+  SetText(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", dest + "uninstall.exe");
+
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start());
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+  setup.AcceptAgreement();
+  EXPECT_EQ(setup.Text("PathLabeledEdit"), dest);
+  FinishWizard(setup, false);
+  std::vector<ShownBox> boxes;
+  const ShownBox report = RunToReport(setup, [](const ShownBox&) { return IDOK; }, &boxes);
+  EXPECT_TRUE(Shows(kEnglish, report.text, kEnglish.Report()));
+  setup.Answer(report, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+
+  std::set<std::string> failed;
+  for (const ShownBox& box : boxes) {
+    EXPECT_EQ(box.caption, "Sylv");
+    EXPECT_EQ(box.text.rfind("Can't install " + dest, 0), 0u) << box.text;
+    failed.insert(box.text.substr(std::string("Can't install ").size()));
+  }
+  EXPECT_EQ(failed.size(), boxes.size());  // one box a file
+  std::printf("%u files did not fit\n", static_cast<unsigned>(failed.size()));
+  EXPECT_EQ(failed.count(dest + "symn.3bs"), 1u);
+  for (const PayloadFile& f : kPayloadCatalogue) {
+    const std::string target = dest + f.target;
+    SCOPED_TRACE(target);
+    const auto own = before.find(f.entry);
+    if (!failed.count(target)) {
+      EXPECT_TRUE(ReadBytes(target) == payload.Bytes(f.entry));
+    } else if (own != before.end()) {
+      EXPECT_TRUE(ReadBytes(target) == own->second);  // whole, as it was
+    } else {
+      EXPECT_FALSE(PathExists(target));  // nothing cut short
+    }
+  }
+  for (const std::string& folder : {dest, dest + "language\\"})
+    for (const std::string& name : FolderEntries(folder)) EXPECT_NE(name.back(), '0') << folder + name;
+  std::map<std::string, RegValue> values;
+  ASSERT_TRUE(ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, values));
+  EXPECT_EQ(values["UninstallString"].text, dest + "uninstall.exe");
+}
+
+// Damaged language modules. A shipped module cut short: its box while the
+// language list is written, then it is replaced and the run goes on. A
+// module of the user's own with a faulty number: the run ends before the
+// wizard, with the box naming it, and the file stays.
+TEST(EndToEnd, DamagedLanguageModules) {
+  const Language& language = UserLanguage();
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string dest = DefaultFolder();
+  const std::string german = dest + "language\\german.lng";
+  ASSERT_TRUE(MakeFolders(dest + "language\\"));
+  ASSERT_TRUE(WriteBytes(german, payload.Bytes("german.lng").substr(0, 200)));
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.Start());
+    ShownBox box;
+    ASSERT_TRUE(setup.WaitBox(box));
+    EXPECT_EQ(box.caption, language.russianUi ? u8"Сильв" : "Sylv");
+    EXPECT_EQ(box.text, (language.russianUi ? u8"Не удаётся работать с файлом языковой поддержки "
+                                            : "Can't handle the language support file ") +
+                            german);
+    setup.Answer(box, IDOK);
+    ASSERT_NE(setup.WaitWizard(), nullptr);
+    EXPECT_TRUE(Shows(language, setup.Text("NextBitBtn"), language.next));
+    EXPECT_TRUE(ReadBytes(german) == payload.Bytes("german.lng"));
+    setup.PostClick("CancelBitBtn");
+    ASSERT_TRUE(setup.WaitExit(20000));
+  }
+
+  const std::string french = "Module in French\r\n\r\n[LangVer]\r\n27O0\r\n\r\n[LangCode]\r\n1036\r\n";
+  ASSERT_TRUE(WriteBytes(dest + "language\\french.lng", french));
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start());
+  ShownBox box;
+  ASSERT_TRUE(setup.WaitBox(box));
+  EXPECT_EQ(box.text, language.russianUi
+                          ? u8"Файл french.lng содержит ошибки!\r\nПожалуйста, переустановите программу."
+                          : "french.lng file contains errors.\r\nPlease reinstall the program.");
+  EXPECT_TRUE(TopWindows(win::kSetupFormClass, setup.Id()).empty());
+  setup.Answer(box, IDOK);
+  ASSERT_TRUE(setup.WaitExit(20000));
+  EXPECT_EQ(setup.ExitCode(), 0u);
+  EXPECT_EQ(ReadBytes(dest + "language\\french.lng"), french);
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+}
+
+// An uninstall entry whose "UninstallString" is not text: the entry is
+// ignored without a word, the default folder is proposed, the earlier folder
+// is left alone, and the entry is written anew.
+TEST(EndToEnd, UninstallStringOfAWrongType) {
+  const Language& language = kEnglish;
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string earlier = "C:\\Apps\\Sylv\\";
+  WriteEarlierInstallation(earlier, payload, {{"sylv.exe", Standin("test_sylv_2701")}});
+  SetValue(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", REG_BINARY, earlier + "uninstall.exe");
+  const std::string dest = DefaultFolder();
+  const std::string day = Today();
+
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start());
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+  setup.AcceptAgreement();
+  EXPECT_EQ(setup.Text("PathLabeledEdit"), dest);
+  FinishWizard(setup, false);
+  const ShownBox report = RunToReport(setup, NoBoxExpected);
+  setup.Answer(report, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+
+  ExpectFiles(dest, payload);
+  ExpectFiles(earlier, payload, {{"sylv.exe", Standin("test_sylv_2701")}});
+  ExpectUninstallEntry(language, dest, day);
+}
+
+}  // namespace
+}  // namespace sylv

@@ -1,0 +1,41 @@
+# Whole runs of the real setup .exe, driven from outside (SetupDriver): one
+# test executable, one CTest entry per scenario, each in a fresh prefix
+# (included from tests/win/CMakeLists.txt).
+set(e2e e2e_fresh_en_wintest)
+sylv_wine_test(${e2e} SOURCES EndToEndWinTest.cpp SetupDriver.cpp
+               ARGS --gtest_filter=EndToEnd.FreshInstall
+               DEPENDS sylvsetup test_sylv_2701 test_sylv_2689)
+
+# name|scenario|locale
+set(e2e_scenarios
+  "fresh_de|FreshInstall|de_DE.UTF-8"
+  "fresh_ru|FreshInstall|ru_RU.UTF-8"
+  "fresh_kk|FreshInstall|kk_KZ.UTF-8"
+  "reinstall_en|ReinstallOverAnEarlierInstallation|C"
+  "reinstall_ru|ReinstallOverAnEarlierInstallation|ru_RU.UTF-8"
+  "running_program|RunningProgramQuitsBeforeAnythingIsWritten|C"
+  "other_folder|OtherFolderGetsTheLanguageListAgain|C"
+  "folder_case|FolderInOtherCaseGetsNoLanguageListAgain|C"
+  "closed_wizard|ClosedWizardInstallsNothing|C"
+  "user_settings|UserSettingsAreCarriedIntoTheDefaultProfile|C"
+  "locked_program|LockedProgramFileIsKept|ru_RU.UTF-8"
+  "read_only|ReadOnlyTargetIsKept|C"
+  "damaged_modules|DamagedLanguageModules|kk_KZ.UTF-8"
+  "uninstall_string|UninstallStringOfAWrongType|C")
+foreach(s IN LISTS e2e_scenarios)
+  string(REPLACE "|" ";" fields "${s}")
+  list(GET fields 0 name)
+  list(GET fields 1 scenario)
+  list(GET fields 2 locale)
+  sylv_wine_test(e2e_${name}_wintest EXE ${e2e} ARGS --gtest_filter=EndToEnd.${scenario} LOCALE ${locale})
+endforeach()
+
+# The destination on a small volume that fills up: a tmpfs mounted as D:.
+sylv_wine_test(e2e_full_volume_wintest EXE ${e2e} ARGS --gtest_filter=EndToEnd.FullVolumeKeepsTheUsersFiles
+               WRAPPER ${CMAKE_CURRENT_SOURCE_DIR}/with-volume.sh)
+
+# The newcomer's tour of a whole run with screenshots (tools/run-setup.sh);
+# not a test.
+add_executable(setup_tour SetupTour.cpp SetupDriver.cpp Screenshot.cpp)
+target_link_libraries(setup_tour PRIVATE sylv_wintest)
+add_dependencies(setup_tour sylvsetup standin_sylv)
