@@ -10,6 +10,7 @@
 
 #include "lang/Language.h"
 #include "lang/ModuleText.h"
+#include "setup/Inert.h"
 
 namespace {
 
@@ -140,17 +141,6 @@ class Boxes : public sylv::IMessageBoxes {
   int Show(const sylv::BoxRequest&) override { return ++shown, 1; }
   int shown = 0;
 };
-class NoResources : public sylv::IResources {
- public:
-  bool Load(const std::string&, const std::string&, std::vector<uint8_t>&) override { return false; }
-};
-class NoShell : public sylv::IShell {
- public:
-  bool CreateShortcut(const std::string&, const std::string&, const std::string&, const std::string&,
-                      int) override { return false; }
-  bool DeleteFolderTree(const std::string&) override { return false; }
-  void OpenFile(const std::string&, const std::string&) override {}
-};
 class System : public sylv::ISystem {
  public:
   uint32_t lcid = 1033;
@@ -161,19 +151,6 @@ class System : public sylv::ISystem {
   bool MappingExisted(const std::string&, uint32_t) override { return false; }
   bool PostQuitToWindow(const std::string&) override { return false; }
 };
-class NoProgress : public sylv::IProgress {
- public:
-  void ShowProgress(const std::string&, const std::string&) override {}
-  void SetProgressCaption(const std::string&) override {}
-  void SetProgressText(const std::string&) override {}
-  void SetProgressRange(int) override {}
-  void SetProgressPosition(int) override {}
-  void HideProgress() override {}
-};
-class NoWizard : public sylv::IWizard {
- public:
-  void Run(sylv::Setup&) override {}
-};
 
 // The input's first bytes pick the locale; the rest, split at 0x00, is
 // english.lng, russian.lng, then further modules.
@@ -182,11 +159,11 @@ void CheckLoader(const std::string& data) {
   Files files;
   Registry registry;
   Boxes boxes;
-  NoResources resources;
-  NoShell shell;
+  sylv::NoResources resources;
+  sylv::NoShell shell;
   System system;
-  NoProgress progress;
-  NoWizard wizard;
+  sylv::NoProgress progress;
+  sylv::NoWizard wizard;
   const uint32_t lcids[] = {1033, 1049, 1031, 1087, 1036, 2057, 1045, 1059};
   system.lcid = lcids[static_cast<unsigned char>(data[0]) % 8];
   const char* const names[] = {"english.lng", "russian.lng", "german.lng", "Russian.LNG", "x!.lng"};

@@ -10,6 +10,7 @@
 
 #include "install/win32/Win32Files.h"
 #include "setup/SetupState.h"
+#include "setup/Inert.h"
 #include "system/win32/Handles.h"
 #include "system/win32/Win32Registry.h"
 #include "system/win32/Win32System.h"
@@ -69,21 +70,6 @@ class RecordedBoxes : public IMessageBoxes {
   int Show(const BoxRequest& box) override;
   std::vector<BoxRequest> shown;
   std::vector<int> answers;
-};
-
-class NoProgress : public IProgress {
- public:
-  void ShowProgress(const std::string&, const std::string&) override {}
-  void SetProgressCaption(const std::string&) override {}
-  void SetProgressText(const std::string&) override {}
-  void SetProgressRange(int) override {}
-  void SetProgressPosition(int) override {}
-  void HideProgress() override {}
-};
-
-class NoWizard : public IWizard {
- public:
-  void Run(sylv::Setup&) override {}
 };
 
 // The real registry, files, resources, shell and system, with recorded boxes

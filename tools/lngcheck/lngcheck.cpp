@@ -24,6 +24,7 @@
 
 #include "lang/Language.h"
 #include "lang/ModuleText.h"
+#include "setup/Inert.h"
 #include "setup/Product.h"
 #include "setup/SetupState.h"
 
@@ -379,21 +380,6 @@ class PrintedBoxes : public IMessageBoxes {
   int shown = 0;
 };
 
-class NoResources : public IResources {
- public:
-  bool Load(const std::string&, const std::string&, std::vector<uint8_t>&) override { return false; }
-};
-
-class NoShell : public IShell {
- public:
-  bool CreateShortcut(const std::string&, const std::string&, const std::string&, const std::string&,
-                      int) override {
-    return false;
-  }
-  bool DeleteFolderTree(const std::string&) override { return false; }
-  void OpenFile(const std::string&, const std::string&) override {}
-};
-
 class LocaleSystem : public ISystem {
  public:
   explicit LocaleSystem(uint32_t lcid) : lcid_(lcid) {}
@@ -406,21 +392,6 @@ class LocaleSystem : public ISystem {
 
  private:
   uint32_t lcid_;
-};
-
-class NoProgress : public IProgress {
- public:
-  void ShowProgress(const std::string&, const std::string&) override {}
-  void SetProgressCaption(const std::string&) override {}
-  void SetProgressText(const std::string&) override {}
-  void SetProgressRange(int) override {}
-  void SetProgressPosition(int) override {}
-  void HideProgress() override {}
-};
-
-class NoWizard : public IWizard {
- public:
-  void Run(Setup&) override {}
 };
 
 int Select(const std::vector<std::string>& args) {

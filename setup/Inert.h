@@ -1,0 +1,42 @@
+// Inert parts of a platform: for programs that run the setup's logic without
+// windows, payload or shell (the module checker, the fuzz target, tests).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "setup/Platform.h"
+
+namespace sylv {
+
+class NoResources : public IResources {
+ public:
+  bool Load(const std::string&, const std::string&, std::vector<uint8_t>&) override { return false; }
+};
+
+class NoShell : public IShell {
+ public:
+  bool CreateShortcut(const std::string&, const std::string&, const std::string&, const std::string&,
+                      int) override {
+    return false;
+  }
+  bool DeleteFolderTree(const std::string&) override { return false; }
+  void OpenFile(const std::string&, const std::string&) override {}
+};
+
+class NoProgress : public IProgress {
+ public:
+  void ShowProgress(const std::string&, const std::string&) override {}
+  void SetProgressCaption(const std::string&) override {}
+  void SetProgressText(const std::string&) override {}
+  void SetProgressRange(int) override {}
+  void SetProgressPosition(int) override {}
+  void HideProgress() override {}
+};
+
+class NoWizard : public IWizard {
+ public:
+  void Run(Setup&) override {}
+};
+
+}  // namespace sylv
