@@ -233,23 +233,16 @@ TEST(Registration, RunInstalledProgramStartsTheInstalledCopy) {
   m.setup.st.DestFolder = dest;
   RunInstalledProgram(m.setup);
 
-  HWND window = WaitForTopWindow("TSylvMainForm", 0, 15000);
-  ASSERT_NE(window, nullptr);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(window, &pid);
-  win::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid));
-  ASSERT_TRUE(process);
-  char image[MAX_PATH] = {};
-  DWORD size = MAX_PATH;
-  ASSERT_TRUE(::QueryFullProcessImageNameA(process.get(), 0, image, &size));
-  EXPECT_EQ(::lstrcmpiA(image, (dest + "sylv.exe").c_str()), 0) << image;
+  WindowOwner program;
+  ASSERT_TRUE(WaitForWindowOwner("TSylvMainForm", 15000, program));
+  EXPECT_EQ(::lstrcmpiA(program.image.c_str(), (dest + "sylv.exe").c_str()), 0) << program.image;
   char current[MAX_PATH] = {};
   ::GetCurrentDirectoryA(MAX_PATH, current);
   EXPECT_EQ(::lstrcmpiA(StripTrailingBackslash(current).c_str(), StripTrailingBackslash(dest).c_str()), 0);
 
   // End the program we started.
   EXPECT_TRUE(m.system.PostQuitToWindow("TSylvMainForm"));
-  EXPECT_EQ(::WaitForSingleObject(process.get(), 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(::WaitForSingleObject(program.process.get(), 10000), WAIT_OBJECT_0);
 }
 
 }  // namespace

@@ -165,18 +165,11 @@ TEST(WholeRun, LeavesEntryFilesShortcutsAndSettingsAndStartsTheProgram) {
   EXPECT_NE(boxes.shown[0].text.find("Сильв 2.6.9a.119"), std::string::npos) << boxes.shown[0].text;
 
   // The installed program was started from its folder; end it.
-  HWND window = WaitForTopWindow("TSylvMainForm", 0, 15000);
-  ASSERT_NE(window, nullptr);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(window, &pid);
-  win::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid));
-  ASSERT_TRUE(process);
-  char image[MAX_PATH] = {};
-  DWORD length = MAX_PATH;
-  ASSERT_TRUE(::QueryFullProcessImageNameA(process.get(), 0, image, &length));
-  EXPECT_EQ(::lstrcmpiA(image, (dest + "sylv.exe").c_str()), 0) << image;
+  WindowOwner program;
+  ASSERT_TRUE(WaitForWindowOwner("TSylvMainForm", 15000, program));
+  EXPECT_EQ(::lstrcmpiA(program.image.c_str(), (dest + "sylv.exe").c_str()), 0) << program.image;
   EXPECT_TRUE(system.PostQuitToWindow("TSylvMainForm"));
-  EXPECT_EQ(::WaitForSingleObject(process.get(), 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(::WaitForSingleObject(program.process.get(), 10000), WAIT_OBJECT_0);
   ReleaseSetupState(setup);
 }
 

@@ -128,6 +128,20 @@ HWND WaitForTopWindow(const std::string& className, DWORD processId, DWORD milli
   return found;
 }
 
+bool WaitForWindowOwner(const std::string& className, DWORD milliseconds, WindowOwner& owner) {
+  owner.window = WaitForTopWindow(className, 0, milliseconds);
+  if (!owner.window) return false;
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(owner.window, &pid);
+  owner.process.reset(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid));
+  if (!owner.process) return false;
+  char image[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  if (!::QueryFullProcessImageNameA(owner.process.get(), 0, image, &size)) return false;
+  owner.image = image;
+  return true;
+}
+
 std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> all;
   ::EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&all));

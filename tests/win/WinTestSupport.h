@@ -49,6 +49,14 @@ bool WaitFor(const std::function<bool()>& test, DWORD milliseconds);
 std::vector<HWND> TopWindows(const std::string& className, DWORD processId = 0);
 HWND WaitForTopWindow(const std::string& className, DWORD processId, DWORD milliseconds);
 
+// The process owning the first visible top-level window of a class (any process).
+struct WindowOwner {
+  HWND window = nullptr;
+  win::UniqueHandle process;  // may be waited for
+  std::string image;          // the full path of its executable
+};
+bool WaitForWindowOwner(const std::string& className, DWORD milliseconds, WindowOwner& owner);
+
 // A message box (class "#32770") of that process.
 struct Box {
   HWND window = nullptr;
