@@ -12,12 +12,12 @@
 
 #include "install/InstallList.h"
 #include "install/Payload.h"
-#include "install/win32/Win32Files.h"
-#include "setup/Product.h"
-#include "system/win32/Handles.h"
-#include "system/win32/Win32Registry.h"
-#include "system/win32/Win32System.h"
-#include "ui/SylvSetupForm.h"
+#include "platform/win32/Win32Files.h"
+#include "state/Product.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32System.h"
+#include "ui/win32/SylvSetupForm.h"
 #include "ui/win32/ProgressWindow.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "install/InstallList.h"
 #include "lang/Language.h"
-#include "setup/Product.h"
+#include "state/Product.h"
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
 #include "system/UserSettings.h"

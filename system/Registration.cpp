@@ -4,7 +4,7 @@
 
 #include "install/InstallList.h"
 #include "lang/Language.h"
-#include "setup/Product.h"
+#include "state/Product.h"
 
 namespace sylv {
 

@@ -10,7 +10,7 @@
 
 #include "lang/Language.h"
 #include "lang/ModuleText.h"
-#include "setup/Inert.h"
+#include "platform/Inert.h"
 
 namespace {
 

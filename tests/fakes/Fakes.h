@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/Platform.h"
-#include "setup/SetupState.h"
+#include "platform/Platform.h"
+#include "state/SetupState.h"
 
 namespace sylv::fakes {
 

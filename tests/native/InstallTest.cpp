@@ -7,7 +7,7 @@
 #include "install/InstallList.h"
 #include "install/Payload.h"
 #include "lang/Language.h"
-#include "setup/Product.h"
+#include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "tests/fakes/Fakes.h"
 

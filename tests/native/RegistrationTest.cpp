@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "lang/Language.h"
-#include "setup/Product.h"
+#include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "system/Registration.h"
 #include "system/SystemFolders.h"

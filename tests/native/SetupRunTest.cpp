@@ -1,7 +1,7 @@
 // The setup state, the common services and the run's own steps.
 #include <gtest/gtest.h>
 
-#include "setup/Product.h"
+#include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "tests/fakes/Fakes.h"
 

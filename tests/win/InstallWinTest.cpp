@@ -11,7 +11,7 @@
 #include "install/InstallList.h"
 #include "install/Payload.h"
 #include "lang/Language.h"
-#include "setup/Product.h"
+#include "state/Product.h"
 #include "tests/win/WinTestSupport.h"
 
 #include <commctrl.h>

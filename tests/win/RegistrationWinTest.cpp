@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "lang/Language.h"
-#include "setup/Product.h"
+#include "state/Product.h"
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
 #include "tests/win/WinTestSupport.h"

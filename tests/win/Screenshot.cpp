@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "install/win32/Win32Files.h"
-#include "system/win32/Handles.h"
+#include "platform/win32/Win32Files.h"
+#include "platform/win32/Handles.h"
 
 namespace sylv::wintest {
 

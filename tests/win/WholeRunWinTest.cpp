@@ -8,7 +8,7 @@
 
 #include "install/Payload.h"
 #include "lang/Language.h"
-#include "setup/Product.h"
+#include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "tests/win/WinTestSupport.h"
 

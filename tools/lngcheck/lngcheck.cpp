@@ -24,9 +24,9 @@
 
 #include "lang/Language.h"
 #include "lang/ModuleText.h"
-#include "setup/Inert.h"
-#include "setup/Product.h"
-#include "setup/SetupState.h"
+#include "platform/Inert.h"
+#include "state/Product.h"
+#include "state/SetupState.h"
 
 namespace sylv {
 namespace {

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <string>
 
-#include "setup/Platform.h"
-#include "system/win32/Handles.h"
+#include "platform/Platform.h"
+#include "platform/win32/Handles.h"
 
 namespace sylv::progress {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/Platform.h"
+#include "platform/Platform.h"
 
 namespace sylv {
 

@@ -1,4 +1,4 @@
-#include "system/win32/Win32Registry.h"
+#include "platform/win32/Win32Registry.h"
 
 namespace sylv::win {
 

@@ -1,4 +1,4 @@
-#include "setup/SetupState.h"
+#include "state/SetupState.h"
 
 namespace sylv {
 

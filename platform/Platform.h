@@ -1,7 +1,7 @@
 // The setup's view of the operating system.
 //
 // Everything the run needs from Windows goes through these small interfaces:
-// the Win32 adapters (system/win32, ui/win32, install/win32) implement them for
+// the Win32 adapters (platform/win32) implement them for
 // the real program, and the in-memory fakes under tests/fakes serve the native
 // tests. Texts are single-byte strings: the program's own texts in code page
 // 1251, module texts as the bytes of their file, paths in the system's ANSI

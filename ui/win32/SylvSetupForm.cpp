@@ -1,11 +1,11 @@
-#include "ui/SylvSetupForm.h"
+#include "ui/win32/SylvSetupForm.h"
 
 #include <commctrl.h>
 
 #include <cstring>
 
 #include "lang/Language.h"
-#include "setup/SetupState.h"
+#include "state/SetupState.h"
 #include "system/Registration.h"
 #include "ui/win32/BrowseForFolder.h"
 

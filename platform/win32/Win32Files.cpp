@@ -1,10 +1,10 @@
-#include "install/win32/Win32Files.h"
+#include "platform/win32/Win32Files.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 
-#include "system/win32/Handles.h"
+#include "platform/win32/Handles.h"
 
 namespace sylv::win {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/Platform.h"
+#include "platform/Platform.h"
 
 namespace sylv {
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "setup/Platform.h"
-#include "system/win32/Handles.h"
+#include "platform/Platform.h"
+#include "platform/win32/Handles.h"
 #include "ui/FormLayout.h"
 #include "ui/win32/FormControls.h"
 
