@@ -22,17 +22,21 @@ std::string LangVerLine(const std::string& data) {
 
 // ---- version texts
 
-// Takes the next dot-separated component off `rest`; a missing or empty one
-// counts as 0. False when the component is no number.
+// Takes the next component off `rest`: components are separated by "." or
+// "," (resource editors write "2, 7, 0, 1"), blanks around them do not count,
+// a missing or empty one counts as 0. False when the component is no number.
 bool NextComponent(std::string& rest, bool last, int32_t& value) {
   std::string part;
-  const size_t dot = last ? std::string::npos : rest.find('.');
+  const size_t dot = last ? std::string::npos : rest.find_first_of(".,");
   if (dot == std::string::npos) {
     part.swap(rest);
   } else {
     part = rest.substr(0, dot);
     rest.erase(0, dot + 1);
   }
+  const size_t first = part.find_first_not_of(" \t");
+  const size_t end = part.find_last_not_of(" \t");
+  part = first == std::string::npos ? std::string() : part.substr(first, end - first + 1);
   value = 0;
   return part.empty() || ParseLangNumber(part, value);
 }
@@ -58,7 +62,8 @@ int32_t GetLanguageModuleVersion(Setup& setup, const std::string& path) {
   if (!setup.os.files.FileExists(path)) return 0;
   std::string data;
   int32_t version = 0;
-  if (!setup.os.files.ReadFile(path, data) || !ParseLangNumber(LangVerLine(data), version)) {
+  if (!setup.os.files.ReadFile(path, data, kMaxModuleBytes) ||
+      !ParseLangNumber(LangVerLine(data), version)) {
     ShowErrorBox(setup, "Can't handle the language support file " + path,
                  "Не удаётся работать с файлом языковой поддержки " + path);
     return 0;
@@ -68,12 +73,14 @@ int32_t GetLanguageModuleVersion(Setup& setup, const std::string& path) {
 
 bool IsOlderVersion(const std::string& carried, const std::string& installed) {
   std::string c = carried, e = installed;
-  // Four components at most; the installed text is looked at first in each
-  // round, and a component that is no number decides at once.
+  // Four components at most, compared by their numbers from the left. A
+  // component that is no number, on either side, counts the carried file as
+  // older: an installed version that cannot be read is asked about, never
+  // replaced silently.
   for (int round = 0; round < 4; ++round) {
     const bool last = round == 3;
     int32_t ev, cv;
-    if (!NextComponent(e, last, ev)) return false;
+    if (!NextComponent(e, last, ev)) return true;
     if (!NextComponent(c, last, cv)) return true;
     if (ev != cv) return ev > cv;
   }

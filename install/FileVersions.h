@@ -24,8 +24,9 @@ int32_t GetHeaderVersion(Setup& setup, const std::string& path, uint64_t offset,
 // line is no number; 0 silently when the file is missing.
 int32_t GetLanguageModuleVersion(Setup& setup, const std::string& path);
 // True when the carried version text is older than the installed one:
-// dot-separated numbers compared from the left, a missing component counting
-// as 0.
+// numbers separated by "." or "," (blanks around them ignored) compared from
+// the left, a missing component counting as 0; a text that cannot be read as
+// such numbers, on either side, counts as older, so that the user is asked.
 bool IsOlderVersion(const std::string& carried, const std::string& installed);
 
 // The versions of a carried file (its staging copy) and the installed target,

@@ -16,10 +16,12 @@ InstallResult Fail(Setup& setup, const std::string& target) {
 }
 
 // Writes the whole buffer; a file this call created and could not finish is
-// removed again, so no truncated copy is left behind.
+// removed again, so no truncated copy is left behind. A staging copy is
+// flushed to the disk before it is moved over its target, so that a power cut
+// after the move cannot leave an empty or partial file in the target's place.
 bool WriteWhole(IFiles& files, const std::string& path, const std::vector<uint8_t>& data,
-                bool existed) {
-  if (files.WriteFile(path, data.data(), data.size())) return true;
+                bool existed, bool flush) {
+  if (files.WriteFile(path, data.data(), data.size(), flush)) return true;
   if (!existed) files.RemoveFile(path);
   return false;
 }
@@ -36,12 +38,12 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
 
   const bool exists = files.FileExists(target);
   if (!checkExisting || !exists || !IsVersionedType(resourceType)) {
-    if (!WriteWhole(files, target, data, exists)) return Fail(setup, target);
+    if (!WriteWhole(files, target, data, exists, false)) return Fail(setup, target);
     return InstallResult::Written;
   }
 
   const std::string staging = StagingPath(target);
-  if (!WriteWhole(files, staging, data, files.FileExists(staging))) return Fail(setup, target);
+  if (!WriteWhole(files, staging, data, files.FileExists(staging), true)) return Fail(setup, target);
   data.clear();
   data.shrink_to_fit();
 

@@ -42,6 +42,9 @@ bool InstallFileList(Setup& setup) {
     if (!setup.os.files.DirectoryExists(folder) && !setup.os.files.CreateDir(folder)) {
       ShowErrorBox(setup, "Can't create " + folder + ".", "Не удаётся создать папку " + folder + ".");
       progress.HideProgress();
+      // None of the list's files is installed.
+      for (size_t from = 0, end; (end = st.InstallList.find(';', from)) != std::string::npos; from = end + 1)
+        st.FailedFiles.push_back(EntryTargetPath(st.DestFolder, st.InstallList.substr(from, end - from)));
       return false;
     }
   }
@@ -53,6 +56,7 @@ bool InstallFileList(Setup& setup) {
     progress.SetProgressText(target);
     const InstallResult result =
         InstallFile(setup, EntryResourceName(entry), EntryResourceType(entry), target, true);
+    if (result == InstallResult::Failed) st.FailedFiles.push_back(target);
     progress.SetProgressPosition(static_cast<int>(k));
     WaitForTarget(setup, target, result);
     st.InstallList.erase(0, end + 1);

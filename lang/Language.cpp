@@ -30,7 +30,7 @@ int FallbackIndex(const Setup& setup) {
 bool ReadModuleValue(Setup& setup, const std::string& path, const std::string& fileName,
                      const std::string& key, ModuleValue& value) {
   std::string bytes;
-  const bool ok = setup.os.files.ReadFile(path, bytes);
+  const bool ok = setup.os.files.ReadFile(path, bytes, kMaxModuleBytes);
   value = FindModuleValue(bytes, key);
   if (!ok) ReportLanguageFileError(setup, fileName);
   return ok;
@@ -99,6 +99,12 @@ int StoredChoice(Setup& setup) {
 
 }  // namespace
 
+bool IsModuleFileEntry(const DirEntry& entry) {
+  const std::string& name = entry.name;
+  return !entry.directory && entry.size <= kMaxModuleBytes && name.size() > 4 &&
+         LowerAscii(name.substr(name.size() - 4)) == ".lng";
+}
+
 bool LoadLanguageModules(Setup& setup) {
   LangState& lang = setup.st.Lang;
   lang.ModuleFiles.clear();
@@ -106,7 +112,9 @@ bool LoadLanguageModules(Setup& setup) {
   lang.CurrentModulePath.clear();
   lang.ModuleFolder = setup.st.DestFolder + "language\\";
 
-  for (const std::string& name : setup.os.files.ListDir(lang.ModuleFolder + "*.lng")) {
+  for (const DirEntry& entry : setup.os.files.ListDir(lang.ModuleFolder + "*.lng")) {
+    if (!IsModuleFileEntry(entry)) continue;
+    const std::string& name = entry.name;
     if (name.find('!') != std::string::npos) continue;
     lang.ModuleFiles.push_back(name);
     const int index = static_cast<int>(lang.ModuleFiles.size()) - 1;

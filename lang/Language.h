@@ -9,6 +9,15 @@
 
 namespace sylv {
 
+// The largest language module the setup lists or reads: the shipped ones are
+// 13 to 23 KB; anything larger is skipped, never read whole.
+inline constexpr size_t kMaxModuleBytes = 1024 * 1024;
+
+// True for a folder entry that is a language module: a file, not a folder,
+// whose long name ends in ".lng" (A-Z without case; a pattern also matches a
+// short name, so "english.lng0" is no module), of at most kMaxModuleBytes.
+bool IsModuleFileEntry(const DirEntry& entry);
+
 // Finds the modules in DestFolder + "language\", checks them and selects the
 // one for the user's locale. False after its own error box.
 bool LoadLanguageModules(Setup& setup);

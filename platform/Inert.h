@@ -21,7 +21,10 @@ class NoShell : public IShell {
     return false;
   }
   bool DeleteFolderTree(const std::string&) override { return false; }
-  void OpenFile(const std::string&, const std::string&) override {}
+  std::string ProgramsFolder(bool) override { return std::string(); }
+  bool StartProgramAsUser(const std::string&, const std::string&, const std::string&) override {
+    return false;
+  }
 };
 
 class NoProgress : public IProgress {

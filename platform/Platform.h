@@ -81,6 +81,13 @@ class IRegistry {
 
 // ---------------------------------------------------------------- files
 
+// An entry of a folder listing.
+struct DirEntry {
+  std::string name;  // the long name, no folder
+  bool directory = false;
+  uint64_t size = 0;  // bytes; 0 for a folder
+};
+
 class IFiles {
  public:
   virtual ~IFiles() = default;
@@ -88,16 +95,20 @@ class IFiles {
   virtual bool DirectoryExists(const std::string& path) = 0;  // trailing "\" allowed
   virtual bool CreateDir(const std::string& path) = 0;        // one level
   virtual bool ForceDirectories(const std::string& path) = 0;  // with missing parents
-  // Names (no folder) of the entries matching a pattern such as
-  // "C:\x\language\*.lng", every attribute included, in listing order.
-  virtual std::vector<std::string> ListDir(const std::string& pattern) = 0;
-  // Whole file, opened for reading with writing by others denied.
-  virtual bool ReadFile(const std::string& path, std::string& data) = 0;
+  // The entries matching a pattern such as "C:\x\language\*.lng", every
+  // attribute included, in listing order. A pattern matches long and short
+  // (8.3) names alike, as Windows matches them: callers test the long name.
+  virtual std::vector<DirEntry> ListDir(const std::string& pattern) = 0;
+  // Whole file, opened for reading with writing by others denied. A file of
+  // more than `limit` bytes is not read: false, `data` empty.
+  virtual bool ReadFile(const std::string& path, std::string& data, size_t limit) = 0;
   // Up to `count` bytes from `offset`, opened exclusively; false when the file
   // cannot be opened or positioned.
   virtual bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) = 0;
   // Creates or truncates the file, opened exclusively, and writes all bytes.
-  virtual bool WriteFile(const std::string& path, const void* data, size_t size) = 0;
+  // With `flush` the bytes reach the disk before the call returns
+  // (FlushFileBuffers), as a copy about to be moved over another file needs.
+  virtual bool WriteFile(const std::string& path, const void* data, size_t size, bool flush) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
   // Moves `from` over `to` in one operation: afterwards `to` is either the old
   // or the new file.
@@ -170,8 +181,17 @@ class IShell {
   // Deletes a folder and everything in it for good; `folder` has no trailing
   // "\". True when the shell reported success.
   virtual bool DeleteFolderTree(const std::string& folder) = 0;
-  // Opens `file` with the shell's "open" verb, `directory` as working folder.
-  virtual void OpenFile(const std::string& file, const std::string& directory) = 0;
+  // The start menu's Programs folder as the shell itself reports it (not as
+  // a registry value says), the current user's or all users'; with its final
+  // "\"; empty when the shell names none.
+  virtual std::string ProgramsFolder(bool allUsers) = 0;
+  // Starts `program` (a full path) with the rights of the user logged on at
+  // the desktop, not the setup's own, `directory` as working folder; and only
+  // while the file holds exactly `expected` (it is held against writing and
+  // deletion from the comparison until it has been started). False when it
+  // was not started.
+  virtual bool StartProgramAsUser(const std::string& program, const std::string& directory,
+                                  const std::string& expected) = 0;
 };
 
 // ---------------------------------------------------------------- system
@@ -192,6 +212,11 @@ class ISystem {
   virtual bool MappingExisted(const std::string& name, uint32_t size) = 0;
   // Posts WM_QUIT to the top-level window of that class; false when none.
   virtual bool PostQuitToWindow(const std::string& className) = 0;
+  // Claims the one setup run of the session (a named mutex held until the
+  // program ends); false when another setup holds it.
+  virtual bool ClaimSetupRun() = 0;
+  // Brings the window of the setup that holds the claim to the front.
+  virtual void ShowOtherSetup() = 0;
 };
 
 // ---------------------------------------------------------------- windows

@@ -61,6 +61,21 @@ void ShowFinalReport(Setup& setup) {
 
 }  // namespace
 
+std::string IncompleteReportText(const SetupState& st, bool russian) {
+  const size_t count = st.FailedFiles.size();
+  std::string text =
+      russian ? "Установка " + st.LocalProgName + " " + st.ProgVersion +
+                    " не завершена.\r\nНе удалось установить файлов: " + std::to_string(count) + "\r\n"
+              : "The installation of " + st.ProgNameEn + " " + st.ProgVersion +
+                    " is incomplete.\r\nFiles that could not be installed: " + std::to_string(count) +
+                    "\r\n";
+  for (size_t i = 0; i < count && i < kReportedFailedFiles; ++i) text += st.FailedFiles[i] + "\r\n";
+  if (count > kReportedFailedFiles) text += "...\r\n";
+  text += russian ? "\r\nПожалуйста, запустите установку ещё раз."
+                  : "\r\nPlease run the setup again.";
+  return text;
+}
+
 bool SameFolderIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -123,11 +138,26 @@ void FinishSetup(Setup& setup) {
   st.InstallList = InstallListAfterWizard(st);
 
   InstallProduct(setup, st.DesktopIconChecked);
+  if (!st.FailedFiles.empty()) {
+    // Never "is now installed" for an installation that is not, and no start
+    // of a program that may be missing or old.
+    ShowErrorBox(setup, IncompleteReportText(st, false), IncompleteReportText(st, true));
+    return;
+  }
   ShowFinalReport(setup);
   if (st.RunChecked) RunInstalledProgram(setup);
 }
 
 void RunSetup(Setup& setup) {
+  // One setup at a time: a second one says so, brings the first one's window
+  // forward and ends before it touches anything.
+  FillProductIdentity(setup.st);
+  if (!setup.os.system.ClaimSetupRun()) {
+    ShowWarningBox(setup, setup.st.ProgNameEn + " setup is already running.",
+                   "Установка " + setup.st.LocalProgName + " уже выполняется.");
+    setup.os.system.ShowOtherSetup();
+    return;
+  }
   if (PrepareSetup(setup)) {
     setup.os.wizard.Run(setup);
     FinishSetup(setup);

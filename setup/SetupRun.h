@@ -20,6 +20,11 @@ bool InstalledProgramRunning(Setup& setup);
 // Installs when the wizard was accepted.
 void FinishSetup(Setup& setup);
 
+// The report of an installation in which files failed, in English or in
+// Russian: how many failed and the first kReportedFailedFiles of them.
+inline constexpr size_t kReportedFailedFiles = 5;
+std::string IncompleteReportText(const SetupState& st, bool russian);
+
 // The list to install after the wizard: the program files, preceded by the
 // language modules when the user chose another folder.
 std::string InstallListAfterWizard(const SetupState& st);

@@ -60,6 +60,12 @@ struct SetupState {
 
   std::string InstallList;
 
+  // Targets of this run's lists that could not be installed, in list order.
+  std::vector<std::string> FailedFiles;
+  // The installed program's bytes as the installation left them: the program
+  // is started only while its file still holds them.
+  std::string InstalledProgram;
+
   // Private to the run.
   std::string InitialDestFolder;
   std::string LangFileList;

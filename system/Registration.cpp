@@ -4,6 +4,7 @@
 
 #include "install/InstallList.h"
 #include "lang/Language.h"
+#include "platform/SafePaths.h"
 #include "state/Product.h"
 
 namespace sylv {
@@ -43,7 +44,37 @@ void CreateShortcutIn(Setup& setup, const std::string& folder, const std::string
   setup.os.shell.CreateShortcut(target, folder + name + ".lnk", std::string(), description, 0);
 }
 
+// The built-in names of the shortcuts, for a module whose text cannot be a
+// file name.
+constexpr const char* kUninstallNameEn = "Uninstall the program";
+constexpr const char* kUninstallNameRu = "Удаление программы";
+
+// Deletes a start-menu folder of an earlier installation, but only one the
+// shell's own start menu holds, never the destination or a folder above it.
+void DeleteOldStartMenuFolder(Setup& setup, const std::vector<std::string>& roots,
+                              const std::string& folder) {
+  if (MayDeleteStartMenuFolder(folder, roots, setup.st.DestFolder)) DeleteFolderTree(setup, folder);
+}
+
 }  // namespace
+
+std::string ShortcutFileName(const std::string& text, const std::string& builtIn) {
+  return IsPlainName(text, kMaxShortcutName) ? text : builtIn;
+}
+
+bool MayDeleteStartMenuFolder(const std::string& folder, const std::vector<std::string>& roots,
+                              const std::string& destFolder) {
+  std::string path, dest;
+  if (!NormaliseFullPath(folder, path)) return false;
+  // A destination that cannot be resolved cannot be ruled out either.
+  if (!NormaliseFullPath(destFolder, dest)) return false;
+  if (IsSameFolder(path, dest) || IsBelowFolder(dest, path)) return false;
+  for (const std::string& root : roots) {
+    std::string base;
+    if (!root.empty() && NormaliseFullPath(root, base) && IsBelowFolder(path, base)) return true;
+  }
+  return false;
+}
 
 std::string StripTrailingBackslash(const std::string& path) {
   if (!path.empty() && path.back() == '\\') return path.substr(0, path.size() - 1);
@@ -89,22 +120,32 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   SetupState& st = setup.st;
   const std::string programName = LangText(setup, "progname");
   const std::string description = LangLines(setup, "progdescr0");
+  // Module texts that name shortcut files must be plain names: a module
+  // cannot choose where a shortcut is written.
+  const std::string linkName =
+      ShortcutFileName(programName, st.RussianUi ? kRussianProgName : kProductName);
+  const std::string uninstallName =
+      ShortcutFileName(LangText(setup, "uninstall"), st.RussianUi ? kUninstallNameRu : kUninstallNameEn);
 
   WriteUninstallEntry(setup, programName);
 
-  for (const std::string& folder : st.OldStartMenuFolders) DeleteFolderTree(setup, folder);
-  DeleteFolderTree(setup, st.StartMenuFolder);
+  // The folders come from per-user registry values: only a folder the
+  // shell's own start menu holds is deleted.
+  const std::vector<std::string> roots = {setup.os.shell.ProgramsFolder(false),
+                                          setup.os.shell.ProgramsFolder(true)};
+  for (const std::string& folder : st.OldStartMenuFolders) DeleteOldStartMenuFolder(setup, roots, folder);
+  DeleteOldStartMenuFolder(setup, roots, st.StartMenuFolder);
   if (IsFullFolderPath(st.StartMenuFolder)) setup.os.files.CreateDir(st.StartMenuFolder);
   setup.os.files.CreateDir(st.DestFolder);
 
   if (!InstallFileList(setup)) return false;
 
   const std::string program = st.DestFolder + st.ProductName + ".exe";
+  if (!setup.os.files.ReadFile(program, st.InstalledProgram, kMaxProgramBytes)) st.InstalledProgram.clear();
   const std::string uninstaller = st.DestFolder + "uninstall.exe";
-  CreateShortcutIn(setup, st.StartMenuFolder, programName, program, description);
-  if (desktopIcon) CreateShortcutIn(setup, st.CommonDesktopDir, programName, program, description);
-  CreateShortcutIn(setup, st.StartMenuFolder, LangText(setup, "uninstall"), uninstaller,
-                   description);
+  CreateShortcutIn(setup, st.StartMenuFolder, linkName, program, description);
+  if (desktopIcon) CreateShortcutIn(setup, st.CommonDesktopDir, linkName, program, description);
+  CreateShortcutIn(setup, st.StartMenuFolder, uninstallName, uninstaller, description);
 
   OpenSettingsKey(setup);
   return true;
@@ -112,8 +153,11 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
 
 void RunInstalledProgram(Setup& setup) {
   const SetupState& st = setup.st;
+  // Nothing is started unless the installation left a program to compare.
+  if (st.InstalledProgram.empty()) return;
   setup.os.files.SetCurrentDir(st.DestFolder);
-  setup.os.shell.OpenFile(st.DestFolder + st.ProductName + ".exe", st.DestFolder);
+  setup.os.shell.StartProgramAsUser(st.DestFolder + st.ProductName + ".exe", st.DestFolder,
+                                    st.InstalledProgram);
 }
 
 }  // namespace sylv

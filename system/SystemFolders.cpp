@@ -2,6 +2,9 @@
 
 #include "system/Registration.h"
 
+#include "install/Destination.h"
+#include "platform/SafePaths.h"
+
 namespace sylv {
 
 namespace {
@@ -15,14 +18,6 @@ void ReadFolder(IRegistry& reg, const char* name, std::string& field) {
   EnsureTrailingBackslash(field);
 }
 
-// The folder part of an uninstaller's path: everything up to and including
-// the last "\" before its final character; empty when there is none.
-std::string FolderOfUninstaller(const std::string& command) {
-  if (command.size() < 2) return std::string();
-  const size_t slash = command.rfind('\\', command.size() - 2);
-  return slash == std::string::npos ? std::string() : command.substr(0, slash + 1);
-}
-
 // The folder of an earlier installation, from its uninstall entry; empty when
 // there is none or its "UninstallString" is unusable.
 std::string PriorInstallationFolder(Setup& setup) {
@@ -32,7 +27,7 @@ std::string PriorInstallationFolder(Setup& setup) {
     reg.SetRoot(RegRoot::LocalMachine);
     if (reg.OpenKey(setup.st.UninstallKeyPath + setup.st.ProductName, false) &&
         reg.ValueExists("UninstallString"))
-      folder = FolderOfUninstaller(reg.ReadString("UninstallString"));
+      folder = FolderOfUninstaller(reg.ReadString("UninstallString"), setup.st.ProductName);
   } catch (const RegistryError&) {
     folder.clear();  // not text: the entry is ignored
   }
@@ -41,6 +36,20 @@ std::string PriorInstallationFolder(Setup& setup) {
 }
 
 }  // namespace
+
+std::string FolderOfUninstaller(const std::string& command, const std::string& productName) {
+  const std::string program = CommandProgramPath(command);
+  std::string path;
+  if (!IsLocalPath(program) || !NormaliseFullPath(program, path) || path.back() == '\\')
+    return std::string();
+  const std::string folder = path.substr(0, path.rfind('\\') + 1);
+  const DestinationCheck check = CheckDestination(folder, productName);
+  if (check.verdict != DestinationVerdict::Accept) return std::string();
+  // The folder itself must bear the product's name, not merely a folder above.
+  const std::string withoutSlash = check.folder.substr(0, check.folder.size() - 1);
+  const std::string lastName = withoutSlash.substr(withoutSlash.rfind('\\') + 1);
+  return NamesProduct(lastName, productName) ? check.folder : std::string();
+}
 
 bool ReadSystemFolders(Setup& setup) {
   SetupState& st = setup.st;

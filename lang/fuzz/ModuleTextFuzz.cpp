@@ -97,18 +97,23 @@ class Files : public sylv::IFiles {
   bool DirectoryExists(const std::string&) override { return true; }
   bool CreateDir(const std::string&) override { return false; }
   bool ForceDirectories(const std::string&) override { return false; }
-  std::vector<std::string> ListDir(const std::string&) override { return names; }
-  bool ReadFile(const std::string& path, std::string& data) override {
+  std::vector<sylv::DirEntry> ListDir(const std::string&) override {
+    std::vector<sylv::DirEntry> entries;
+    for (size_t i = 0; i < names.size(); ++i) entries.push_back({names[i], false, contents[i].size()});
+    return entries;
+  }
+  bool ReadFile(const std::string& path, std::string& data, size_t limit) override {
     ++reads;
     for (size_t i = 0; i < names.size(); ++i)
       if (path == "C:\\S\\language\\" + names[i]) {
+        if (contents[i].size() > limit) return false;
         data = contents[i];
         return true;
       }
     return false;
   }
   bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
-  bool WriteFile(const std::string&, const void*, size_t) override { return false; }
+  bool WriteFile(const std::string&, const void*, size_t, bool) override { return false; }
   bool RemoveFile(const std::string&) override { return false; }
   bool MoveFileOver(const std::string&, const std::string&) override { return false; }
   bool SetCurrentDir(const std::string&) override { return false; }
@@ -150,6 +155,8 @@ class System : public sylv::ISystem {
   void Sleep(uint32_t) override {}
   bool MappingExisted(const std::string&, uint32_t) override { return false; }
   bool PostQuitToWindow(const std::string&) override { return false; }
+  bool ClaimSetupRun() override { return true; }
+  void ShowOtherSetup() override {}
 };
 
 // The input's first bytes pick the locale; the rest, split at 0x00, is

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 
+#include "platform/win32/DllSearch.h"
 #include "platform/win32/Handles.h"
 
 namespace sylv::win {
@@ -44,24 +45,28 @@ bool Win32Files::ForceDirectories(const std::string& path) {
   return CreateDir(dir);
 }
 
-std::vector<std::string> Win32Files::ListDir(const std::string& pattern) {
-  std::vector<std::string> names;
+std::vector<DirEntry> Win32Files::ListDir(const std::string& pattern) {
+  std::vector<DirEntry> entries;
   WIN32_FIND_DATAA found;
   UniqueFind find(::FindFirstFileA(pattern.c_str(), &found));
-  if (!find) return names;
+  if (!find) return entries;
   do {
-    names.emplace_back(found.cFileName);
+    const bool directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const uint64_t size = directory ? 0 : (uint64_t{found.nFileSizeHigh} << 32 | found.nFileSizeLow);
+    entries.push_back({found.cFileName, directory, size});
   } while (::FindNextFileA(find.get(), &found));
-  return names;
+  return entries;
 }
 
-bool Win32Files::ReadFile(const std::string& path, std::string& data) {
+bool Win32Files::ReadFile(const std::string& path, std::string& data, size_t limit) {
   data.clear();
   UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   LARGE_INTEGER size;
-  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return false;
+  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF ||
+      static_cast<uint64_t>(size.QuadPart) > limit)
+    return false;
   data.resize(static_cast<size_t>(size.QuadPart));
   DWORD done = 0;
   if (!data.empty() &&
@@ -91,13 +96,14 @@ bool Win32Files::ReadPart(const std::string& path, uint64_t offset, size_t count
   return true;
 }
 
-bool Win32Files::WriteFile(const std::string& path, const void* data, size_t size) {
+bool Win32Files::WriteFile(const std::string& path, const void* data, size_t size, bool flush) {
   UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   DWORD done = 0;
   if (size && (!::WriteFile(file.get(), data, static_cast<DWORD>(size), &done, nullptr) || done != size))
     return false;
+  if (flush && !::FlushFileBuffers(file.get())) return false;
   return ::CloseHandle(file.release()) != FALSE;
 }
 
@@ -119,16 +125,27 @@ bool Win32Files::SetCurrentDir(const std::string& path) {
 }
 
 std::string Win32Files::FileVersionText(const std::string& path) {
+  // version.dll is no known DLL: it is loaded from the system folder here,
+  // never imported (a copy beside the setup would be loaded first).
+  using SizeFn = DWORD(WINAPI*)(LPCSTR, LPDWORD);
+  using InfoFn = BOOL(WINAPI*)(LPCSTR, DWORD, DWORD, LPVOID);
+  using QueryFn = BOOL(WINAPI*)(LPCVOID, LPCSTR, LPVOID*, PUINT);
+  static const SystemLibrary versionDll("version.dll");
+  const auto GetFileVersionInfoSizeA = versionDll.Function<SizeFn>("GetFileVersionInfoSizeA");
+  const auto GetFileVersionInfoA = versionDll.Function<InfoFn>("GetFileVersionInfoA");
+  const auto VerQueryValueA = versionDll.Function<QueryFn>("VerQueryValueA");
+  if (!GetFileVersionInfoSizeA || !GetFileVersionInfoA || !VerQueryValueA) return std::string();
+
   SHFILEINFOA info{};
   if (::SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_EXETYPE) == 0) return std::string();
   DWORD ignored = 0;
-  const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
   if (size == 0) return std::string();
   std::vector<char> buffer(size);
-  if (!::GetFileVersionInfoA(path.c_str(), 0, size, buffer.data())) return std::string();
+  if (!GetFileVersionInfoA(path.c_str(), 0, size, buffer.data())) return std::string();
   void* value = nullptr;
   UINT len = 0;
-  if (!::VerQueryValueA(buffer.data(), "\\VarFileInfo\\Translation", &value, &len) || len < 4)
+  if (!VerQueryValueA(buffer.data(), "\\VarFileInfo\\Translation", &value, &len) || len < 4)
     return std::string();
   DWORD translation;
   memcpy(&translation, value, 4);
@@ -137,7 +154,7 @@ std::string Win32Files::FileVersionText(const std::string& path) {
   std::string query = "\\StringFileInfo\\";
   for (int shift = 28; shift >= 0; shift -= 4) query += "0123456789abcdef"[(languageAndCodePage >> shift) & 0xF];
   query += "\\FileVersion";
-  if (!::VerQueryValueA(buffer.data(), query.c_str(), &value, &len) || !value) return std::string();
+  if (!VerQueryValueA(buffer.data(), query.c_str(), &value, &len) || !value) return std::string();
   return std::string(static_cast<const char*>(value));
 }
 

@@ -3,7 +3,12 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <wrl/client.h>
+#include <exdisp.h>
+#include <servprov.h>
+#include <shldisp.h>
+#include <shobjidl.h>
 
+#include "platform/win32/Handles.h"
 #include "platform/win32/Wide.h"
 #include "platform/win32/Win32System.h"
 
@@ -48,9 +53,117 @@ bool Win32Shell::DeleteFolderTree(const std::string& folder) {
   return ::SHFileOperationA(&op) == 0;
 }
 
-void Win32Shell::OpenFile(const std::string& file, const std::string& directory) {
-  ::ShellExecuteA(nullptr, "open", file.c_str(), nullptr,
-                  directory.empty() ? nullptr : directory.c_str(), SW_SHOWNORMAL);
+std::string Win32Shell::ProgramsFolder(bool allUsers) {
+  char path[MAX_PATH] = {};
+  if (FAILED(::SHGetFolderPathA(nullptr, allUsers ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS, nullptr,
+                                SHGFP_TYPE_CURRENT, path)) ||
+      !path[0])
+    return std::string();
+  std::string folder = path;
+  if (folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+// The service id of the shell's top-level browser, named here as well.
+constexpr GUID kTopLevelBrowserService = {0x4C96BE40, 0x915C, 0x11CF, {0x99, 0xD3, 0x00, 0xAA, 0x00, 0x4A, 0xE8, 0x37}};
+
+// A BSTR for the call into the shell, freed with the object.
+class Bstr {
+ public:
+  explicit Bstr(const std::string& text) : value_(::SysAllocString(Wide(text, CP_ACP).c_str())) {}
+  ~Bstr() { ::SysFreeString(value_); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  BSTR get() const { return value_; }
+
+ private:
+  BSTR value_;
+};
+
+VARIANT TextVariant(BSTR text) {
+  VARIANT v;
+  ::VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = text;
+  return v;
+}
+
+// Asks the desktop's shell, the Explorer of the user logged on, to open the
+// program: the desktop window's shell view gives the shell's own automation
+// object, whose ShellExecute runs in Explorer's process and so with the
+// user's own token, not the setup's elevated one. False when there is no
+// such desktop shell (another shell, or none).
+bool OpenThroughDesktopShell(const std::string& program, const std::string& directory) {
+  ComPtr<IShellWindows> windows;
+  if (FAILED(::CoCreateInstance(__uuidof(ShellWindows), nullptr, CLSCTX_LOCAL_SERVER, __uuidof(IShellWindows),
+                                reinterpret_cast<void**>(windows.GetAddressOf()))))
+    return false;
+  VARIANT empty;
+  ::VariantInit(&empty);
+  long desktopWindow = 0;
+  ComPtr<IDispatch> desktop;
+  if (windows->FindWindowSW(&empty, &empty, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH,
+                            desktop.GetAddressOf()) != S_OK ||
+      !desktop)
+    return false;
+  ComPtr<IServiceProvider> services;
+  ComPtr<IShellBrowser> browser;
+  ComPtr<IShellView> view;
+  ComPtr<IDispatch> background;
+  ComPtr<IShellFolderViewDual> folderView;
+  ComPtr<IDispatch> application;
+  ComPtr<IShellDispatch2> shell;
+  if (FAILED(desktop.As(&services)) ||
+      FAILED(services->QueryService(kTopLevelBrowserService, __uuidof(IShellBrowser),
+                                    reinterpret_cast<void**>(browser.GetAddressOf()))) ||
+      FAILED(browser->QueryActiveShellView(view.GetAddressOf())) || !view ||
+      FAILED(view->GetItemObject(SVGIO_BACKGROUND, __uuidof(IDispatch),
+                                 reinterpret_cast<void**>(background.GetAddressOf()))) ||
+      FAILED(background.As(&folderView)) || FAILED(folderView->get_Application(application.GetAddressOf())) ||
+      !application || FAILED(application.As(&shell)))
+    return false;
+  const Bstr file(program), folder(directory), verb("open"), none("");
+  VARIANT arguments = TextVariant(none.get());
+  VARIANT workingFolder = TextVariant(folder.get());
+  VARIANT operation = TextVariant(verb.get());
+  VARIANT show;
+  ::VariantInit(&show);
+  show.vt = VT_I4;
+  show.lVal = SW_SHOWNORMAL;
+  return SUCCEEDED(shell->ShellExecute(file.get(), arguments, workingFolder, operation, show));
+}
+
+}  // namespace
+
+bool Win32Shell::StartProgramAsUser(const std::string& program, const std::string& directory,
+                                    const std::string& expected) {
+  // Held open against writing, renaming and deletion from the comparison
+  // until the program has been started: the file started is the file
+  // compared.
+  UniqueFile file(::CreateFileA(program.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(file.get(), &size) || static_cast<uint64_t>(size.QuadPart) != expected.size())
+    return false;
+  std::string bytes(expected.size(), '\0');
+  DWORD done = 0;
+  if (!bytes.empty() &&
+      (!::ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &done, nullptr) ||
+       done != bytes.size()))
+    return false;
+  if (bytes != expected) return false;
+
+  if (OpenThroughDesktopShell(program, directory)) return true;
+  // No desktop shell to ask (Wine has none, nor has a system with another
+  // shell): the verified file is opened by the setup itself, as before.
+  return reinterpret_cast<INT_PTR>(::ShellExecuteA(nullptr, "open", program.c_str(), nullptr,
+                                                   directory.empty() ? nullptr : directory.c_str(),
+                                                   SW_SHOWNORMAL)) > 32;
 }
 
 }  // namespace sylv::win

@@ -39,4 +39,40 @@ bool Win32System::PostQuitToWindow(const std::string& className) {
   return true;
 }
 
+namespace {
+
+// The claim of the one setup run, and the windows by which a second setup
+// finds the first: the wizard, else the progress window.
+constexpr const char* kRunClaimName = "SylvSetupRun";
+constexpr const char* kSetupWindowClasses[] = {"TSetupForm", "PlainWindow"};
+
+}  // namespace
+
+bool Win32System::ClaimSetupRun() {
+  // Global: one setup per machine, whoever started it; where the global
+  // namespace is refused, the session's own.
+  for (const char* prefix : {"Global\\", ""}) {
+    HANDLE claim = ::CreateMutexA(nullptr, TRUE, (std::string(prefix) + kRunClaimName).c_str());
+    const DWORD error = ::GetLastError();
+    runClaim_.reset(claim);
+    if (!runClaim_) continue;
+    if (error == ERROR_ALREADY_EXISTS) {
+      runClaim_.reset();
+      return false;
+    }
+    return true;
+  }
+  return true;  // no claim possible at all: the run is not refused for that
+}
+
+void Win32System::ShowOtherSetup() {
+  for (const char* windowClass : kSetupWindowClasses) {
+    HWND window = ::FindWindowA(windowClass, nullptr);
+    if (!window || !::IsWindowVisible(window)) continue;
+    if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
+    ::SetForegroundWindow(window);
+    return;
+  }
+}
+
 }  // namespace sylv::win

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/win32/Handles.h"
 
 namespace sylv::win {
 
@@ -12,6 +13,11 @@ class Win32System : public ISystem {
   void Sleep(uint32_t milliseconds) override;
   bool MappingExisted(const std::string& name, uint32_t size) override;
   bool PostQuitToWindow(const std::string& className) override;
+  bool ClaimSetupRun() override;
+  void ShowOtherSetup() override;
+
+ private:
+  UniqueHandle runClaim_;
 };
 
 class Win32Shell : public IShell {
@@ -20,7 +26,9 @@ class Win32Shell : public IShell {
                       const std::string& arguments, const std::string& description,
                       int iconIndex) override;
   bool DeleteFolderTree(const std::string& folder) override;
-  void OpenFile(const std::string& file, const std::string& directory) override;
+  std::string ProgramsFolder(bool allUsers) override;
+  bool StartProgramAsUser(const std::string& program, const std::string& directory,
+                          const std::string& expected) override;
 };
 
 }  // namespace sylv::win

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/win32/DllSearch.h"
+
 namespace {
 
 // The folder this program was started from, with its trailing "\".
@@ -16,6 +18,7 @@ namespace {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  sylv::win::RestrictDllSearch();
 #if defined(SYLV_HELPER_UNINSTALL)
   // Says what the real uninstaller does; this stand-in removes nothing.
   char folder[MAX_PATH + 1];

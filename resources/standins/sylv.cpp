@@ -3,6 +3,8 @@
 // ends cleanly when it receives the quit message.
 #include <windows.h>
 
+#include "platform/win32/DllSearch.h"
+
 namespace {
 
 LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -29,6 +31,7 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+  sylv::win::RestrictDllSearch();
   HANDLE mapping = ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64,
                                         "sylv_memfile");
   if (mapping && ::GetLastError() == ERROR_ALREADY_EXISTS) {

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "platform/win32/DllSearch.h"
 #include "platform/win32/Win32Files.h"
 #include "setup/SetupRun.h"
 #include "platform/win32/Handles.h"
@@ -12,6 +13,8 @@
 #include "platform/win32/Win32MessageBoxes.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // Before anything can load a DLL: only from the system folder.
+  sylv::win::RestrictDllSearch();
   sylv::win::ComApartment com;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);

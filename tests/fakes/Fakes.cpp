@@ -251,24 +251,33 @@ bool WildMatch(const char* pat, const char* s) {
 }
 }  // namespace
 
-std::vector<std::string> FakeFiles::ListDir(const std::string& pattern) {
-  std::vector<std::string> names;
+std::vector<DirEntry> FakeFiles::ListDir(const std::string& pattern) {
+  std::vector<DirEntry> entries;
   const std::string k = Key(pattern);
   const std::string folder = Parent(k);
   const std::string mask = k.substr(folder.size() + 1);
   for (const auto& [key, node] : nodes_) {
     if (Parent(key) != folder) continue;
     const std::string name = key.substr(folder.size() + 1);
-    if (WildMatch(mask.c_str(), name.c_str()))
-      names.push_back(node.path.substr(node.path.size() - name.size()));
+    if (WildMatch(mask.c_str(), name.c_str()) ||
+        (!node.shortName.empty() && WildMatch(mask.c_str(), Lower(node.shortName).c_str())))
+      entries.push_back({node.path.substr(node.path.size() - name.size()), node.dir,
+                         node.dir ? 0 : node.data.size()});
   }
+  return entries;
+}
+
+std::vector<std::string> FakeFiles::ListNames(const std::string& pattern) {
+  std::vector<std::string> names;
+  for (const DirEntry& entry : ListDir(pattern)) names.push_back(entry.name);
   return names;
 }
 
-bool FakeFiles::ReadFile(const std::string& path, std::string& data) {
+bool FakeFiles::ReadFile(const std::string& path, std::string& data, size_t limit) {
   ++readCount;
+  data.clear();
   Node* n = Get(path);
-  if (!n || n->dir || n->locked) return false;
+  if (!n || n->dir || n->locked || n->data.size() > limit) return false;
   data = n->data;
   return true;
 }
@@ -280,7 +289,7 @@ bool FakeFiles::ReadPart(const std::string& path, uint64_t offset, size_t count,
   return true;
 }
 
-bool FakeFiles::WriteFile(const std::string& path, const void* data, size_t size) {
+bool FakeFiles::WriteFile(const std::string& path, const void* data, size_t size, bool flush) {
   const std::string k = Key(path);
   Node* n = Get(path);
   if (n && (n->dir || n->locked || n->readOnly)) return false;
@@ -292,6 +301,7 @@ bool FakeFiles::WriteFile(const std::string& path, const void* data, size_t size
   log.push_back("write " + path);
   Node& node = AddFile(n ? n->path : path, std::string(static_cast<const char*>(data), size));
   node.version.clear();
+  if (flush) log.push_back("flush " + path);
   return true;
 }
 
@@ -381,8 +391,15 @@ bool FakeShell::DeleteFolderTree(const std::string& folder) {
   return files_.RemoveTree(folder);
 }
 
-void FakeShell::OpenFile(const std::string& file, const std::string& directory) {
-  opened.emplace_back(file, directory);
+bool FakeShell::StartProgramAsUser(const std::string& program, const std::string& directory,
+                                   const std::string& expected) {
+  FakeFiles::Node* n = files_.Get(program);
+  if (!n || n->dir || n->data != expected) {
+    refused.push_back(program);
+    return false;
+  }
+  opened.emplace_back(program, directory);
+  return true;
 }
 
 void FakeSystem::Sleep(uint32_t ms) {

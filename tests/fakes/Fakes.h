@@ -83,6 +83,7 @@ class FakeFiles : public IFiles {
     bool locked = false;    // in use: cannot be opened, deleted or replaced
     bool readOnly = false;  // cannot be written, deleted or replaced
     std::string version;    // FileVersion of an executable
+    std::string shortName;  // an 8.3 name that patterns match as well
   };
   FakeFiles();  // "C:" exists
   Node& AddFile(const std::string& path, const std::string& data);  // parents created
@@ -96,17 +97,19 @@ class FakeFiles : public IFiles {
   // Paths whose writing fails (disk full).
   std::set<std::string> failWrite;
   std::string currentDir;
-  std::vector<std::string> log;  // "write PATH", "delete PATH", "replace FROM>TO", "mkdir PATH"
+  std::vector<std::string> log;  // "write PATH", "flush PATH", "delete PATH", "replace FROM>TO", "mkdir PATH"
   int readCount = 0;
 
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   bool CreateDir(const std::string& path) override;
   bool ForceDirectories(const std::string& path) override;
-  std::vector<std::string> ListDir(const std::string& pattern) override;
-  bool ReadFile(const std::string& path, std::string& data) override;
+  std::vector<DirEntry> ListDir(const std::string& pattern) override;
+  bool ReadFile(const std::string& path, std::string& data, size_t limit) override;
   bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) override;
-  bool WriteFile(const std::string& path, const void* data, size_t size) override;
+  bool WriteFile(const std::string& path, const void* data, size_t size, bool flush) override;
+  // The long names ListDir gives for a pattern.
+  std::vector<std::string> ListNames(const std::string& pattern);
   bool RemoveFile(const std::string& path) override;
   bool MoveFileOver(const std::string& from, const std::string& to) override;
   bool SetCurrentDir(const std::string& path) override;
@@ -148,10 +151,17 @@ class FakeShell : public IShell {
                       const std::string& arguments, const std::string& description,
                       int iconIndex) override;
   bool DeleteFolderTree(const std::string& folder) override;
-  void OpenFile(const std::string& file, const std::string& directory) override;
+  std::string ProgramsFolder(bool allUsers) override { return allUsers ? commonPrograms : programs; }
+  // Starts (records) the program when the file holds `expected`.
+  bool StartProgramAsUser(const std::string& program, const std::string& directory,
+                          const std::string& expected) override;
   std::vector<Link> links;
   std::vector<std::string> deletedTrees;
-  std::vector<std::pair<std::string, std::string>> opened;  // file, directory
+  std::vector<std::pair<std::string, std::string>> opened;  // program, directory
+  std::vector<std::string> refused;                         // programs not started
+  // The Programs folders as the shell names them (the standard machine's).
+  std::string programs = "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
+  std::string commonPrograms = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\";
 
  private:
   FakeFiles& files_;
@@ -174,6 +184,13 @@ class FakeSystem : public ISystem {
   void Sleep(uint32_t ms) override;
   bool MappingExisted(const std::string& name, uint32_t size) override;
   bool PostQuitToWindow(const std::string& className) override;
+  // Another setup holds the run's claim.
+  bool otherSetupRunning = false;
+  bool ClaimSetupRun() override {
+    log.push_back("claim");
+    return !otherSetupRunning;
+  }
+  void ShowOtherSetup() override { log.push_back("show other setup"); }
 };
 
 class FakeProgress : public IProgress {

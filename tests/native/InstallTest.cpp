@@ -2,6 +2,8 @@
 // installing file lists, on the in-memory machine.
 #include <gtest/gtest.h>
 
+#include "install/Destination.h"
+#include "platform/SafePaths.h"
 #include "install/FileVersions.h"
 #include "install/InstallFile.h"
 #include "install/InstallList.h"
@@ -147,9 +149,55 @@ TEST(Catalogue, EntryDerivations) {
   EXPECT_EQ(CountEntries(""), 0u);
 }
 
+// ---------------------------------------------------------------- destination
+
+TEST(Destination, DotsResolvedFirstThenTheProductsNameAFullPathAndRoomForEveryFile) {
+  EXPECT_EQ(LongestPayloadPathBelow(), std::string("language\\belarussian.lng0").size());
+  const size_t room = kMaxPathLength - LongestPayloadPathBelow();  // the longest folder, its "\" included
+  const std::string fits = "C:\\" + std::string(room - 9, 'x') + "\\Sylv\\";
+  ASSERT_EQ(fits.size(), room);
+  struct Case {
+    std::string text;
+    DestinationVerdict verdict;
+    std::string folder;  // Accept only
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\Sylv\\", DestinationVerdict::Accept, "C:\\Program Files\\Sylv\\"},
+      {"C:\\Program Files\\Sylv", DestinationVerdict::Accept, "C:\\Program Files\\Sylv\\"},
+      {"d:\\games\\SYLV\\", DestinationVerdict::Accept, "d:\\games\\SYLV\\"},
+      {"C:\\Apps\\.\\Sylv\\x\\..\\", DestinationVerdict::Accept, "C:\\Apps\\Sylv\\"},
+      {"C:\\Apps\\\\Sylv\\", DestinationVerdict::Accept, "C:\\Apps\\Sylv\\"},
+      {"\\\\server\\share\\Sylv\\", DestinationVerdict::Accept, "\\\\server\\share\\Sylv\\"},
+      {"C:\\Sylv Data\\Nature\\", DestinationVerdict::Accept, "C:\\Sylv Data\\Nature\\"},
+      // The product's name must be in the folder that is really meant.
+      {"C:\\Windows\\Sylv\\..\\", DestinationVerdict::NoProductWord, ""},
+      {"C:\\Windows\\Sylv\\..", DestinationVerdict::NoProductWord, ""},
+      {"C:\\Games\\", DestinationVerdict::NoProductWord, ""},
+      {"Games\\", DestinationVerdict::NoProductWord, ""},
+      // No full path, above the root, a bare root, names Windows would change.
+      {"Sylv\\", DestinationVerdict::Bad, ""},
+      {"\\Sylv\\", DestinationVerdict::Bad, ""},
+      {"C:Sylv\\", DestinationVerdict::Bad, ""},
+      {"C:\\..\\Sylv\\", DestinationVerdict::Bad, ""},
+      {"\\\\server\\Sylv\\", DestinationVerdict::Bad, ""},
+      {"C:\\Sylv.\\", DestinationVerdict::Bad, ""},
+      {"C:\\Sylv?\\", DestinationVerdict::Bad, ""},
+      // Room for every file with its staging copy.
+      {fits, DestinationVerdict::Accept, fits},
+      {"C:\\" + std::string(room - 8, 'x') + "\\Sylv\\", DestinationVerdict::Bad, ""},
+      {"C:\\" + std::string(room - 9, 'x') + "\\y\\..\\Sylv\\", DestinationVerdict::Accept, fits},
+      {"C:\\" + std::string(1100, 'x') + "\\Sylv\\", DestinationVerdict::Bad, ""},
+  };
+  for (const Case& c : cases) {
+    const DestinationCheck check = CheckDestination(c.text, "Sylv");
+    EXPECT_EQ(check.verdict, c.verdict) << c.text;
+    EXPECT_EQ(check.folder, c.folder) << c.text;
+  }
+}
+
 // ---------------------------------------------------------------- versions
 
-TEST(IsOlderVersion, NumericComponentsFromTheLeftMissingOnesCountAsZero) {
+TEST(IsOlderVersion, NumericComponentsFromTheLeftMissingOnesCountAsZeroUnreadableOnesAsk) {
   struct Case {
     const char* carried;
     const char* installed;
@@ -171,13 +219,22 @@ TEST(IsOlderVersion, NumericComponentsFromTheLeftMissingOnesCountAsZero) {
       {"", "0.0.0.0", false},
       {"2.6.9.1", "", false},
       {"3", "2.9", false},
-      {"2.6.9.1", "2.6.9a.1", false},  // installed component no number: not older
+      {"2.6.9.1", "2.6.9a.1", true},   // an installed version that cannot be read: ask
       {"2.6.9a.1", "2.6.9.1", true},   // carried component no number: older
-      {"2.6.9a.1", "2.6.9b.1", false},  // the installed text is looked at first
-      {"2.6.9.1", "2.6.9.1.5", false},  // a rest with dots is no number
+      {"2.6.9a.1", "2.6.9b.1", true},
+      {"2.6.9.1", "2.6.9.1.5", true},  // a rest with dots is no number: ask
+      {"2.6.9.1", "beta", true},
       {"2.6.9.1.5", "2.6.9.1", true},
-      {"2, 6, 9, 1", "2.7.0.1", true},
       {"-1.0.0.0", "0.0.0.0", true},
+      // Commas and blanks, as resource editors write version texts.
+      {"2.6.9.1", "2, 7, 0, 1", true},
+      {"2.6.9.1", "2,7,0,1", true},
+      {"2.6.9.1", " 2 . 7 . 0 . 1 ", true},
+      {"2.6.9.1", "2, 6, 9, 1", false},
+      {"2.6.9.1", "2, 6, 8, 9", false},
+      {"2, 6, 9, 1", "2.7.0.1", true},
+      {"2.6.9.1", "2, 6, 10", true},
+      {"2.6.9.1", "2 6 9 1", true},  // blanks alone separate nothing: unreadable, ask
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsOlderVersion(c.carried, c.installed), c.older)
@@ -370,7 +427,8 @@ TEST(InstallFile, StagingCopyOnlyBesideAnExistingVersionedTarget) {
 
   r.files.log.clear();
   EXPECT_EQ(r.Install("sylv.exe"), InstallResult::Replaced);
-  EXPECT_EQ(r.files.log, (std::vector<std::string>{"write C:\\Sylv\\sylv.exe0",
+  // The staging copy reaches the disk before it is moved over the target.
+  EXPECT_EQ(r.files.log, (std::vector<std::string>{"write C:\\Sylv\\sylv.exe0", "flush C:\\Sylv\\sylv.exe0",
                                                    "replace C:\\Sylv\\sylv.exe0>C:\\Sylv\\sylv.exe"}));
 
   // "sylv.exe" and "sylv.3bs" are two resources.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "lang/Language.h"
@@ -198,10 +199,92 @@ TEST(Install, StartMenuFoldersOfEarlierInstallationsAreDeleted) {
     EXPECT_FALSE(m.files.DirectoryExists(other));
     EXPECT_FALSE(m.files.FileExists(current + "\\old.lnk"));
     // Only the two new shortcuts are in the product's folder.
-    const std::vector<std::string> inFolder = m.files.ListDir(current + "\\*");
+    const std::vector<std::string> inFolder = m.files.ListNames(current + "\\*");
     EXPECT_EQ(inFolder.size(), 2u);
     EXPECT_EQ(m.shell.links.size(), 2u);
   }
+}
+
+TEST(MayDeleteStartMenuFolder, OnlyBelowTheShellsStartMenuAndNeverTheDestination) {
+  const std::vector<std::string> roots = {kUserPrograms, kCommonPrograms};
+  const std::string dest = "C:\\Program Files\\Sylv\\";
+  struct Case {
+    std::string folder;
+    std::vector<std::string> roots;
+    bool may;
+  };
+  const Case cases[] = {
+      {kUserPrograms + "Sylv\\", roots, true},
+      {kCommonPrograms + "Сильв\\", roots, true},
+      {kCommonPrograms + "Sylv", roots, true},
+      {kCommonPrograms + "Games\\Sylv\\", roots, true},
+      {kCommonPrograms, roots, false},  // the root itself
+      {kCommonPrograms + "Sylv\\..\\", roots, false},
+      {kCommonPrograms + "..\\Sylv\\", roots, false},
+      {"C:\\Program Files\\Sylv\\", roots, false},  // what a planted "Programs" value names
+      {"C:\\Program Files\\Sylv\\", {"C:\\Program Files\\"}, false},  // the destination itself
+      {"C:\\Program Files\\", {"C:\\"}, false},                         // holds the destination
+      {"c:\\program files\\SYLV", {"C:\\Program Files\\"}, false},
+      {"C:\\Program Files\\Other\\", {"C:\\Program Files\\"}, true},
+      {kCommonPrograms + "Sylv\\", {"", ""}, false},  // the shell names no start menu
+      {"Sylv\\", roots, false},                        // relative
+      {"", roots, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MayDeleteStartMenuFolder(c.folder, c.roots, dest), c.may) << c.folder;
+  EXPECT_FALSE(MayDeleteStartMenuFolder(kCommonPrograms + "Sylv\\", roots, "Sylv\\"));
+}
+
+TEST(Install, PlantedProgramsValueDeletesNothingOutsideTheStartMenu) {
+  // The user's own "Shell Folders" value points the start menu at Program
+  // Files: the earlier "start-menu folder" would be the destination itself.
+  Rig r;
+  auto& m = r.m;
+  const std::string shellFolders = std::string(kSystemKeyPath) + "Explorer\\Shell Folders";
+  m.registry.PutString(RegRoot::CurrentUser, shellFolders, "Programs", "C:\\Program Files");
+  m.files.AddFile(kDest + "mine.txt", "the user's own file");
+  m.files.AddFile(kDest + "language\\german.lng", "a module");
+  auto& s = r.Ready();
+  ASSERT_EQ(s.st.OldStartMenuFolders[0], kDest);
+  EXPECT_TRUE(InstallProduct(s, false));
+  EXPECT_TRUE(m.shell.deletedTrees.empty());
+  EXPECT_EQ(m.files.Data(kDest + "mine.txt"), "the user's own file");
+  EXPECT_TRUE(m.files.FileExists(kDest + "language\\german.lng"));
+  EXPECT_TRUE(m.files.FileExists(kDest + "sylv.exe"));
+}
+
+TEST(Install, ModuleTextsThatAreNoPlainNamesNameNoShortcut) {
+  struct Case {
+    const char* progName;
+    const char* uninstall;
+    const char* linkName;
+    const char* uninstallLink;
+  };
+  const Case cases[] = {
+      {"..\\StartUp\\Sylv", "..\\..\\..\\..\\..\\..\\..\\windows\\system32\\Tasks\\x", "Sylv",
+       "Uninstall the program"},
+      {"C:\\Windows\\Sylv", "a/b", "Sylv", "Uninstall the program"},
+      {"Sylv:stream", "x\ty", "Sylv", "Uninstall the program"},
+      {"Sylv Nature", "Remove Sylv", "Sylv Nature", "Remove Sylv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.progName);
+    Rig r;
+    auto& m = r.m;
+    m.files.AddFile(kDest + "language\\english.lng",
+                    systemtest::Module("1033", c.progName, systemtest::kEnglishDescription, c.uninstall,
+                                       "The %1 is now installed."));
+    auto& s = r.Ready();
+    EXPECT_TRUE(InstallProduct(s, true));
+    ASSERT_EQ(m.shell.links.size(), 3u);
+    EXPECT_EQ(m.shell.links[0].path, kCommonPrograms + "Sylv\\" + c.linkName + ".lnk");
+    EXPECT_EQ(m.shell.links[1].path, kCommonDesktop + c.linkName + ".lnk");
+    EXPECT_EQ(m.shell.links[2].path, kCommonPrograms + "Sylv\\" + c.uninstallLink + ".lnk");
+    // The entry still shows the module's name: it names no file.
+    EXPECT_EQ(m.registry.Find(RegRoot::LocalMachine, kUninstallEntry)->Find("DisplayName")->data, c.progName);
+  }
+  EXPECT_EQ(ShortcutFileName("..\\x", "Сильв"), "Сильв");
+  EXPECT_EQ(ShortcutFileName(std::string(kMaxShortcutName + 1, 'a'), "Sylv"), "Sylv");
 }
 
 TEST(Install, MissingOldFoldersAreNotHandedToTheShell) {
@@ -307,16 +390,39 @@ TEST(RemoveAutoStartShortcut, RaisedFailureShowsTheWarning) {
   }
 }
 
-TEST(Install, RunInstalledProgramOpensTheFullPathInItsFolder) {
-  Rig r;
-  auto& m = r.m;
-  auto& s = r.Ready();
-  m.files.AddDir(kDest);
-  RunInstalledProgram(s);
-  ASSERT_EQ(m.shell.opened.size(), 1u);
-  EXPECT_EQ(m.shell.opened[0].first, kDest + "Sylv.exe");
-  EXPECT_EQ(m.shell.opened[0].second, kDest);
-  EXPECT_EQ(m.files.currentDir, kDest);
+TEST(Install, RunInstalledProgramStartsOnlyTheFileTheInstallationLeft) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeMachine&, sylv::Setup&)> arrange;
+    bool started;
+  };
+  const Case cases[] = {
+      {"the file as installed", [](FakeMachine&, sylv::Setup&) {}, true},
+      {"replaced after the installation",
+       [](FakeMachine& m, sylv::Setup&) { m.files.AddFile(kDest + "Sylv.exe", "MZ someone else's"); }, false},
+      {"deleted after the installation",
+       [](FakeMachine& m, sylv::Setup&) { m.files.RemoveFile(kDest + "Sylv.exe"); }, false},
+      {"nothing recorded at the installation",
+       [](FakeMachine&, sylv::Setup& s) { s.st.InstalledProgram.clear(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    auto& m = r.m;
+    auto& s = r.Ready();
+    m.files.AddFile(kDest + "Sylv.exe", "MZ ours");
+    s.st.InstalledProgram = "MZ ours";
+    c.arrange(m, s);
+    RunInstalledProgram(s);
+    if (c.started) {
+      ASSERT_EQ(m.shell.opened.size(), 1u);
+      EXPECT_EQ(m.shell.opened[0].first, kDest + "Sylv.exe");
+      EXPECT_EQ(m.shell.opened[0].second, kDest);
+      EXPECT_EQ(m.files.currentDir, kDest);
+    } else {
+      EXPECT_TRUE(m.shell.opened.empty());
+    }
+  }
 }
 
 TEST(Install, WholeRunRegistersInstallsLinksReportsAndStarts) {

@@ -34,6 +34,45 @@ sylv::Setup& StartWithIdentity(FakeMachine& m) {
   return s;
 }
 
+// "UninstallString" values and the folder each proposes ("" keeps the
+// default folder). One table for the rule; ReadSystemFolders below shows it
+// in a run.
+TEST(FolderOfUninstaller, OnlyAnAbsoluteLocalFolderThatPassesTheFolderRule) {
+  const std::string longFolder = "C:\\" + std::string(1100, 'x') + "\\Sylv\\";
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\Apps\\Sylv\\uninstall.exe", "C:\\Apps\\Sylv\\"},
+      {"D:\\Apps\\Sylv\\uninstall.exe", "D:\\Apps\\Sylv\\"},
+      {"C:\\Program Files\\Sylv\\uninstall.exe", "C:\\Program Files\\Sylv\\"},
+      {"\"C:\\Program Files\\Sylv\\uninstall.exe\"", "C:\\Program Files\\Sylv\\"},
+      {"\"C:\\Program Files\\Sylv\\uninstall.exe\" /S", "C:\\Program Files\\Sylv\\"},
+      {"C:\\Program Files\\Sylv\\uninstall.exe /S", "C:\\Program Files\\Sylv\\"},
+      {"C:\\Apps\\Nature\\..\\Sylv\\uninstall.exe", "C:\\Apps\\Sylv\\"},
+      {"C:\\Apps\\SYLV\\UNINSTALL.EXE", "C:\\Apps\\SYLV\\"},
+      // Another product's folder, or the product's name only above it.
+      {"C:\\Program Files\\Other\\uninstall.exe", ""},
+      {"C:\\Sylv\\Other\\uninstall.exe", ""},
+      {"C:\\Windows\\uninstall.exe", ""},
+      {"C:\\Windows\\Sylv\\..\\uninstall.exe", ""},
+      {"C:\\uninstall.exe", ""},
+      // No absolute local path.
+      {"uninstall.exe", ""},
+      {"Sylv\\uninstall.exe", ""},
+      {"\\Sylv\\uninstall.exe", ""},
+      {"C:Sylv\\uninstall.exe", ""},
+      {"\\\\server\\share\\Sylv\\uninstall.exe", ""},
+      {"\\\\?\\C:\\Sylv\\uninstall.exe", ""},
+      {"C:\\..\\Sylv\\uninstall.exe", ""},
+      // No file after the folder, or no closed quote.
+      {"C:\\Program Files\\Sylv\\", ""},
+      {"C:\\Program Files\\", ""},
+      {"\"C:\\Program Files\\Sylv\\uninstall.exe", ""},
+      {"", ""},
+      // Too long for the payload's files.
+      {longFolder + "uninstall.exe", ""},
+  };
+  for (const auto& [value, folder] : cases) EXPECT_EQ(FolderOfUninstaller(value, "Sylv"), folder) << value;
+}
+
 struct FolderCase {
   const char* name;
   std::function<void(FakeMachine&)> arrange;
@@ -60,7 +99,7 @@ TEST(ReadSystemFolders, ProposesTheFolderAndFindsTheShellFolders) {
        commonDesktop, kCommonPrograms},
       {"earlier entry of a numeric type", uninstallString(kRegDword, std::string(4, '\1')), dflt,
        commonDesktop, kCommonPrograms},
-      {"earlier entry ending in a backslash", uninstallString(kRegSz, "D:\\Sylv\\"), "D:\\",
+      {"earlier entry ending in a backslash", uninstallString(kRegSz, "D:\\Sylv\\"), dflt,
        commonDesktop, kCommonPrograms},
       {"program files with its backslash",
        [](FakeMachine& m) {

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -290,31 +292,39 @@ class FolderFiles : public IFiles {
   explicit FolderFiles(std::string folder) : folder_(std::move(folder)) {}
   bool FileExists(const std::string& path) override {
     std::string bytes;
-    return ReadFile(path, bytes);
+    return ReadFile(path, bytes, SIZE_MAX);
   }
   bool DirectoryExists(const std::string&) override { return false; }
   bool CreateDir(const std::string&) override { return false; }
   bool ForceDirectories(const std::string&) override { return false; }
-  std::vector<std::string> ListDir(const std::string& pattern) override {
-    std::vector<std::string> names;
-    if (pattern != kLangFolder + "*.lng") return names;
+  std::vector<DirEntry> ListDir(const std::string& pattern) override {
+    std::vector<DirEntry> entries;
+    if (pattern != kLangFolder + "*.lng") return entries;
     DIR* dir = ::opendir(folder_.c_str());
-    if (!dir) return names;
+    if (!dir) return entries;
     while (const dirent* entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
-      if (MatchesLngPattern(name)) names.push_back(name);
+      if (!MatchesLngPattern(name)) continue;
+      struct stat info {};
+      if (::stat((folder_ + "/" + name).c_str(), &info) != 0) continue;
+      entries.push_back({name, S_ISDIR(info.st_mode), S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size)});
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end(), NtfsOrder);
-    return names;
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return NtfsOrder(a.name, b.name); });
+    return entries;
   }
-  bool ReadFile(const std::string& path, std::string& data) override {
+  bool ReadFile(const std::string& path, std::string& data, size_t limit) override {
+    data.clear();
     if (path.compare(0, kLangFolder.size(), kLangFolder) != 0) return false;
+    const std::string file = folder_ + "/" + path.substr(kLangFolder.size());
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || static_cast<uint64_t>(info.st_size) > limit) return false;
     std::string error;
-    return ReadWholeFile(folder_ + "/" + path.substr(kLangFolder.size()), data, error);
+    return ReadWholeFile(file, data, error);
   }
   bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
-  bool WriteFile(const std::string&, const void*, size_t) override { return false; }
+  bool WriteFile(const std::string&, const void*, size_t, bool) override { return false; }
   bool RemoveFile(const std::string&) override { return false; }
   bool MoveFileOver(const std::string&, const std::string&) override { return false; }
   bool SetCurrentDir(const std::string&) override { return false; }
@@ -389,6 +399,8 @@ class LocaleSystem : public ISystem {
   void Sleep(uint32_t) override {}
   bool MappingExisted(const std::string&, uint32_t) override { return false; }
   bool PostQuitToWindow(const std::string&) override { return false; }
+  bool ClaimSetupRun() override { return true; }
+  void ShowOtherSetup() override {}
 
  private:
   uint32_t lcid_;

@@ -233,7 +233,7 @@ LRESULT CALLBACK ImageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         MemoryDc source(paint.dc());
         Selected picture(source.get(), bitmap);
         const COLORREF key = ::GetPixel(source.get(), 0, info.bmHeight - 1);
-        ::TransparentBlt(paint.dc(), 0, 0, info.bmWidth, info.bmHeight, source.get(), 0, 0, info.bmWidth,
+        ::GdiTransparentBlt(paint.dc(), 0, 0, info.bmWidth, info.bmHeight, source.get(), 0, 0, info.bmWidth,
                          info.bmHeight, key);
       }
       return 0;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "install/Destination.h"
 #include "lang/Language.h"
 #include "state/SetupState.h"
 #include "system/Registration.h"
@@ -15,19 +16,6 @@ namespace {
 
 constexpr int kLabelSpacing = 3;  // between a labelled edit and its label
 constexpr int kCheckBoxExtra = 24;
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// True when `text` contains `word`, ASCII letters compared without case.
-bool ContainsIgnoringAsciiCase(const std::string& text, const std::string& word) {
-  if (word.size() > text.size()) return false;
-  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
-    size_t j = 0;
-    while (j < word.size() && LowerAscii(text[i + j]) == LowerAscii(word[j])) ++j;
-    if (j == word.size()) return true;
-  }
-  return false;
-}
 
 std::string AnsiText(HWND window) {
   const int length = ::GetWindowTextLengthA(window);
@@ -360,13 +348,16 @@ void TSetupForm::NextBitBtnClick() {
 
   st.DestFolder = AnsiText(PathLabeledEdit);
   EnsureTrailingBackslash(st.DestFolder);
-  if (!ContainsIgnoringAsciiCase(st.DestFolder, st.ProductName)) {
+  // "." and ".." are resolved before the rules, so that the folder judged is
+  // the folder written to; a relative path, one above its root, or one too
+  // long for the payload's files is refused as a bad folder.
+  const DestinationCheck check = CheckDestination(st.DestFolder, st.ProductName);
+  if (check.verdict == DestinationVerdict::NoProductWord) {
     ShowLangWarning(LangLines(setup_, "pathdemand"));
     return;
   }
-  // Only a full path names a folder of its own: a relative one would put the
-  // program wherever the setup happened to be started from.
-  if (IsFullFolderPath(st.DestFolder) &&
+  if (check.verdict == DestinationVerdict::Accept) st.DestFolder = check.folder;
+  if (check.verdict == DestinationVerdict::Accept &&
       (setup_.os.files.DirectoryExists(st.DestFolder) || setup_.os.files.ForceDirectories(st.DestFolder))) {
     st.WizardAccepted = true;
     Close();

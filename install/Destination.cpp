@@ -1,0 +1,58 @@
+#include "install/Destination.h"
+
+#include "install/Payload.h"
+#include "platform/SafePaths.h"
+
+namespace sylv {
+
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool NamesProduct(const std::string& text, const std::string& word) {
+  if (word.size() > text.size()) return false;
+  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
+    size_t j = 0;
+    while (j < word.size() && Lower(text[i + j]) == Lower(word[j])) ++j;
+    if (j == word.size()) return true;
+  }
+  return false;
+}
+
+size_t LongestPayloadPathBelow() {
+  size_t longest = 0;
+  for (const PayloadFile& file : kPayloadCatalogue) {
+    const size_t length = StagingPath(file.target).size();
+    if (length > longest) longest = length;
+  }
+  return longest;
+}
+
+DestinationCheck CheckDestination(const std::string& text, const std::string& productName) {
+  DestinationCheck check;
+  std::string folder;
+  if (!NormaliseFullPath(text, folder)) {
+    check.verdict = NamesProduct(text, productName) ? DestinationVerdict::Bad
+                                                    : DestinationVerdict::NoProductWord;
+    return check;
+  }
+  if (folder.back() != '\\') folder += '\\';
+  if (!NamesProduct(folder, productName)) {
+    check.verdict = DestinationVerdict::NoProductWord;
+    return check;
+  }
+  // A bare drive or share root is no folder of the product's own.
+  std::string root;
+  const bool isRoot = NormaliseFullPath(folder + "..", root) == false;
+  if (isRoot || folder.size() + LongestPayloadPathBelow() > kMaxPathLength) {
+    check.verdict = DestinationVerdict::Bad;
+    return check;
+  }
+  check.verdict = DestinationVerdict::Accept;
+  check.folder = folder;
+  return check;
+}
+
+}  // namespace sylv

@@ -1,0 +1,118 @@
+#include "platform/SafePaths.h"
+
+#include <vector>
+
+namespace sylv {
+
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view WithoutFinalBackslash(std::string_view path) {
+  if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  return path;
+}
+
+}  // namespace
+
+bool IsPlainName(std::string_view name, size_t maxLength) {
+  if (name.empty() || name.size() > maxLength) return false;
+  for (char c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return false;
+    if (std::string_view("\\/:<>\"|?*").find(c) != std::string_view::npos) return false;
+  }
+  if (name.find("..") != std::string_view::npos) return false;
+  return name.back() != '.' && name.back() != ' ';
+}
+
+bool IsLocalPath(const std::string& path) {
+  return path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == ':' && path[2] == '\\';
+}
+
+bool NormaliseFullPath(const std::string& path, std::string& out) {
+  size_t rootLength = 0;
+  if (IsLocalPath(path)) {
+    rootLength = 3;
+  } else if (path.size() > 2 && path[0] == '\\' && path[1] == '\\') {
+    // \\server\share\ : two plain names make the root.
+    const size_t server = path.find('\\', 2);
+    if (server == std::string::npos) return false;
+    size_t share = path.find('\\', server + 1);
+    if (share == std::string::npos) share = path.size();
+    if (!IsPlainName(std::string_view(path).substr(2, server - 2), path.size()) ||
+        !IsPlainName(std::string_view(path).substr(server + 1, share - server - 1), path.size()))
+      return false;
+    rootLength = share == path.size() ? share : share + 1;
+  } else {
+    return false;
+  }
+  std::vector<std::string_view> names;
+  const std::string_view rest = std::string_view(path).substr(rootLength);
+  size_t from = 0;
+  while (from <= rest.size()) {
+    size_t end = rest.find('\\', from);
+    if (end == std::string_view::npos) end = rest.size();
+    const std::string_view name = rest.substr(from, end - from);
+    if (name.empty() || name == ".") {
+      // doubled backslash, final backslash or "." stand for nothing
+    } else if (name == "..") {
+      if (names.empty()) return false;
+      names.pop_back();
+    } else if (!IsPlainName(name, path.size())) {
+      return false;
+    } else {
+      names.push_back(name);
+    }
+    from = end + 1;
+  }
+  std::string result = path.substr(0, rootLength);
+  if (result.back() != '\\') result += '\\';
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) result += '\\';
+    result.append(names[i]);
+  }
+  if (path.back() == '\\' && !names.empty()) result += '\\';
+  out = result;
+  return true;
+}
+
+bool IsSameFolder(const std::string& a, const std::string& b) {
+  const std::string_view x = WithoutFinalBackslash(a), y = WithoutFinalBackslash(b);
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (Lower(x[i]) != Lower(y[i])) return false;
+  return true;
+}
+
+bool IsBelowFolder(const std::string& path, const std::string& folder) {
+  const std::string_view f = WithoutFinalBackslash(folder);
+  const std::string_view p = WithoutFinalBackslash(path);
+  if (f.empty() || p.size() <= f.size() + 1 || p[f.size()] != '\\') return false;
+  return IsSameFolder(std::string(p.substr(0, f.size())), std::string(f));
+}
+
+std::string CommandProgramPath(const std::string& command) {
+  size_t begin = 0, end = command.size();
+  while (begin < end && IsBlank(command[begin])) ++begin;
+  while (end > begin && IsBlank(command[end - 1])) --end;
+  if (begin == end) return std::string();
+  if (command[begin] == '"') {
+    const size_t close = command.find('"', begin + 1);
+    if (close == std::string::npos || close >= end) return std::string();
+    return command.substr(begin + 1, close - begin - 1);
+  }
+  const std::string text = command.substr(begin, end - begin);
+  for (size_t at = 0; at + 4 <= text.size(); ++at) {
+    if (Lower(text[at]) == '.' && Lower(text[at + 1]) == 'e' && Lower(text[at + 2]) == 'x' &&
+        Lower(text[at + 3]) == 'e' && (at + 4 == text.size() || IsBlank(text[at + 4])))
+      return text.substr(0, at + 4);
+  }
+  return text;
+}
+
+}  // namespace sylv

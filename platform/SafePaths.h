@@ -1,0 +1,48 @@
+// Rules for paths and names that come from outside the program: typed by the
+// user, read from the registry or from a language module. Each answers
+// whether such a text may be used as a file name or folder at all, so that a
+// planted value cannot steer where the setup writes or what it deletes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace sylv {
+
+// The longest path the setup hands to the file system's ANSI functions,
+// without its terminating zero (MAX_PATH less one).
+inline constexpr size_t kMaxPathLength = 259;
+
+// True for a name that may become one file name as it stands: not empty, at
+// most `maxLength` bytes, no "\", "/", ":", no '<>"|?*', no control
+// characters, not "." or "..", no "..", and not ending in a dot or a blank
+// (which Windows would silently drop).
+bool IsPlainName(std::string_view name, size_t maxLength = 64);
+
+// Resolves "." and ".." in a full path ("C:\a\.\b\..\c\" -> "C:\a\c\") and
+// collapses doubled backslashes. The root is a drive ("C:\") or a share
+// ("\\server\share\"). The result keeps the final "\" when the path had
+// one. False, with `out` untouched, when the path has no such root, when ".."
+// would climb above it, or when a name in it is not a plain name (IsPlainName,
+// any length; so never "\\?\" or "\\.\" device paths).
+bool NormaliseFullPath(const std::string& path, std::string& out);
+// A full path whose root is a drive letter ("C:\..."), not a share.
+bool IsLocalPath(const std::string& path);
+
+// True when `path` lies strictly below `folder`: both full local paths,
+// already normalised, the letters A-Z compared without case; a final "\" on
+// either does not count.
+bool IsBelowFolder(const std::string& path, const std::string& folder);
+// The same paths, a final "\" on either not counting, A-Z without case.
+bool IsSameFolder(const std::string& a, const std::string& b);
+
+// The program path of a command line as Windows writes such values
+// ("UninstallString", "open" commands): a quoted path is taken from inside
+// its quotes, anything after the closing quote being arguments; an unquoted
+// path ends after its first ".exe" that ends the text or is followed by a
+// blank, else at the end of the text. Leading and trailing blanks are
+// dropped. Empty when nothing is left or a quote is not closed.
+std::string CommandProgramPath(const std::string& command);
+
+}  // namespace sylv

@@ -1,0 +1,103 @@
+// The rules for paths and names that come from outside the program.
+#include <gtest/gtest.h>
+
+#include "platform/SafePaths.h"
+
+namespace sylv {
+namespace {
+
+TEST(IsPlainName, OnlyOneFileNameAsItStands) {
+  for (const char* yes : {"Sylv", "Сильв", "Uninstall the program", "Sylv 2.6", "a.b", "x"})
+    EXPECT_TRUE(IsPlainName(yes)) << yes;
+  for (const char* no : {"", "..\\StartUp\\Sylv", "..", ".", "a..b", "a\\b", "a/b", "C:x", "a:b",
+                         "a<b", "a>b", "a\"b", "a|b", "a?b", "a*b", "tab\there", "line\r\n", "end.",
+                         "end ", "\x7f"})
+    EXPECT_FALSE(IsPlainName(no)) << no;
+  EXPECT_TRUE(IsPlainName(std::string(64, 'a')));
+  EXPECT_FALSE(IsPlainName(std::string(65, 'a')));
+  EXPECT_TRUE(IsPlainName(std::string(65, 'a'), 65));
+}
+
+TEST(NormaliseFullPath, ResolvesDotsWithinItsRoot) {
+  struct Case {
+    const char* in;
+    const char* out;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\Sylv\\", "C:\\Program Files\\Sylv\\"},
+      {"C:\\Program Files\\Sylv", "C:\\Program Files\\Sylv"},
+      {"C:\\Windows\\Sylv\\..\\", "C:\\Windows\\"},
+      {"C:\\Windows\\Sylv\\..", "C:\\Windows"},
+      {"C:\\a\\.\\b\\..\\c\\", "C:\\a\\c\\"},
+      {"C:\\a\\\\b\\", "C:\\a\\b\\"},
+      {"c:\\Sylv\\.\\", "c:\\Sylv\\"},
+      {"C:\\", "C:\\"},
+      {"C:\\Sylv\\..\\..\\", nullptr},  // above the drive's root
+      {"C:\\..\\Sylv", nullptr},
+      {"\\\\server\\share\\Sylv\\..\\Apps\\Sylv\\", "\\\\server\\share\\Apps\\Sylv\\"},
+      {"\\\\server\\share\\..\\", nullptr},
+      {"\\\\server\\share", "\\\\server\\share\\"},
+      {"\\\\?\\C:\\Sylv\\", nullptr},  // device paths
+      {"\\\\.\\C:\\Sylv\\", nullptr},
+      {"\\\\server", nullptr},
+      {"Sylv\\", nullptr},  // relative
+      {"\\Sylv\\", nullptr},
+      {"C:Sylv\\", nullptr},
+      {"C:/Sylv/", nullptr},
+      {"", nullptr},
+      {"C:\\Sylv \\", nullptr},  // names Windows would change
+      {"C:\\Sylv.\\", nullptr},
+      {"C:\\...\\Sylv\\", nullptr},
+      {"C:\\a:b\\", nullptr},
+      {"C:\\a*\\", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string out = "untouched";
+    const bool ok = NormaliseFullPath(c.in, out);
+    EXPECT_EQ(ok, c.out != nullptr) << c.in;
+    EXPECT_EQ(out, c.out ? c.out : "untouched") << c.in;
+  }
+  EXPECT_TRUE(IsLocalPath("C:\\Sylv"));
+  EXPECT_FALSE(IsLocalPath("\\\\server\\share\\Sylv"));
+}
+
+TEST(IsBelowFolder, StrictlyBelowWithoutRegardToCase) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    bool below;
+  };
+  const Case cases[] = {
+      {"C:\\Start\\Programs\\Sylv\\", "C:\\Start\\Programs\\", true},
+      {"C:\\Start\\Programs\\Sylv", "c:\\start\\programs", true},
+      {"C:\\Start\\Programs\\a\\b\\", "C:\\Start\\Programs\\", true},
+      {"C:\\Start\\Programs\\", "C:\\Start\\Programs\\", false},  // the folder itself
+      {"C:\\Start\\Programs", "C:\\Start\\Programs\\", false},
+      {"C:\\Start\\ProgramsX\\Sylv\\", "C:\\Start\\Programs\\", false},
+      {"C:\\Start\\", "C:\\Start\\Programs\\", false},
+      {"C:\\Sylv\\", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsBelowFolder(c.path, c.folder), c.below) << c.path << " in " << c.folder;
+  EXPECT_TRUE(IsSameFolder("C:\\Program Files\\Sylv\\", "c:\\program files\\SYLV"));
+  EXPECT_FALSE(IsSameFolder("C:\\Program Files\\Sylv\\", "C:\\Program Files\\"));
+}
+
+TEST(CommandProgramPath, QuotesAndArgumentsAsWindowsWritesThem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Apps\\Sylv\\uninstall.exe", "C:\\Apps\\Sylv\\uninstall.exe"},
+      {"\"C:\\Program Files\\Sylv\\uninstall.exe\"", "C:\\Program Files\\Sylv\\uninstall.exe"},
+      {"\"C:\\Program Files\\Sylv\\uninstall.exe\" /S", "C:\\Program Files\\Sylv\\uninstall.exe"},
+      {"C:\\Program Files\\Sylv\\uninstall.exe /S /x", "C:\\Program Files\\Sylv\\uninstall.exe"},
+      {"  C:\\Program Files\\Sylv\\UNINSTALL.EXE  ", "C:\\Program Files\\Sylv\\UNINSTALL.EXE"},
+      {"C:\\a.exer\\Sylv\\uninstall.exe", "C:\\a.exer\\Sylv\\uninstall.exe"},
+      {"C:\\Sylv\\uninstall", "C:\\Sylv\\uninstall"},
+      {"\"C:\\Sylv\\uninstall.exe", ""},  // unclosed quote
+      {"\"\"", ""},
+      {"   ", ""},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(CommandProgramPath(in), out) << in;
+}
+
+}  // namespace
+}  // namespace sylv
