@@ -152,6 +152,8 @@ ReplacementDecision DecideReplacement(Setup& setup, const std::string& type,
                                       const std::string& staging, const std::string& target) {
   ReplacementDecision d;
   const VersionComparison v = CompareVersions(setup, type, staging, target);
+  d.carried = v.carried;
+  d.installed = v.installed;
   if (!v.older) return d;
   setup.os.progress.HideProgress();
   d.asked = true;

@@ -48,6 +48,7 @@ enum class Replacement { Keep, Replace };
 struct ReplacementDecision {
   Replacement action = Replacement::Replace;
   bool asked = false;  // the question was shown (the progress window is hidden)
+  std::string carried, installed;  // the versions compared, as the question shows them
 };
 // Decides for an existing target of a versioned type whose staging copy has
 // been written. Hides the progress window before a question; showing it

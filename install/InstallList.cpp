@@ -43,8 +43,11 @@ bool InstallFileList(Setup& setup) {
       ShowErrorBox(setup, "Can't create " + folder + ".", "Не удаётся создать папку " + folder + ".");
       progress.HideProgress();
       // None of the list's files is installed.
-      for (size_t from = 0, end; (end = st.InstallList.find(';', from)) != std::string::npos; from = end + 1)
+      setup.log.Write("failed", folder + " (cannot be created)");
+      for (size_t from = 0, end; (end = st.InstallList.find(';', from)) != std::string::npos; from = end + 1) {
         st.FailedFiles.push_back(EntryTargetPath(st.DestFolder, st.InstallList.substr(from, end - from)));
+        setup.log.Write("failed", st.FailedFiles.back() + " (its folder cannot be created)");
+      }
       return false;
     }
   }

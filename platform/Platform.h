@@ -117,6 +117,9 @@ class IFiles {
   // The "FileVersion" text of an executable's first translation; empty when
   // the file is no executable image or has no version data.
   virtual std::string FileVersionText(const std::string& path) = 0;
+  // The system's error code of the operation that failed last, asked right
+  // after it; 0 when there is none to give.
+  virtual uint32_t LastError() { return 0; }
 };
 
 // ---------------------------------------------------------------- resources
@@ -167,6 +170,17 @@ class IMessageBoxes {
   // Shows the box without an owner window and waits for it to close; answers
   // the button pressed (kId*), or 0 when the box could not be shown.
   virtual int Show(const BoxRequest& box) = 0;
+};
+
+// ---------------------------------------------------------------- log
+
+// Where the lines of a run's log go (an administrator's log file). Each line
+// is complete and has reached its file when Append returns, so that a run that
+// dies leaves the lines up to its end. No line breaks inside a line.
+class ILogSink {
+ public:
+  virtual ~ILogSink() = default;
+  virtual void Append(const std::string& line) = 0;
 };
 
 // ---------------------------------------------------------------- shell

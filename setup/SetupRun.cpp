@@ -1,5 +1,6 @@
 #include "setup/SetupRun.h"
 
+#include "install/Destination.h"
 #include "install/InstallList.h"
 #include "lang/Language.h"
 #include "state/Product.h"
@@ -34,7 +35,10 @@ void CarryOverSettings(Setup& setup) {
     OpenSettingsKey(setup);
     const bool hasLangFile = reg.ValueExists("LangFile");
     reg.CloseKey();
-    if (!hasLangFile) CopyUserSettings(setup);
+    if (!hasLangFile) {
+      CopyUserSettings(setup);
+      setup.log.Write("step", "the user's settings carried over");
+    }
   } catch (const RegistryError&) {
     reg.CloseKey();
   }
@@ -45,7 +49,56 @@ void ResetSettings(Setup& setup) {
   OpenSettingsKey(setup);
   for (const char* name : kResetValues) reg.DeleteValue(name);
   reg.CloseKey();
+  setup.log.Write("step", "stored settings reset");
 }
+
+// The destination of a run that has no wizard to ask, or that was given one
+// on the command line, judged by the wizard's own rule before anything is
+// written. A refused folder is reported, never replaced by a guess.
+bool TakeDestination(Setup& setup) {
+  SetupState& st = setup.st;
+  const std::string text = st.ChosenFolder.empty() ? st.DestFolder : st.ChosenFolder;
+  const DestinationCheck check = CheckDestination(text, st.ProductName);
+  if (check.verdict == DestinationVerdict::Accept) {
+    st.DestFolder = check.folder;
+    return true;
+  }
+  if (check.verdict == DestinationVerdict::NoProductWord)
+    ShowErrorBox(setup, "The folder " + text + " is refused: its path must name " + st.ProductName + ".",
+                 "Папка " + text + " не подходит: в её пути должно быть слово " + st.ProductName + ".");
+  else
+    ShowErrorBox(setup,
+                 "The folder " + text + " is refused: it must be a full path, short enough for the " +
+                     "program's files.",
+                 "Папка " + text + " не подходит: нужен полный путь, достаточно короткий для файлов " +
+                     "программы.");
+  return false;
+}
+
+// The destination folder before the language list is written into it: the
+// proposed folder itself only (its parent must exist), a folder of the
+// command line with its missing parents, as the wizard creates a chosen one.
+bool CreateDestination(Setup& setup) {
+  SetupState& st = setup.st;
+  IFiles& files = setup.os.files;
+  if (files.DirectoryExists(st.DestFolder)) return true;
+  if (st.ChosenFolder.empty() ? files.CreateDir(st.DestFolder) : files.ForceDirectories(st.DestFolder))
+    return true;
+  ShowErrorBox(setup, "Can't create " + st.DestFolder + ".", "Не удаётся создать папку " + st.DestFolder + ".");
+  return false;
+}
+
+// In an unattended run the administrator has accepted the agreement for the
+// users; the options are the switches', and the program is never started.
+void AcceptUnattended(Setup& setup) {
+  SetupState& st = setup.st;
+  st.WizardAccepted = true;
+  st.DesktopIconChecked = !st.NoDesktop;
+  st.RunChecked = false;
+  setup.log.Write("step", "agreement accepted by the administrator (/S)");
+}
+
+const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
 void ShowFinalReport(Setup& setup) {
   const std::string insertion = LangText(setup, "progname") + " " + setup.st.ProgVersion +
@@ -96,72 +149,110 @@ bool PrepareSetup(Setup& setup) {
   SetupState& st = setup.st;
   FillProductIdentity(st);
 
-  if (!ReadSystemFolders(setup)) return false;
+  if (!ReadSystemFolders(setup)) {
+    st.Result = kExitSystemUnreadable;
+    return false;
+  }
 
   if (!st.HasInstallRights) {
     ShowErrorBox(setup, "You have no right to install applications!",
                  "У Вас нет права устанавливать программы!");
+    st.Result = kExitNoRights;
     return false;
   }
+
+  if ((st.Silent || !st.ChosenFolder.empty()) && !TakeDestination(setup)) {
+    st.Result = kExitFolderRefused;
+    return false;
+  }
+  setup.log.Write("folder", st.DestFolder);
 
   if (InstalledProgramRunning(setup)) {
     setup.os.system.PostQuitToWindow(kMainWindowClass);
     setup.os.system.Sleep(kQuitWaitMs);
+    setup.log.Write("step", "the running program was asked to quit");
   }
 
   st.InitialDestFolder = st.DestFolder;
 
-  if (!setup.os.files.DirectoryExists(st.DestFolder) && !setup.os.files.CreateDir(st.DestFolder)) {
-    ShowErrorBox(setup, "Can't create " + st.DestFolder + ".",
-                 "Не удаётся создать папку " + st.DestFolder + ".");
+  if (!CreateDestination(setup)) {
+    st.Result = kExitFolderRefused;
     return false;
   }
 
+  setup.log.Write("step", "language modules");
   st.InstallList = st.LangFileList;
   InstallFileList(setup);
 
   CarryOverSettings(setup);
   ResetSettings(setup);
 
-  return LoadLanguageModules(setup);
+  if (!LoadLanguageModules(setup)) {
+    st.Result = kExitFaultyLanguage;
+    return false;
+  }
+  setup.log.Write("language module", st.Lang.CurrentModulePath + " (language " +
+                                         std::to_string(st.Lang.ModuleLangId) + ")");
+  return true;
 }
 
 void FinishSetup(Setup& setup) {
   SetupState& st = setup.st;
   if (!st.WizardAccepted) {
     CloseCurrentModule(setup);
+    setup.log.Write("step", "the wizard was closed; nothing more is installed");
+    st.Result = kExitCancelled;
     return;
   }
+  setup.log.Write("options", "folder " + st.DestFolder + ", desktop shortcut " + YesNo(st.DesktopIconChecked) +
+                                 ", start the program " + YesNo(st.RunChecked && !st.Silent));
   setup.SharedRegistry().CloseKey();
   RemoveAutoStartShortcut(setup);
 
   st.InstallList = InstallListAfterWizard(st);
 
+  setup.log.Write("step", "installing");
   InstallProduct(setup, st.DesktopIconChecked);
   if (!st.FailedFiles.empty()) {
     // Never "is now installed" for an installation that is not, and no start
     // of a program that may be missing or old.
     ShowErrorBox(setup, IncompleteReportText(st, false), IncompleteReportText(st, true));
+    st.Result = kExitIncomplete;
     return;
   }
   ShowFinalReport(setup);
-  if (st.RunChecked) RunInstalledProgram(setup);
+  // An unattended run never starts the program: no one is there to use it.
+  if (st.RunChecked && !st.Silent) RunInstalledProgram(setup);
 }
 
-void RunSetup(Setup& setup) {
+int RunSetup(Setup& setup) {
+  SetupState& st = setup.st;
+  FillProductIdentity(st);
+  setup.log.Write("setup", st.ProgNameEn + " " + st.ProgVersion + (st.Silent ? ", unattended (/S)" : ""));
   // One setup at a time: a second one says so, brings the first one's window
   // forward and ends before it touches anything.
-  FillProductIdentity(setup.st);
   if (!setup.os.system.ClaimSetupRun()) {
-    ShowWarningBox(setup, setup.st.ProgNameEn + " setup is already running.",
-                   "Установка " + setup.st.LocalProgName + " уже выполняется.");
-    setup.os.system.ShowOtherSetup();
-    return;
-  }
-  if (PrepareSetup(setup)) {
-    setup.os.wizard.Run(setup);
+    ShowWarningBox(setup, st.ProgNameEn + " setup is already running.",
+                   "Установка " + st.LocalProgName + " уже выполняется.");
+    if (!st.Silent) setup.os.system.ShowOtherSetup();
+    st.Result = kExitAlreadyRunning;
+  } else if (PrepareSetup(setup)) {
+    if (st.Silent)
+      AcceptUnattended(setup);
+    else
+      setup.os.wizard.Run(setup);
     FinishSetup(setup);
   }
+  setup.log.Write("result", std::to_string(st.Result) + " (" + ExitCodeMeaning(st.Result) + ")");
+  return st.Result;
+}
+
+int RefuseCommandLine(Setup& setup, const ParsedCommandLine& command) {
+  FillProductIdentity(setup.st);
+  if (!command.switches.silent)
+    ShowWarningBox(setup, UsageText(command, false), UsageText(command, true));
+  setup.st.Result = kExitBadCommandLine;
+  return kExitBadCommandLine;
 }
 
 }  // namespace sylv

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "setup/CommandLine.h"
 #include "state/SetupState.h"
 
 namespace sylv {
@@ -10,8 +11,12 @@ namespace sylv {
 // The values of the product settings key that every run deletes, in order.
 extern const char* const kResetValues[13];
 
-// The whole run after start-up: prepare, show the wizard, finish.
-void RunSetup(Setup& setup);
+// The whole run after start-up: prepare, show the wizard (or, unattended,
+// take the switches' choices), finish. Answers the exit code (ExitCodes.h).
+int RunSetup(Setup& setup);
+// A run whose command line is faulty: nothing is done; a box lists the
+// switches unless /S was given. Answers kExitBadCommandLine.
+int RefuseCommandLine(Setup& setup, const ParsedCommandLine& command);
 
 // Everything before the wizard; true when the wizard may be shown.
 bool PrepareSetup(Setup& setup);

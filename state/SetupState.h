@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "state/ExitCodes.h"
+#include "state/RunLog.h"
 
 namespace sylv {
 
@@ -66,6 +68,14 @@ struct SetupState {
   // is started only while its file still holds them.
   std::string InstalledProgram;
 
+  // The command line's switches.
+  bool Silent = false;       // unattended: no wizard, no window, no box
+  bool NoDesktop = false;    // no desktop shortcut
+  std::string ChosenFolder;  // the destination given on the command line; empty: none
+
+  // The run's exit code (ExitCodes.h), set where the run ends.
+  int Result = kExitSuccess;
+
   // Private to the run.
   std::string InitialDestFolder;
   std::string LangFileList;
@@ -79,6 +89,7 @@ struct Setup {
   explicit Setup(const Platform& platform) : os(platform) {}
   SetupState st;
   Platform os;
+  RunLog log;  // the administrator's log; writes nothing unless one was asked for
   IRegistry& SharedRegistry() { return os.registry; }
 };
 

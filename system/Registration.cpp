@@ -31,8 +31,11 @@ void WriteUninstallEntry(Setup& setup, const std::string& programName) {
     reg.WriteString("URLInfoAbout", kWebAddress);
     reg.WriteString("HelpLink", helpLink);
     reg.WriteString("URLUpdateInfo", helpLink);
+    setup.log.Write("registered", "HKEY_LOCAL_MACHINE\\" + st.UninstallKeyPath + st.ProductName);
   } catch (const RegistryError&) {
     // Without the entry the product is merely missing from the list.
+    setup.log.Write("failed", "HKEY_LOCAL_MACHINE\\" + st.UninstallKeyPath + st.ProductName +
+                                  " (the uninstall entry cannot be written)");
   }
   reg.CloseKey();
 }
@@ -41,7 +44,11 @@ void WriteUninstallEntry(Setup& setup, const std::string& programName) {
 void CreateShortcutIn(Setup& setup, const std::string& folder, const std::string& name,
                       const std::string& target, const std::string& description) {
   if (!IsFullFolderPath(folder)) return;
-  setup.os.shell.CreateShortcut(target, folder + name + ".lnk", std::string(), description, 0);
+  const std::string link = folder + name + ".lnk";
+  if (setup.os.shell.CreateShortcut(target, link, std::string(), description, 0))
+    setup.log.Write("shortcut", link);
+  else
+    setup.log.Write("failed", link + " (the shortcut cannot be saved)");
 }
 
 // The built-in names of the shortcuts, for a module whose text cannot be a
@@ -53,7 +60,8 @@ constexpr const char* kUninstallNameRu = "Удаление программы";
 // shell's own start menu holds, never the destination or a folder above it.
 void DeleteOldStartMenuFolder(Setup& setup, const std::vector<std::string>& roots,
                               const std::string& folder) {
-  if (MayDeleteStartMenuFolder(folder, roots, setup.st.DestFolder)) DeleteFolderTree(setup, folder);
+  if (MayDeleteStartMenuFolder(folder, roots, setup.st.DestFolder) && DeleteFolderTree(setup, folder))
+    setup.log.Write("removed", folder);
 }
 
 }  // namespace
@@ -110,7 +118,7 @@ void RemoveAutoStartShortcut(Setup& setup) {
     const SetupState& st = setup.st;
     if (!IsFullFolderPath(st.StartupDir)) return;
     const std::string link = st.StartupDir + st.ProductName + ".lnk";
-    if (setup.os.files.FileExists(link)) setup.os.files.RemoveFile(link);
+    if (setup.os.files.FileExists(link) && setup.os.files.RemoveFile(link)) setup.log.Write("removed", link);
   } catch (const std::exception&) {
     ShowWarningBox(setup, "Can't handle Startup System!", "Нет доступа к системе автозапуска!");
   }

@@ -120,6 +120,8 @@ bool Win32Files::MoveFileOver(const std::string& from, const std::string& to) {
   return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
+uint32_t Win32Files::LastError() { return ::GetLastError(); }
+
 bool Win32Files::SetCurrentDir(const std::string& path) {
   return ::SetCurrentDirectoryA(path.c_str()) != FALSE;
 }

@@ -18,6 +18,7 @@ class Win32Files : public IFiles {
   bool MoveFileOver(const std::string& from, const std::string& to) override;
   bool SetCurrentDir(const std::string& path) override;
   std::string FileVersionText(const std::string& path) override;
+  uint32_t LastError() override;
 };
 
 class Win32Resources : public IResources {

@@ -3,7 +3,9 @@
 #include <commctrl.h>
 
 #include "platform/win32/DllSearch.h"
+#include "platform/Inert.h"
 #include "platform/win32/Win32Files.h"
+#include "platform/win32/Win32LogFile.h"
 #include "setup/SetupRun.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Registry.h"
@@ -12,26 +14,44 @@
 #include "ui/win32/ProgressWindow.h"
 #include "platform/win32/Win32MessageBoxes.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   // Before anything can load a DLL: only from the system folder.
   sylv::win::RestrictDllSearch();
   sylv::win::ComApartment com;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
 
+  sylv::ParsedCommandLine command = sylv::ParseSetupCommandLine(arguments ? arguments : "");
+  const sylv::SetupSwitches& switches = command.switches;
+  sylv::win::Win32LogFile logFile;
+  if (command.ok() && !switches.log.empty() && !logFile.Open(switches.log)) {
+    command.error = sylv::SwitchError::LogNotOpened;
+    command.token = switches.log;
+  }
+  const sylv::RunLog log(logFile.IsOpen() ? &logFile : nullptr);
+
+  // Unattended: the boxes go into the log only, and no window is made.
+  sylv::win::Win32MessageBoxes shownBoxes;
+  sylv::LoggedBoxes boxes(switches.silent ? nullptr : &shownBoxes, log);
+  sylv::win::ProgressWindow progressWindow;
+  sylv::NoProgress noProgress;
+  sylv::IProgress& progress = switches.silent ? static_cast<sylv::IProgress&>(noProgress) : progressWindow;
+
   sylv::win::Win32Registry registry;
   sylv::win::Win32Files files;
   sylv::win::Win32Resources resources;
-  sylv::win::Win32MessageBoxes boxes;
   sylv::win::Win32Shell shell;
   sylv::win::Win32System system;
-  sylv::win::ProgressWindow progress;
   sylv::win::SetupWizard wizard;
   sylv::Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
 
   sylv::Setup setup(platform);
+  setup.log = log;
   sylv::InitSetupState(setup);
-  sylv::RunSetup(setup);
+  setup.st.Silent = switches.silent;
+  setup.st.NoDesktop = switches.noDesktop;
+  setup.st.ChosenFolder = switches.folder;
+  const int code = command.ok() ? sylv::RunSetup(setup) : sylv::RefuseCommandLine(setup, command);
   sylv::ReleaseSetupState(setup);
-  return 0;
+  return code;
 }

@@ -292,11 +292,11 @@ bool FakeFiles::ReadPart(const std::string& path, uint64_t offset, size_t count,
 bool FakeFiles::WriteFile(const std::string& path, const void* data, size_t size, bool flush) {
   const std::string k = Key(path);
   Node* n = Get(path);
-  if (n && (n->dir || n->locked || n->readOnly)) return false;
-  if (!DirectoryExists(Parent(k))) return false;
+  if (n && (n->dir || n->locked || n->readOnly)) return Failed(n->locked ? kErrorSharingViolation : kErrorAccessDenied);
+  if (!DirectoryExists(Parent(k))) return Failed(kErrorPathNotFound);
   if (failWrite.count(k)) {
     AddFile(path, std::string());  // created, then the write fails
-    return false;
+    return Failed(kErrorDiskFull);
   }
   log.push_back("write " + path);
   Node& node = AddFile(n ? n->path : path, std::string(static_cast<const char*>(data), size));
@@ -316,8 +316,9 @@ bool FakeFiles::RemoveFile(const std::string& path) {
 bool FakeFiles::MoveFileOver(const std::string& from, const std::string& to) {
   Node* src = Get(from);
   Node* dst = Get(to);
-  if (!src || src->dir || src->locked) return false;
-  if (dst && (dst->dir || dst->locked || dst->readOnly)) return false;
+  if (!src || src->dir || src->locked) return Failed(src && src->locked ? kErrorSharingViolation : kErrorFileNotFound);
+  if (dst && (dst->dir || dst->locked || dst->readOnly))
+    return Failed(dst->locked ? kErrorSharingViolation : kErrorAccessDenied);
   log.push_back("replace " + from + ">" + to);
   Node moved = *src;
   moved.path = dst ? dst->path : to;

@@ -114,8 +114,17 @@ class FakeFiles : public IFiles {
   bool MoveFileOver(const std::string& from, const std::string& to) override;
   bool SetCurrentDir(const std::string& path) override;
   std::string FileVersionText(const std::string& path) override;
+  // The code of the last failed write or move, as Windows gives it.
+  uint32_t LastError() override { return lastError_; }
+  static constexpr uint32_t kErrorFileNotFound = 2, kErrorPathNotFound = 3, kErrorAccessDenied = 5,
+                            kErrorSharingViolation = 32, kErrorDiskFull = 112;
 
  private:
+  bool Failed(uint32_t error) {
+    lastError_ = error;
+    return false;
+  }
+  uint32_t lastError_ = 0;
   static std::string Key(const std::string& path);
   static std::string Parent(const std::string& key);
   std::map<std::string, Node> nodes_;
@@ -203,6 +212,13 @@ class FakeProgress : public IProgress {
   void SetProgressRange(int limit) override;
   void SetProgressPosition(int position) override;
   void HideProgress() override;
+};
+
+// A log's lines, kept.
+class FakeLogSink : public ILogSink {
+ public:
+  void Append(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
 };
 
 // Runs `script` as the user's part of the wizard.

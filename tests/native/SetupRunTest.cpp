@@ -1,9 +1,15 @@
 // The setup state, the common services and the run's own steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+
 #include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "tests/fakes/Fakes.h"
+#include "tests/native/SystemTestSupport.h"
 
 namespace sylv {
 namespace {
@@ -251,6 +257,204 @@ TEST_F(Prepare, FailedPreparationNeverShowsTheWizard) {
   auto& s = m.Start();
   RunSetup(s);
   EXPECT_EQ(m.wizard.runs, 0);
+}
+
+// ---------------------------------------------------------------- unattended runs and exit codes
+
+// A whole run on the standard machine with the payload, as the entry makes
+// it: with /S the boxes only go into the log, and there is no wizard.
+struct Rig {
+  Rig() {
+    m.StandardMachine();
+    systemtest::AddPayload(m);
+  }
+  Setup& Start(bool silent) {
+    boxes = std::make_unique<LoggedBoxes>(silent ? nullptr : &m.boxes, log);
+    platform = std::make_unique<Platform>(Platform{m.registry, m.files, m.resources, *boxes, m.shell,
+                                                   m.system, m.progress, m.wizard});
+    setup = std::make_unique<Setup>(*platform);
+    setup->log = log;
+    InitSetupState(*setup);
+    setup->st.Silent = silent;
+    return *setup;
+  }
+  bool Logged(const std::string& line) const {
+    return std::find(sink.lines.begin(), sink.lines.end(), line) != sink.lines.end();
+  }
+  std::vector<std::string> LinesStartingWith(const std::string& what) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : sink.lines)
+      if (line.rfind(what, 0) == 0) lines.push_back(line.substr(what.size()));
+    return lines;
+  }
+  bool WroteAnything() const {
+    for (const std::string& line : m.registry.log)
+      if (line.rfind("write", 0) == 0 || line.rfind("delete", 0) == 0) return true;
+    return !m.files.log.empty();
+  }
+
+  FakeMachine m;
+  fakes::FakeLogSink sink;
+  RunLog log{&sink};
+  std::unique_ptr<LoggedBoxes> boxes;
+  std::unique_ptr<Platform> platform;
+  std::unique_ptr<Setup> setup;
+};
+
+class WholeRun : public ::testing::Test, public Rig {};
+
+TEST_F(WholeRun, UnattendedInstallsIntoTheGivenFolderWithoutWizardBoxOrProgramStart) {
+  auto& s = Start(true);
+  s.st.ChosenFolder = "C:\\Apps\\My Sylv";
+  EXPECT_EQ(RunSetup(s), kExitSuccess);
+  EXPECT_EQ(m.wizard.runs, 0);
+  EXPECT_TRUE(m.boxes.shown.empty());
+  EXPECT_TRUE(m.shell.opened.empty());
+
+  const std::string dest = "C:\\Apps\\My Sylv\\";
+  std::vector<std::string> expected;
+  for (const PayloadFile& f : kPayloadCatalogue) {
+    const std::string target = EntryTargetPath(dest, f.entry);
+    expected.push_back(target);
+    EXPECT_FALSE(m.files.Data(target).empty()) << target;
+  }
+  // Nothing in the proposed folder: the given one was used from the start.
+  EXPECT_FALSE(m.files.DirectoryExists("C:\\Program Files\\Sylv"));
+  // Every file once, in list order: the language list was not written twice.
+  EXPECT_EQ(LinesStartingWith("written: "), expected);
+
+  const auto* entry = m.registry.Find(RegRoot::LocalMachine, std::string(kSystemKeyPath) + "Uninstall\\Sylv");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(const_cast<fakes::FakeRegistry::Key*>(entry)->Find("UninstallString")->data, dest + "uninstall.exe");
+  ASSERT_EQ(m.shell.links.size(), 3u);  // start menu: program and uninstaller; desktop
+  EXPECT_EQ(LinesStartingWith("shortcut: ").size(), 3u);
+
+  EXPECT_EQ(sink.lines.front(), "setup: Sylv 2.6.9a.119, unattended (/S)");
+  EXPECT_TRUE(Logged("folder: " + dest));
+  EXPECT_TRUE(Logged("step: agreement accepted by the administrator (/S)"));
+  EXPECT_TRUE(Logged("language module: " + dest + "language\\english.lng (language 1033)"));
+  EXPECT_EQ(LinesStartingWith("message: ").size(), 1u);  // the report, logged only
+  EXPECT_EQ(sink.lines.back(), "result: 0 (success)");
+}
+
+TEST_F(WholeRun, UnattendedKeepsANewerInstalledFileAndHonoursNoDesktop) {
+  const std::string dest = "C:\\Program Files\\Sylv\\";
+  std::string newer(16, 'x');
+  newer[6] = 127;  // the carried banks say 'd' (100) there
+  m.files.AddFile(dest + "syac.3bs", newer);
+  auto& s = Start(true);
+  s.st.NoDesktop = true;
+  EXPECT_EQ(RunSetup(s), kExitSuccess);
+  EXPECT_EQ(m.files.Data(dest + "syac.3bs"), newer);
+  EXPECT_EQ(m.files.Get(dest + "syac.3bs0"), nullptr);
+  EXPECT_TRUE(Logged("kept: " + dest + "syac.3bs (the installed version 127 is newer than the carried 100)"));
+  EXPECT_EQ(LinesStartingWith("question: ").size(), 1u);
+  EXPECT_TRUE(m.boxes.shown.empty());
+  EXPECT_EQ(m.shell.links.size(), 2u);  // no desktop shortcut
+  for (const auto& link : m.shell.links) EXPECT_EQ(link.path.find("Desktop"), std::string::npos);
+}
+
+TEST(UnattendedRun, RefusedFolderStopsBeforeAnythingIsWritten) {
+  for (const char* folder : {"C:\\Apps\\Nature", "Apps\\Sylv", "C:\\..\\..\\Sylv", "C:\\Program Files\\Sylv\\bad|name"}) {
+    for (bool silent : {true, false}) {
+      Rig r;
+      auto& s = r.Start(silent);
+      s.st.ChosenFolder = folder;
+      EXPECT_EQ(RunSetup(s), kExitFolderRefused) << folder;
+      EXPECT_FALSE(r.WroteAnything()) << folder;
+      EXPECT_EQ(r.m.wizard.runs, 0);
+      EXPECT_EQ(r.m.boxes.shown.size(), silent ? 0u : 1u) << folder;
+      EXPECT_EQ(r.LinesStartingWith("message: The folder " + std::string(folder) + " is refused").size(), 1u)
+          << folder;
+      EXPECT_EQ(r.sink.lines.back(), "result: 7 (folder refused)");
+    }
+  }
+}
+
+TEST_F(WholeRun, FolderOfTheCommandLineIsProposedToTheWizard) {
+  auto& s = Start(false);
+  s.st.ChosenFolder = "C:\\Games\\Nature\\Sylv";
+  std::string shown;
+  m.wizard.script = [&shown](sylv::Setup& setup) {
+    shown = setup.st.DestFolder;
+    setup.st.WizardAccepted = true;
+  };
+  EXPECT_EQ(RunSetup(s), kExitSuccess);
+  EXPECT_EQ(shown, "C:\\Games\\Nature\\Sylv\\");
+  EXPECT_FALSE(m.files.DirectoryExists("C:\\Program Files\\Sylv"));
+  EXPECT_EQ(LinesStartingWith("written: ").size(), std::size(kPayloadCatalogue));
+}
+
+TEST(UnattendedRun, ExitCodes) {
+  struct Case {
+    const char* what;
+    std::function<void(FakeMachine&)> arrange;
+    std::function<void(sylv::Setup&)> wizard;
+    int code;
+  };
+  const auto accept = [](sylv::Setup& setup) { setup.st.WizardAccepted = true; };
+  const Case cases[] = {
+      {"success", [](FakeMachine&) {}, accept, kExitSuccess},
+      {"wizard closed", [](FakeMachine&) {}, [](sylv::Setup&) {}, kExitCancelled},
+      {"no rights", [](FakeMachine& m) { m.registry.Deny(RegRoot::LocalMachine, "Software"); }, accept,
+       kExitNoRights},
+      {"files failed",
+       [](FakeMachine& m) { m.files.failWrite.insert("c:\\program files\\sylv\\syac.3bs"); }, accept,
+       kExitIncomplete},
+      {"other setup", [](FakeMachine& m) { m.system.otherSetupRunning = true; }, accept, kExitAlreadyRunning},
+      {"faulty module",
+       [](FakeMachine& m) {
+         m.files.AddFile("C:\\Program Files\\Sylv\\language\\french.lng", "[LangVer]\r\n27O0\r\n[LangCode]\r\n1036\r\n");
+       },
+       accept, kExitFaultyLanguage},
+      {"uncreatable folder", [](FakeMachine& m) { m.files.failCreate.insert("c:\\program files\\sylv"); },
+       accept, kExitFolderRefused},
+      {"system folders unreadable",
+       [](FakeMachine& m) {
+         m.registry.PutDword(RegRoot::CurrentUser, std::string(kSystemKeyPath) + "Explorer\\Shell Folders",
+                             "Desktop", 1);
+       },
+       accept, kExitSystemUnreadable},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    c.arrange(r.m);
+    r.m.wizard.script = c.wizard;
+    auto& s = r.Start(false);
+    EXPECT_EQ(RunSetup(s), c.code) << c.what;
+    EXPECT_EQ(r.sink.lines.back(), "result: " + std::to_string(c.code) + " (" + ExitCodeMeaning(c.code) + ")")
+        << c.what;
+  }
+}
+
+TEST(UnattendedRun, BadCommandLineDoesNothingAndListsTheSwitchesUnlessSilent) {
+  for (const char* line : {"/X", "/S /X"}) {
+    Rig r;
+    const ParsedCommandLine command = ParseSetupCommandLine(line);
+    auto& s = r.Start(command.switches.silent);
+    EXPECT_EQ(RefuseCommandLine(s, command), kExitBadCommandLine);
+    EXPECT_FALSE(r.WroteAnything());
+    EXPECT_TRUE(r.m.system.log.empty());  // not even the claim of the one setup run
+    if (command.switches.silent) {
+      EXPECT_TRUE(r.m.boxes.shown.empty()) << line;
+    } else {
+      ASSERT_EQ(r.m.boxes.shown.size(), 1u);
+      EXPECT_EQ(r.m.boxes.shown[0].text, UsageText(command, false));
+      EXPECT_EQ(r.m.boxes.shown[0].flags, kWarningBoxFlags);
+    }
+  }
+}
+
+TEST_F(WholeRun, FailedFilesAreLoggedWithTheSystemsCode) {
+  const std::string dest = "C:\\Program Files\\Sylv\\";
+  m.files.failWrite.insert("c:\\program files\\sylv\\sycu.3bs");
+  m.files.AddFile(dest + "sylv.exe", "old").locked = true;
+  auto& s = Start(true);
+  EXPECT_EQ(RunSetup(s), kExitIncomplete);
+  EXPECT_TRUE(Logged("failed: " + dest + "sycu.3bs (system error 112)"));
+  EXPECT_TRUE(Logged("failed: " + dest + "sylv.exe (system error 32)"));
+  EXPECT_TRUE(m.shell.opened.empty());
+  EXPECT_EQ(sink.lines.back(), "result: 4 (incomplete)");
 }
 
 }  // namespace

@@ -255,6 +255,8 @@ HWND TSetupForm::CreateComponent(const LayoutComponent& c, HWND parentWindow) {
 void TSetupForm::FormCreate() {
   SetupState& st = setup_.st;
   st.WizardAccepted = false;
+  // /NODESKTOP on the command line: the desktop option starts unticked.
+  if (st.NoDesktop) ::SendMessageA(DesktopIconCheckBox, BM_SETCHECK, BST_UNCHECKED, 0);
   DesktopIconCheckBoxClick();
   RunCheckBoxClick();
 

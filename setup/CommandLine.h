@@ -1,0 +1,50 @@
+// The setup's command line: the switches administrators give it.
+//
+//   /S            unattended: no wizard, no progress window, no message box
+//   /NODESKTOP    no desktop shortcut
+//   /LOG=<file>   a log of the run (the file name may be quoted)
+//   /D=<folder>   the destination folder; last on the line, taken as it
+//                 stands up to the end of the line (blanks included, no quotes)
+//
+// Switch names are matched without regard to case. An empty command line is
+// the interactive run as ever.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sylv {
+
+struct SetupSwitches {
+  bool silent = false;
+  bool noDesktop = false;
+  std::string folder;  // empty: the proposed folder
+  std::string log;     // empty: no log
+};
+
+enum class SwitchError {
+  None,
+  Unknown,       // not a switch of the setup
+  Twice,         // the same switch given twice
+  NeedsValue,    // /LOG or /D without "=" and a value
+  TakesNoValue,  // /S or /NODESKTOP with "="
+  OpenQuote,     // a quote that is not closed
+  QuotedFolder,  // quotes in /D= (or /D= not last: quoted, it is read as a token)
+  LogNotOpened,  // the file of /LOG= cannot be opened for writing (found by the caller)
+};
+
+struct ParsedCommandLine {
+  SwitchError error = SwitchError::None;  // the first fault on the line
+  std::string token;                      // the switch at fault, as written
+  SetupSwitches switches;  // `silent` is set whenever /S is on the line, also after a fault
+  bool ok() const { return error == SwitchError::None; }
+};
+
+// `arguments`: the command line after the program's name.
+ParsedCommandLine ParseSetupCommandLine(std::string_view arguments);
+
+// The text of the box that lists the switches, in English or Russian (code
+// page 1251), with what was wrong in front of it.
+std::string UsageText(const ParsedCommandLine& parsed, bool russian);
+
+}  // namespace sylv

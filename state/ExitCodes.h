@@ -1,0 +1,36 @@
+// The exit codes of the setup and the uninstaller. Deployment tools and
+// administrators' scripts read them: a number, once given a meaning, keeps it.
+// The README's section for administrators lists them; keep both in step.
+#pragma once
+
+namespace sylv {
+
+enum ExitCode : int {
+  kExitSuccess = 0,          // installed (removed) completely
+  kExitCancelled = 1,        // the user closed the wizard or answered No
+  kExitNoRights = 2,         // the user may not install for all users
+  kExitBadCommandLine = 3,   // an unknown or malformed switch; the log file cannot be created
+  kExitIncomplete = 4,       // files could not be written (or removed); the log names them
+  kExitAlreadyRunning = 5,   // another setup (uninstaller) runs already
+  kExitFaultyLanguage = 6,   // a language module is missing or faulty
+  kExitFolderRefused = 7,    // the folder is refused by the folder rules or cannot be created
+  kExitSystemUnreadable = 8  // the system's folders cannot be read from the registry
+};
+
+// A few words for the log: "success", "cancelled", ...
+inline const char* ExitCodeMeaning(int code) {
+  switch (code) {
+    case kExitSuccess: return "success";
+    case kExitCancelled: return "cancelled";
+    case kExitNoRights: return "no installation rights";
+    case kExitBadCommandLine: return "bad command line";
+    case kExitIncomplete: return "incomplete";
+    case kExitAlreadyRunning: return "another setup is running";
+    case kExitFaultyLanguage: return "faulty language module";
+    case kExitFolderRefused: return "folder refused";
+    case kExitSystemUnreadable: return "system folders unreadable";
+    default: return "unknown";
+  }
+}
+
+}  // namespace sylv

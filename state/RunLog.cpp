@@ -1,0 +1,51 @@
+#include "state/RunLog.h"
+
+namespace sylv {
+
+namespace {
+
+std::string OneLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      line += " / ";
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+const char* AnswerName(int answer) {
+  switch (answer) {
+    case kIdOk: return "OK";
+    case kIdCancel: return "Cancel";
+    case kIdYes: return "Yes";
+    case kIdNo: return "No";
+    default: return "none";
+  }
+}
+
+}  // namespace
+
+void RunLog::Write(const std::string& what, const std::string& text) const {
+  if (sink_) sink_->Append(what + ": " + OneLine(text));
+}
+
+int LoggedBoxes::Show(const BoxRequest& box) {
+  const bool question = (box.flags & 0xF) == kMbYesNo;
+  int answer;
+  if (shown_) {
+    answer = shown_->Show(box);
+  } else {
+    answer = question ? kIdNo : kIdOk;
+  }
+  log_.Write(question ? "question" : "message",
+             box.text + " [" + AnswerName(answer) + (shown_ ? "]" : ", unattended]"));
+  return answer;
+}
+
+}  // namespace sylv

@@ -1,0 +1,37 @@
+// The log of a run, for administrators: plain text, one line per step, per
+// file and per message, written as the run goes.
+#pragma once
+
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace sylv {
+
+// Writes lines "what: text" to a sink; without a sink it writes nothing.
+// Line breaks inside a text become " / ", so that every entry stays one line.
+class RunLog {
+ public:
+  RunLog() = default;
+  explicit RunLog(ILogSink* sink) : sink_(sink) {}
+  bool Active() const { return sink_ != nullptr; }
+  void Write(const std::string& what, const std::string& text) const;
+
+ private:
+  ILogSink* sink_ = nullptr;
+};
+
+// The message boxes of a run that has a log: every box goes into the log with
+// its answer. Without `shown` (an unattended run) no box appears and each gets
+// the answer that changes nothing: No to a question, OK to the rest.
+class LoggedBoxes : public IMessageBoxes {
+ public:
+  LoggedBoxes(IMessageBoxes* shown, const RunLog& log) : shown_(shown), log_(log) {}
+  int Show(const BoxRequest& box) override;
+
+ private:
+  IMessageBoxes* shown_;
+  const RunLog& log_;
+};
+
+}  // namespace sylv

@@ -1,0 +1,128 @@
+// The setup's command line and the run log's lines and boxes.
+#include <gtest/gtest.h>
+
+#include "setup/CommandLine.h"
+#include "state/RunLog.h"
+#include "tests/fakes/Fakes.h"
+
+namespace sylv {
+namespace {
+
+TEST(SetupCommandLine, AcceptedLines) {
+  struct Case {
+    const char* line;
+    bool silent, noDesktop;
+    const char* folder;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"", false, false, "", ""},
+      {"   \t ", false, false, "", ""},
+      {"/S", true, false, "", ""},
+      {"/s /nodesktop", true, true, "", ""},
+      {"/NoDesktop", false, true, "", ""},
+      {"/LOG=C:\\logs\\sylv.log", false, false, "", "C:\\logs\\sylv.log"},
+      {"/log=\"C:\\my logs\\sylv.log\" /S", true, false, "", "C:\\my logs\\sylv.log"},
+      {"\"/LOG=C:\\my logs\\a.log\"", false, false, "", "C:\\my logs\\a.log"},
+      // /D= takes the rest of the line, blanks inside it included.
+      {"/S /D=C:\\Program Files\\Sylv", true, false, "C:\\Program Files\\Sylv", ""},
+      {"/d=D:\\Apps\\My Sylv\\  ", false, false, "D:\\Apps\\My Sylv\\", ""},
+      {"/S /D=C:\\x /S Sylv", true, false, "C:\\x /S Sylv", ""},
+      {"/LOG=a.log /NODESKTOP /S /D=E:\\Sylv", true, true, "E:\\Sylv", "a.log"},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine p = ParseSetupCommandLine(c.line);
+    EXPECT_TRUE(p.ok()) << c.line << ": " << p.token;
+    EXPECT_EQ(p.switches.silent, c.silent) << c.line;
+    EXPECT_EQ(p.switches.noDesktop, c.noDesktop) << c.line;
+    EXPECT_EQ(p.switches.folder, c.folder) << c.line;
+    EXPECT_EQ(p.switches.log, c.log) << c.line;
+  }
+}
+
+TEST(SetupCommandLine, FaultyLinesNameTheFirstFaultAndStillKnowSilent) {
+  struct Case {
+    const char* line;
+    SwitchError error;
+    const char* token;
+    bool silent;
+  };
+  const Case cases[] = {
+      {"/X", SwitchError::Unknown, "/X", false},
+      {"/S /silent", SwitchError::Unknown, "/silent", true},
+      {"/verysilent /S", SwitchError::Unknown, "/verysilent", true},
+      {"C:\\Sylv", SwitchError::Unknown, "C:\\Sylv", false},
+      {"-S", SwitchError::Unknown, "-S", false},
+      {"/S /s", SwitchError::Twice, "/s", true},
+      {"/LOG=a /LOG=b", SwitchError::Twice, "/LOG=b", false},
+      {"/NODESKTOP /nodesktop", SwitchError::Twice, "/nodesktop", false},
+      {"/LOG", SwitchError::NeedsValue, "/LOG", false},
+      {"/LOG= /S", SwitchError::NeedsValue, "/LOG=", true},
+      {"/D", SwitchError::NeedsValue, "/D", false},
+      {"/S /D=", SwitchError::NeedsValue, "/D=", true},
+      {"/S /D=   ", SwitchError::NeedsValue, "/D=   ", true},
+      {"/S=1", SwitchError::TakesNoValue, "/S=1", true},
+      {"/NODESKTOP=yes", SwitchError::TakesNoValue, "/NODESKTOP=yes", false},
+      {"/LOG=\"C:\\a b.log", SwitchError::OpenQuote, "/LOG=\"C:\\a b.log", false},
+      {"/S /D=\"C:\\Program Files\\Sylv\"", SwitchError::QuotedFolder, "/D=\"C:\\Program Files\\Sylv\"", true},
+      {"\"/D=C:\\Sylv\" /S", SwitchError::QuotedFolder, "\"/D=C:\\Sylv\"", true},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine p = ParseSetupCommandLine(c.line);
+    EXPECT_FALSE(p.ok()) << c.line;
+    EXPECT_EQ(p.error, c.error) << c.line;
+    EXPECT_EQ(p.token, c.token) << c.line;
+    EXPECT_EQ(p.switches.silent, c.silent) << c.line;
+  }
+}
+
+TEST(SetupCommandLine, UsageNamesTheFaultAndEverySwitchInBothLanguages) {
+  const ParsedCommandLine p = ParseSetupCommandLine("/Q");
+  for (bool russian : {false, true}) {
+    const std::string text = UsageText(p, russian);
+    EXPECT_EQ(text.rfind(russian ? "Неизвестный ключ: /Q\r\n\r\n" : "Unknown switch: /Q\r\n\r\n", 0), 0u);
+    for (const char* name : {"\r\n/S ", "\r\n/NODESKTOP ", "\r\n/LOG=", "\r\n/D="})
+      EXPECT_NE(text.find(name), std::string::npos) << name;
+  }
+}
+
+TEST(RunLog, OneLinePerEntryAndNothingWithoutASink) {
+  fakes::FakeLogSink sink;
+  const RunLog log(&sink);
+  log.Write("written", "C:\\Sylv\\sylv.exe");
+  log.Write("message", "first\r\nsecond\nthird\r");
+  ASSERT_EQ(sink.lines.size(), 2u);
+  EXPECT_EQ(sink.lines[0], "written: C:\\Sylv\\sylv.exe");
+  EXPECT_EQ(sink.lines[1], "message: first / second / third / ");
+  RunLog none;
+  EXPECT_FALSE(none.Active());
+  none.Write("written", "x");  // no sink, no crash
+}
+
+TEST(LoggedBoxes, UnattendedShowsNothingAndAnswersTheSafeWay) {
+  fakes::FakeLogSink sink;
+  const RunLog log(&sink);
+  LoggedBoxes silent(nullptr, log);
+  BoxRequest question;
+  question.text = "Replace?";
+  question.flags = kMbYesNo | kMbIconQuestion | kMbTaskModal | kMbTopmost;
+  BoxRequest report;
+  report.text = "Installed.";
+  report.flags = kMbOk | kMbIconInformation;
+  EXPECT_EQ(silent.Show(question), kIdNo);
+  EXPECT_EQ(silent.Show(report), kIdOk);
+  ASSERT_EQ(sink.lines.size(), 2u);
+  EXPECT_EQ(sink.lines[0], "question: Replace? [No, unattended]");
+  EXPECT_EQ(sink.lines[1], "message: Installed. [OK, unattended]");
+
+  // Shown: the user's answer goes through and into the log.
+  fakes::FakeBoxes shown;
+  shown.answers = {kIdYes};
+  LoggedBoxes interactive(&shown, log);
+  EXPECT_EQ(interactive.Show(question), kIdYes);
+  ASSERT_EQ(shown.shown.size(), 1u);
+  EXPECT_EQ(sink.lines.back(), "question: Replace? [Yes]");
+}
+
+}  // namespace
+}  // namespace sylv
