@@ -4,13 +4,12 @@
 
 #include "install/InstallList.h"
 #include "lang/Language.h"
+#include "platform/Text.h"
 #include "state/Product.h"
 
 namespace sylv {
 
 namespace {
-
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -45,25 +44,6 @@ void CreateShortcutIn(Setup& setup, const std::string& folder, const std::string
 
 }  // namespace
 
-std::string StripTrailingBackslash(const std::string& path) {
-  if (!path.empty() && path.back() == '\\') return path.substr(0, path.size() - 1);
-  return path;
-}
-
-bool IsFullFolderPath(const std::string& folder) {
-  const std::string p = StripTrailingBackslash(folder);
-  if (p.empty() || p.back() == '\\') return false;
-  if (p.size() > 3 && IsDriveLetter(p[0]) && p[1] == ':' && p[2] == '\\')
-    return p.find("\\\\", 2) == std::string::npos;
-  if (p.size() > 2 && p[0] == '\\' && p[1] == '\\') {
-    // \\server\share\name at least, no empty name.
-    const size_t share = p.find('\\', 2);
-    return share != std::string::npos && share > 2 && p.find('\\', share + 2) != std::string::npos &&
-           p.find("\\\\", 2) == std::string::npos;
-  }
-  return false;
-}
-
 std::string FormatInstallDate(Setup& setup) {
   const LocalDate today = setup.os.system.Today();
   return std::to_string(today.year) + TwoDigits(today.month) + TwoDigits(today.day);
@@ -71,7 +51,7 @@ std::string FormatInstallDate(Setup& setup) {
 
 bool DeleteFolderTree(Setup& setup, const std::string& folder) {
   if (!IsFullFolderPath(folder) || !setup.os.files.DirectoryExists(folder)) return false;
-  return setup.os.shell.DeleteFolderTree(StripTrailingBackslash(folder));
+  return setup.os.shell.DeleteFolderTree(FolderWithoutBackslash(folder));
 }
 
 void RemoveAutoStartShortcut(Setup& setup) {

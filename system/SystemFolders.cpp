@@ -1,6 +1,6 @@
 #include "system/SystemFolders.h"
 
-#include "system/Registration.h"
+#include "platform/Text.h"
 
 namespace sylv {
 
@@ -52,7 +52,7 @@ bool ReadSystemFolders(Setup& setup) {
   std::string programFiles;
   try {
     reg.SetRoot(RegRoot::LocalMachine);
-    reg.OpenKey(StripTrailingBackslash(systemKey), false);
+    reg.OpenKey(RegistryKeyPath(systemKey), false);
     ReadFolder(reg, "ProgramFilesDir", programFiles);
     reg.CloseKey();
     // A user without administrator rights cannot open the machine's key at

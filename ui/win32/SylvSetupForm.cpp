@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "lang/Language.h"
+#include "platform/Text.h"
 #include "state/SetupState.h"
-#include "system/Registration.h"
 #include "ui/win32/BrowseForFolder.h"
 
 namespace sylv::win {
@@ -15,19 +15,6 @@ namespace {
 
 constexpr int kLabelSpacing = 3;  // between a labelled edit and its label
 constexpr int kCheckBoxExtra = 24;
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// True when `text` contains `word`, ASCII letters compared without case.
-bool ContainsIgnoringAsciiCase(const std::string& text, const std::string& word) {
-  if (word.size() > text.size()) return false;
-  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
-    size_t j = 0;
-    while (j < word.size() && LowerAscii(text[i + j]) == LowerAscii(word[j])) ++j;
-    if (j == word.size()) return true;
-  }
-  return false;
-}
 
 std::string AnsiText(HWND window) {
   const int length = ::GetWindowTextLengthA(window);
