@@ -2,6 +2,7 @@
 
 #include "install/InstallList.h"
 #include "lang/Language.h"
+#include "platform/Text.h"
 #include "state/Product.h"
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
@@ -17,8 +18,6 @@ const char* const kResetValues[13] = {
 namespace {
 
 constexpr uint32_t kReportBoxFlags = kMbOk | kMbIconInformation | kMbTaskModal | kMbTopmost;
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void FillProductIdentity(SetupState& st) {
   st.ProgVersion = kProgVersion;
@@ -76,15 +75,8 @@ std::string IncompleteReportText(const SetupState& st, bool russian) {
   return text;
 }
 
-bool SameFolderIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
 std::string InstallListAfterWizard(const SetupState& st) {
-  if (SameFolderIgnoringCase(st.InitialDestFolder, st.DestFolder)) return kMainFileList;
+  if (EqualIgnoringAsciiCase(st.InitialDestFolder, st.DestFolder)) return kMainFileList;
   return st.LangFileList + kMainFileList;
 }
 
@@ -112,8 +104,7 @@ bool PrepareSetup(Setup& setup) {
   st.InitialDestFolder = st.DestFolder;
 
   if (!setup.os.files.DirectoryExists(st.DestFolder) && !setup.os.files.CreateDir(st.DestFolder)) {
-    ShowErrorBox(setup, "Can't create " + st.DestFolder + ".",
-                 "Не удаётся создать папку " + st.DestFolder + ".");
+    ReportCantCreateFolder(setup, st.DestFolder);
     return false;
   }
 

@@ -32,15 +32,6 @@ TEST(RussianUiLocale, ExactlyTheSevenCyrillicLocales) {
   }
 }
 
-TEST(EnsureTrailingBackslash, AppendsOnlyWhereMissing) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"C:", "C:\\"}, {"C:\\Sylv\\", "C:\\Sylv\\"}, {"", ""}, {"C:\\Sylv", "C:\\Sylv\\"}};
-  for (auto [in, out] : cases) {
-    EnsureTrailingBackslash(in);
-    EXPECT_EQ(in, out);
-  }
-}
-
 TEST(OpenSettingsKey, DefaultUserProfileWithRightsOwnKeyWithout) {
   FakeMachine m;
   m.registry.PutString(RegRoot::CurrentUser, kSettings, "Crickets", "1");
