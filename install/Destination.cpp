@@ -2,24 +2,9 @@
 
 #include "install/Payload.h"
 #include "platform/SafePaths.h"
+#include "platform/Text.h"
 
 namespace sylv {
-
-namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-bool NamesProduct(const std::string& text, const std::string& word) {
-  if (word.size() > text.size()) return false;
-  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
-    size_t j = 0;
-    while (j < word.size() && Lower(text[i + j]) == Lower(word[j])) ++j;
-    if (j == word.size()) return true;
-  }
-  return false;
-}
 
 size_t LongestPayloadPathBelow() {
   size_t longest = 0;
@@ -34,12 +19,12 @@ DestinationCheck CheckDestination(const std::string& text, const std::string& pr
   DestinationCheck check;
   std::string folder;
   if (!NormaliseFullPath(text, folder)) {
-    check.verdict = NamesProduct(text, productName) ? DestinationVerdict::Bad
-                                                    : DestinationVerdict::NoProductWord;
+    check.verdict = ContainsIgnoringAsciiCase(text, productName) ? DestinationVerdict::Bad
+                                                                 : DestinationVerdict::NoProductWord;
     return check;
   }
   if (folder.back() != '\\') folder += '\\';
-  if (!NamesProduct(folder, productName)) {
+  if (!ContainsIgnoringAsciiCase(folder, productName)) {
     check.verdict = DestinationVerdict::NoProductWord;
     return check;
   }

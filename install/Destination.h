@@ -12,9 +12,6 @@ namespace sylv {
 // it, the staging copy's extra "0" included ("language\belarussian.lng0").
 size_t LongestPayloadPathBelow();
 
-// True when `text` holds the product's name, the letters A-Z without case.
-bool NamesProduct(const std::string& text, const std::string& productName);
-
 enum class DestinationVerdict {
   Accept,         // `folder` holds the folder to use
   NoProductWord,  // the path does not name the product
@@ -27,7 +24,7 @@ struct DestinationCheck {
 };
 
 // Checks a folder text: "." and ".." are resolved first (NormaliseFullPath),
-// then the product's name must appear in it (A-Z without case), then it must
+// then the product's name must appear in it (ContainsIgnoringAsciiCase), then it must
 // be a full path below a drive or share whose every payload file, staging
 // copies included, fits kMaxPathLength. A text that cannot be resolved is
 // judged on the product's name as typed first, so that a text without it

@@ -40,7 +40,7 @@ bool InstallFileList(Setup& setup) {
   if (st.InstallList.find(".lng;") != std::string::npos) {
     const std::string folder = LanguageFolder(st.DestFolder);
     if (!setup.os.files.DirectoryExists(folder) && !setup.os.files.CreateDir(folder)) {
-      ShowErrorBox(setup, "Can't create " + folder + ".", "Не удаётся создать папку " + folder + ".");
+      ReportCantCreateFolder(setup, folder);
       progress.HideProgress();
       // None of the list's files is installed.
       setup.log.Write("failed", folder + " (cannot be created)");

@@ -1,6 +1,7 @@
 #include "lang/Language.h"
 
 #include "lang/ModuleText.h"
+#include "platform/Text.h"
 
 namespace sylv {
 
@@ -8,12 +9,6 @@ namespace {
 
 const char* const kRussianModuleName = "russian.lng";
 const char* const kEnglishModuleName = "english.lng";
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 bool ValidIndex(const LangState& lang, int index) {
   return index >= 0 && static_cast<size_t>(index) < lang.ModuleFiles.size();

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "platform/Text.h"
+
 namespace sylv {
 
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -82,18 +82,14 @@ bool NormaliseFullPath(const std::string& path, std::string& out) {
 }
 
 bool IsSameFolder(const std::string& a, const std::string& b) {
-  const std::string_view x = WithoutFinalBackslash(a), y = WithoutFinalBackslash(b);
-  if (x.size() != y.size()) return false;
-  for (size_t i = 0; i < x.size(); ++i)
-    if (Lower(x[i]) != Lower(y[i])) return false;
-  return true;
+  return EqualIgnoringAsciiCase(WithoutFinalBackslash(a), WithoutFinalBackslash(b));
 }
 
 bool IsBelowFolder(const std::string& path, const std::string& folder) {
   const std::string_view f = WithoutFinalBackslash(folder);
   const std::string_view p = WithoutFinalBackslash(path);
   if (f.empty() || p.size() <= f.size() + 1 || p[f.size()] != '\\') return false;
-  return IsSameFolder(std::string(p.substr(0, f.size())), std::string(f));
+  return EqualIgnoringAsciiCase(p.substr(0, f.size()), f);
 }
 
 std::string CommandProgramPath(const std::string& command) {
@@ -108,8 +104,8 @@ std::string CommandProgramPath(const std::string& command) {
   }
   const std::string text = command.substr(begin, end - begin);
   for (size_t at = 0; at + 4 <= text.size(); ++at) {
-    if (Lower(text[at]) == '.' && Lower(text[at + 1]) == 'e' && Lower(text[at + 2]) == 'x' &&
-        Lower(text[at + 3]) == 'e' && (at + 4 == text.size() || IsBlank(text[at + 4])))
+    if (EqualIgnoringAsciiCase(std::string_view(text).substr(at, 4), ".exe") &&
+        (at + 4 == text.size() || IsBlank(text[at + 4])))
       return text.substr(0, at + 4);
   }
   return text;

@@ -1,22 +1,16 @@
 #include "setup/CommandLine.h"
 
+#include "platform/Text.h"
+
 namespace sylv {
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
-}
-
 // "/D=" at `at`, in any case.
 bool FolderSwitchAt(std::string_view line, size_t at) {
-  return line.size() - at >= 3 && line[at] == '/' && UpperAscii(line[at + 1]) == 'D' && line[at + 2] == '=';
+  return line.size() - at >= 3 && EqualIgnoringAsciiCase(line.substr(at, 3), "/d=");
 }
 
 class Parser {
@@ -71,11 +65,11 @@ class Parser {
 
   void Switch(const std::string& token, std::string_view written) {
     const size_t equals = token.find('=');
-    const std::string name = Upper(token.substr(0, equals));
+    const std::string name = LowerAscii(token.substr(0, equals));
     const bool hasValue = equals != std::string::npos;
     const std::string value = hasValue ? token.substr(equals + 1) : std::string();
     SetupSwitches& s = result_.switches;
-    if (name == "/S") {
+    if (name == "/s") {
       // Known silent even where the switch is faulty: no box is shown then.
       if (hasValue) {
         s.silent = true;
@@ -83,17 +77,17 @@ class Parser {
       } else if (Once(silentSeen_, written)) {
         s.silent = true;
       }
-    } else if (name == "/NODESKTOP") {
+    } else if (name == "/nodesktop") {
       if (hasValue)
         Fault(SwitchError::TakesNoValue, written);
       else if (Once(noDesktopSeen_, written))
         s.noDesktop = true;
-    } else if (name == "/LOG") {
+    } else if (name == "/log") {
       if (!hasValue || value.empty())
         Fault(SwitchError::NeedsValue, written);
       else if (Once(logSeen_, written))
         s.log = value;
-    } else if (name == "/D") {
+    } else if (name == "/d") {
       // Reaching here, /D was quoted or written without "=".
       Fault(hasValue ? SwitchError::QuotedFolder : SwitchError::NeedsValue, written);
     } else {

@@ -3,6 +3,7 @@
 #include "install/Destination.h"
 #include "install/InstallList.h"
 #include "lang/Language.h"
+#include "platform/Text.h"
 #include "state/Product.h"
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
@@ -18,8 +19,6 @@ const char* const kResetValues[13] = {
 namespace {
 
 constexpr uint32_t kReportBoxFlags = kMbOk | kMbIconInformation | kMbTaskModal | kMbTopmost;
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void FillProductIdentity(SetupState& st) {
   st.ProgVersion = kProgVersion;
@@ -84,7 +83,7 @@ bool CreateDestination(Setup& setup) {
   if (files.DirectoryExists(st.DestFolder)) return true;
   if (st.ChosenFolder.empty() ? files.CreateDir(st.DestFolder) : files.ForceDirectories(st.DestFolder))
     return true;
-  ShowErrorBox(setup, "Can't create " + st.DestFolder + ".", "Не удаётся создать папку " + st.DestFolder + ".");
+  ReportCantCreateFolder(setup, st.DestFolder);
   return false;
 }
 
@@ -129,15 +128,8 @@ std::string IncompleteReportText(const SetupState& st, bool russian) {
   return text;
 }
 
-bool SameFolderIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
 std::string InstallListAfterWizard(const SetupState& st) {
-  if (SameFolderIgnoringCase(st.InitialDestFolder, st.DestFolder)) return kMainFileList;
+  if (EqualIgnoringAsciiCase(st.InitialDestFolder, st.DestFolder)) return kMainFileList;
   return st.LangFileList + kMainFileList;
 }
 

@@ -34,7 +34,4 @@ std::string IncompleteReportText(const SetupState& st, bool russian);
 // language modules when the user chose another folder.
 std::string InstallListAfterWizard(const SetupState& st);
 
-// Compares folder paths as the run does: letters A-Z without regard to case.
-bool SameFolderIgnoringCase(const std::string& a, const std::string& b);
-
 }  // namespace sylv

@@ -35,10 +35,6 @@ void ReleaseSetupState(Setup& setup) {
   s.OldStartMenuFolders.clear();
 }
 
-void EnsureTrailingBackslash(std::string& path) {
-  if (!path.empty() && path.back() != '\\') path += '\\';
-}
-
 void OpenSettingsKey(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
   const std::string key = std::string(kMakerKeyPath) + setup.st.ProductName;
@@ -78,6 +74,10 @@ void ShowErrorBox(Setup& setup, const std::string& english, const std::string& r
 
 void ShowWarningBox(Setup& setup, const std::string& english, const std::string& russian) {
   ShowBilingualBox(setup, english, russian, kWarningBoxFlags);
+}
+
+void ReportCantCreateFolder(Setup& setup, const std::string& folder) {
+  ShowErrorBox(setup, "Can't create " + folder + ".", "Не удаётся создать папку " + folder + ".");
 }
 
 }  // namespace sylv

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Text.h"
 #include "state/ExitCodes.h"
 #include "state/RunLog.h"
 
@@ -102,8 +103,6 @@ void InitSetupState(Setup& setup);
 // End of the program: closes a key still open and clears the texts.
 void ReleaseSetupState(Setup& setup);
 
-void EnsureTrailingBackslash(std::string& path);
-
 // Makes the product's settings key the open key of the shared registry,
 // creating it when missing; failures are silent.
 void OpenSettingsKey(Setup& setup);
@@ -112,5 +111,9 @@ void OpenSettingsKey(Setup& setup);
 // English one.
 void ShowErrorBox(Setup& setup, const std::string& english, const std::string& russian);
 void ShowWarningBox(Setup& setup, const std::string& english, const std::string& russian);
+
+// The built-in box for a folder that could not be created ("Can't create
+// C:\x\.").
+void ReportCantCreateFolder(Setup& setup, const std::string& folder);
 
 }  // namespace sylv

@@ -5,13 +5,12 @@
 #include "install/InstallList.h"
 #include "lang/Language.h"
 #include "platform/SafePaths.h"
+#include "platform/Text.h"
 #include "state/Product.h"
 
 namespace sylv {
 
 namespace {
-
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -84,25 +83,6 @@ bool MayDeleteStartMenuFolder(const std::string& folder, const std::vector<std::
   return false;
 }
 
-std::string StripTrailingBackslash(const std::string& path) {
-  if (!path.empty() && path.back() == '\\') return path.substr(0, path.size() - 1);
-  return path;
-}
-
-bool IsFullFolderPath(const std::string& folder) {
-  const std::string p = StripTrailingBackslash(folder);
-  if (p.empty() || p.back() == '\\') return false;
-  if (p.size() > 3 && IsDriveLetter(p[0]) && p[1] == ':' && p[2] == '\\')
-    return p.find("\\\\", 2) == std::string::npos;
-  if (p.size() > 2 && p[0] == '\\' && p[1] == '\\') {
-    // \\server\share\name at least, no empty name.
-    const size_t share = p.find('\\', 2);
-    return share != std::string::npos && share > 2 && p.find('\\', share + 2) != std::string::npos &&
-           p.find("\\\\", 2) == std::string::npos;
-  }
-  return false;
-}
-
 std::string FormatInstallDate(Setup& setup) {
   const LocalDate today = setup.os.system.Today();
   return std::to_string(today.year) + TwoDigits(today.month) + TwoDigits(today.day);
@@ -110,7 +90,7 @@ std::string FormatInstallDate(Setup& setup) {
 
 bool DeleteFolderTree(Setup& setup, const std::string& folder) {
   if (!IsFullFolderPath(folder) || !setup.os.files.DirectoryExists(folder)) return false;
-  return setup.os.shell.DeleteFolderTree(StripTrailingBackslash(folder));
+  return setup.os.shell.DeleteFolderTree(FolderWithoutBackslash(folder));
 }
 
 void RemoveAutoStartShortcut(Setup& setup) {

@@ -1,6 +1,6 @@
 #include "system/SystemFolders.h"
 
-#include "system/Registration.h"
+#include "platform/Text.h"
 
 #include "install/Destination.h"
 #include "platform/SafePaths.h"
@@ -48,7 +48,7 @@ std::string FolderOfUninstaller(const std::string& command, const std::string& p
   // The folder itself must bear the product's name, not merely a folder above.
   const std::string withoutSlash = check.folder.substr(0, check.folder.size() - 1);
   const std::string lastName = withoutSlash.substr(withoutSlash.rfind('\\') + 1);
-  return NamesProduct(lastName, productName) ? check.folder : std::string();
+  return ContainsIgnoringAsciiCase(lastName, productName) ? check.folder : std::string();
 }
 
 bool ReadSystemFolders(Setup& setup) {
@@ -61,7 +61,7 @@ bool ReadSystemFolders(Setup& setup) {
   std::string programFiles;
   try {
     reg.SetRoot(RegRoot::LocalMachine);
-    reg.OpenKey(StripTrailingBackslash(systemKey), false);
+    reg.OpenKey(RegistryKeyPath(systemKey), false);
     ReadFolder(reg, "ProgramFilesDir", programFiles);
     reg.CloseKey();
     // A user without administrator rights cannot open the machine's key at

@@ -4,19 +4,11 @@
 #include <shellapi.h>
 
 
+#include "platform/Text.h"
 #include "platform/win32/DllSearch.h"
 #include "platform/win32/Handles.h"
 
 namespace sylv::win {
-
-namespace {
-
-std::string WithoutTrailingBackslash(std::string path) {
-  while (path.size() > 1 && path.back() == '\\') path.pop_back();
-  return path;
-}
-
-}  // namespace
 
 bool Win32Files::FileExists(const std::string& path) {
   const DWORD attr = ::GetFileAttributesA(path.c_str());
@@ -24,16 +16,16 @@ bool Win32Files::FileExists(const std::string& path) {
 }
 
 bool Win32Files::DirectoryExists(const std::string& path) {
-  const DWORD attr = ::GetFileAttributesA(WithoutTrailingBackslash(path).c_str());
+  const DWORD attr = ::GetFileAttributesA(FileSystemPath(path).c_str());
   return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool Win32Files::CreateDir(const std::string& path) {
-  return ::CreateDirectoryA(WithoutTrailingBackslash(path).c_str(), nullptr) != FALSE;
+  return ::CreateDirectoryA(FileSystemPath(path).c_str(), nullptr) != FALSE;
 }
 
 bool Win32Files::ForceDirectories(const std::string& path) {
-  const std::string dir = WithoutTrailingBackslash(path);
+  const std::string dir = FileSystemPath(path);
   if (dir.empty()) return false;
   if (DirectoryExists(dir)) return true;
   const size_t slash = dir.find_last_of('\\');

@@ -1,6 +1,8 @@
 // Choosing the language module and looking up its texts, on the fake machine.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "lang/Language.h"
 #include "setup/SetupRun.h"
 #include "tests/fakes/Fakes.h"
@@ -165,6 +167,55 @@ TEST(Lang, NamesAreRecognisedWithoutRegardToCaseAndBangExcludes) {
   EXPECT_EQ(s.st.Lang.RussianModule, 1);
   EXPECT_EQ(Current(s), "Russian.LNG");
   EXPECT_EQ(s.st.LocalProgName, "Сильв-ru");
+}
+
+TEST(Lang, OnlyFilesByTheirLongNameAndOfAtMostOneMegabyteAreModules) {
+  const std::string big = Module("2700", "1031", "Sylv-big", std::string(kMaxModuleBytes, 'x'));
+  struct Case {
+    const char* name;
+    std::function<void(FakeMachine&)> arrange;
+    std::vector<std::string> modules;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"a folder named like a module", [](FakeMachine& m) { m.files.AddDir(kLangDir + "old.lng"); },
+       {"english.lng", "russian.lng"}, "english.lng"},
+      {"a staging copy matched through its short name",
+       [](FakeMachine& m) {
+         Add(m, "english.lng0", Module("2700", "1031", "stale"));
+         m.files.Get(kLangDir + "english.lng0")->shortName = "ENGLIS~1.LNG";
+       },
+       {"english.lng", "russian.lng"}, "english.lng"},
+      {"a module of more than 1 MB", [&](FakeMachine& m) { Add(m, "huge.lng", big); },
+       {"english.lng", "russian.lng"}, "english.lng"},
+      {"a module of exactly 1 MB",
+       [](FakeMachine& m) {
+         std::string module = Module("2700", "1031", "Sylv-de", "\r\n");
+         module.resize(kMaxModuleBytes, ' ');
+         Add(m, "german.lng", module);
+       },
+       {"english.lng", "german.lng", "russian.lng"}, "german.lng"},
+      {"upper-case extension", [](FakeMachine& m) { Add(m, "GERMAN.LNG", Module("2700", "1031", "Sylv-de")); },
+       {"english.lng", "GERMAN.LNG", "russian.lng"}, "GERMAN.LNG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMachine m;
+    Add(m, "english.lng", Module("2700", kEnglishCodes, "Sylv"));
+    Add(m, "russian.lng", Module("2700", "1049", "Сильв-ru"));
+    c.arrange(m);
+    sylv::Setup& s = Start(m, 1031);
+    ASSERT_TRUE(LoadLanguageModules(s));
+    EXPECT_TRUE(m.boxes.shown.empty());
+    EXPECT_EQ(s.st.Lang.ModuleFiles, c.modules);
+    EXPECT_EQ(Current(s), c.chosen);
+  }
+  // Never read whole: a file larger than the limit is not read at all.
+  FakeMachine m;
+  Add(m, "huge.lng", big);
+  std::string data;
+  EXPECT_FALSE(m.files.ReadFile(kLangDir + "huge.lng", data, kMaxModuleBytes));
+  EXPECT_TRUE(data.empty());
 }
 
 TEST(Lang, LaterModuleInListingOrderWinsASharedLocale) {

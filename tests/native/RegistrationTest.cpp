@@ -27,21 +27,6 @@ const std::string kCommonDesktop = "C:\\Users\\Public\\Desktop\\";
 const std::string kStartup = kUserPrograms + "Startup\\";
 const std::string kDest = "C:\\Program Files\\Sylv\\";
 
-TEST(StripTrailingBackslash, RemovesExactlyOne) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"C:\\Sylv\\", "C:\\Sylv"}, {"C:\\Sylv", "C:\\Sylv"}, {"C:\\Sylv\\\\", "C:\\Sylv\\"},
-      {"\\", ""},                 {"", ""}};
-  for (const auto& [in, out] : cases) EXPECT_EQ(StripTrailingBackslash(in), out) << in;
-}
-
-TEST(IsFullFolderPath, OnlyNamedFoldersBelowADriveOrShare) {
-  for (const char* yes : {"C:\\Sylv\\", "C:\\Sylv", "d:\\a\\b\\", "\\\\server\\share\\Sylv\\"})
-    EXPECT_TRUE(IsFullFolderPath(yes)) << yes;
-  for (const char* no : {"", "Sylv\\", "Сильв\\", "\\Sylv\\", "C:Sylv\\", "C:\\", "C:\\\\",
-                         "C:\\Programs\\\\", "C:\\a\\\\b\\", "\\\\server\\share\\", "\\\\server\\"})
-    EXPECT_FALSE(IsFullFolderPath(no)) << no;
-}
-
 TEST(FormatInstallDate, YearThenTwoDigitMonthAndDay) {
   struct Case {
     LocalDate date;
@@ -465,6 +450,33 @@ TEST(Install, WholeRunRegistersInstallsLinksReportsAndStarts) {
   EXPECT_EQ(m.boxes.shown[0].flags, 0x00042040u);
   ASSERT_EQ(m.shell.opened.size(), 1u);
   EXPECT_EQ(m.shell.opened[0].first, kDest + "Sylv.exe");
+}
+
+TEST(Install, FailedFilesMakeAnIncompleteReportAndNothingIsStarted) {
+  for (uint32_t lcid : {1033u, 1049u}) {
+    SCOPED_TRACE(lcid);
+    FakeMachine m;
+    m.StandardMachine();
+    m.system.lcid = lcid;
+    systemtest::AddPayload(m);
+    m.files.failWrite.insert(fakes::Lower(kDest + "sydb.3bs"));
+    m.files.failWrite.insert(fakes::Lower(kDest + "symn.3bs"));
+    m.wizard.script = [](sylv::Setup& setup) {
+      setup.st.WizardAccepted = true;
+      setup.st.RunChecked = true;
+    };
+    auto& s = m.Start();
+    RunSetup(s);
+    EXPECT_EQ(s.st.FailedFiles, (std::vector<std::string>{kDest + "sydb.3bs", kDest + "symn.3bs"}));
+    ASSERT_EQ(m.boxes.shown.size(), 3u);  // two "Can't install", then the report
+    const BoxRequest& report = m.boxes.shown[2];
+    EXPECT_EQ(report.flags, kErrorBoxFlags);
+    EXPECT_EQ(report.text, IncompleteReportText(s.st, lcid == 1049));
+    EXPECT_NE(report.text.find("2\r\n" + kDest + "sydb.3bs\r\n" + kDest + "symn.3bs\r\n"), std::string::npos);
+    for (const BoxRequest& box : m.boxes.shown) EXPECT_EQ(box.text.find("is now installed"), std::string::npos);
+    EXPECT_TRUE(m.shell.opened.empty());
+    EXPECT_TRUE(m.shell.refused.empty());  // not even tried
+  }
 }
 
 }  // namespace

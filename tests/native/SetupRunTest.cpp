@@ -38,15 +38,6 @@ TEST(RussianUiLocale, ExactlyTheSevenCyrillicLocales) {
   }
 }
 
-TEST(EnsureTrailingBackslash, AppendsOnlyWhereMissing) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"C:", "C:\\"}, {"C:\\Sylv\\", "C:\\Sylv\\"}, {"", ""}, {"C:\\Sylv", "C:\\Sylv\\"}};
-  for (auto [in, out] : cases) {
-    EnsureTrailingBackslash(in);
-    EXPECT_EQ(in, out);
-  }
-}
-
 TEST(OpenSettingsKey, DefaultUserProfileWithRightsOwnKeyWithout) {
   FakeMachine m;
   m.registry.PutString(RegRoot::CurrentUser, kSettings, "Crickets", "1");
@@ -257,6 +248,49 @@ TEST_F(Prepare, FailedPreparationNeverShowsTheWizard) {
   auto& s = m.Start();
   RunSetup(s);
   EXPECT_EQ(m.wizard.runs, 0);
+}
+
+TEST_F(Prepare, SecondSetupSaysSoBringsTheFirstForwardAndTouchesNothing) {
+  for (uint32_t lcid : {1033u, 1049u}) {
+    FakeMachine other;
+    other.StandardMachine();
+    other.system.otherSetupRunning = true;
+    other.system.lcid = lcid;
+    auto& s = other.Start();
+    RunSetup(s);
+    ASSERT_EQ(other.boxes.shown.size(), 1u);
+    EXPECT_EQ(other.boxes.shown[0].text, lcid == 1049 ? "Установка Сильв уже выполняется."
+                                                      : "Sylv setup is already running.");
+    EXPECT_EQ(other.boxes.shown[0].flags, kWarningBoxFlags);
+    EXPECT_EQ(other.system.log, (std::vector<std::string>{"claim", "show other setup"}));
+    EXPECT_EQ(other.wizard.runs, 0);
+    EXPECT_TRUE(other.files.log.empty());
+    EXPECT_TRUE(other.progress.log.empty());
+    EXPECT_TRUE(other.registry.log.empty());
+  }
+  // The first setup claims the run before anything else.
+  AddLanguageModules();
+  auto& s = m.Start();
+  RunSetup(s);
+  ASSERT_FALSE(m.system.log.empty());
+  EXPECT_EQ(m.system.log[0], "claim");
+  EXPECT_EQ(m.wizard.runs, 1);
+}
+
+TEST(IncompleteReport, CountAndTheFirstFilesInBothLanguages) {
+  SetupState st;
+  st.ProgVersion = "2.6.9a.119";
+  st.ProgNameEn = "Sylv";
+  st.LocalProgName = "Сильв";
+  for (int i = 1; i <= 7; ++i) st.FailedFiles.push_back("C:\\Sylv\\f" + std::to_string(i));
+  EXPECT_EQ(IncompleteReportText(st, false),
+            "The installation of Sylv 2.6.9a.119 is incomplete.\r\nFiles that could not be installed: 7\r\n"
+            "C:\\Sylv\\f1\r\nC:\\Sylv\\f2\r\nC:\\Sylv\\f3\r\nC:\\Sylv\\f4\r\nC:\\Sylv\\f5\r\n...\r\n"
+            "\r\nPlease run the setup again.");
+  st.FailedFiles.resize(1);
+  EXPECT_EQ(IncompleteReportText(st, true),
+            "Установка Сильв 2.6.9a.119 не завершена.\r\nНе удалось установить файлов: 1\r\n"
+            "C:\\Sylv\\f1\r\n\r\nПожалуйста, запустите установку ещё раз.");
 }
 
 // ---------------------------------------------------------------- unattended runs and exit codes

@@ -25,13 +25,13 @@ using namespace wintest;
 std::string ReadAll(const std::string& path) {
   win::Win32Files files;
   std::string data;
-  files.ReadFile(path, data);
+  files.ReadFile(path, data, SIZE_MAX);
   return data;
 }
 
 void WriteAll(const std::string& path, const std::string& data) {
   win::Win32Files files;
-  ASSERT_TRUE(files.WriteFile(path, data.data(), data.size())) << path;
+  ASSERT_TRUE(files.WriteFile(path, data.data(), data.size(), false)) << path;
 }
 
 bool Exists(const std::string& path) { return win::Win32Files().FileExists(path); }

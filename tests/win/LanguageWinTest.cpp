@@ -33,7 +33,7 @@ class LanguageOnDisk : public ::testing::Test {
     real.setup.st.DestFolder = dest;
   }
   void Write(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(real.files.WriteFile(dest + "language\\" + name, bytes.data(), bytes.size()));
+    ASSERT_TRUE(real.files.WriteFile(dest + "language\\" + name, bytes.data(), bytes.size(), false));
   }
   RealPlatform real;
   std::string dest;

@@ -41,7 +41,7 @@ class SetupResources {
 
 std::string ReadAll(const std::string& path) {
   std::string data;
-  win::Win32Files().ReadFile(path, data);
+  win::Win32Files().ReadFile(path, data, SIZE_MAX);
   return data;
 }
 
@@ -61,7 +61,7 @@ TEST(Payload, EveryCatalogueFileIsCarriedAsTheCatalogueSays) {
     EXPECT_EQ(same, bytes);
 
     const std::string file = scratch + f.entry;
-    ASSERT_TRUE(real.files.WriteFile(file, bytes.data(), bytes.size()));
+    ASSERT_TRUE(real.files.WriteFile(file, bytes.data(), bytes.size(), false));
     switch (f.source) {
       case VersionSource::VersionByte:
         EXPECT_EQ(bytes.size(), f.bytes);

@@ -111,9 +111,11 @@ TEST(SetupExe, ManifestVersionAndImports) {
     dlls.push_back(name);
   }
   ::FreeLibrary(image);
-  const std::vector<std::string> system = {"advapi32.dll", "comctl32.dll", "gdi32.dll",  "kernel32.dll",
-                                           "msimg32.dll",  "msvcrt.dll",   "ole32.dll",  "shell32.dll",
-                                           "user32.dll",   "version.dll"};
+  // Windows' known DLLs and the side-by-side common controls only: no DLL
+  // that would first be looked for beside the setup.
+  const std::vector<std::string> system = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll",
+                                           "msvcrt.dll",   "ole32.dll",    "oleaut32.dll", "shell32.dll",
+                                           "user32.dll"};
   ASSERT_FALSE(dlls.empty());
   for (const std::string& dll : dlls)
     EXPECT_NE(std::find(system.begin(), system.end(), dll), system.end()) << dll;

@@ -110,7 +110,7 @@ TEST(WholeRun, LeavesEntryFilesShortcutsAndSettingsAndStartsTheProgram) {
   char startup[MAX_PATH] = {};
   ASSERT_TRUE(SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_STARTUP, nullptr, 0, startup)));
   const std::string autostart = std::string(startup) + "\\Sylv.lnk";
-  ASSERT_TRUE(files.WriteFile(autostart, "link", 4));
+  ASSERT_TRUE(files.WriteFile(autostart, "link", 4, false));
 
   RunSetup(setup);
   const std::string dest = "C:\\Program Files\\Sylv\\";

@@ -121,7 +121,7 @@ void WriteLanguageModules(const std::string& folder) {
       {"german.lng", ModuleText("Sylv language module: German", GermanTexts())},
       {"russian.lng", ModuleText("Sylv language module: Russian", RussianTexts())},
   };
-  for (const auto& [name, text] : modules) files.WriteFile(language + name, text.data(), text.size());
+  for (const auto& [name, text] : modules) files.WriteFile(language + name, text.data(), text.size(), false);
 }
 
 WizardSession::WizardSession(const std::string& destFolder) {

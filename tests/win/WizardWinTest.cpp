@@ -267,7 +267,7 @@ TEST(WizardFolder, RefusedFoldersWarnAndKeepTheOptionsPage) {
   const std::string scratch = ScratchFolder("refused");
   const std::string blocker = scratch + "blocker";
   win::Win32Files files;
-  ASSERT_TRUE(files.WriteFile(blocker, "x", 1));
+  ASSERT_TRUE(files.WriteFile(blocker, "x", 1, false));
   struct Case {
     std::string path, key;
   } cases[] = {

@@ -6,8 +6,8 @@
 
 #include "install/Destination.h"
 #include "lang/Language.h"
+#include "platform/Text.h"
 #include "state/SetupState.h"
-#include "system/Registration.h"
 #include "ui/win32/BrowseForFolder.h"
 
 namespace sylv::win {

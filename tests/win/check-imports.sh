@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Checks the DLL imports of every program the project ships, from Linux (no
+# Wine needed, so it runs on every host):
+#
+#   check-imports.sh OBJDUMP i386|x86-64 EXE...
+#
+# A program imports statically only DLLs that Windows maps from its own copies
+# whatever lies beside the program: the known DLLs below, and the common
+# controls only where the manifest binds them to the side-by-side copy. Any
+# other DLL (version.dll, msimg32.dll, ...) would first be looked for in the
+# folder the program was started from, and is loaded at run time from the
+# system folder instead. 32-bit programs must also be large-address-aware.
+set -uo pipefail
+objdump=${1:?usage: check-imports.sh OBJDUMP i386|x86-64 EXE...}
+arch=${2:?arch}
+shift 2
+known=" advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll "
+failed=0
+for exe in "$@"; do
+  name=$(basename "$exe")
+  [ -f "$exe" ] || { echo "FAILED: no file $exe"; failed=1; continue; }
+  private=$("$objdump" -p "$exe") || { echo "FAILED: $objdump -p $exe"; failed=1; continue; }
+  allowed=$known
+  manifest=$(wrestool -x --raw --type=24 "$exe" 2>/dev/null | tr -d '\0')
+  grep -q 'name="Microsoft.Windows.Common-Controls"' <<<"$manifest" && allowed+="comctl32.dll "
+  dlls=$(grep -E 'DLL Name:' <<<"$private" | awk '{print tolower($3)}' | sort -u)
+  [ -n "$dlls" ] || { echo "FAILED: $name: no imports found"; failed=1; }
+  bad=""
+  for dll in $dlls; do [[ "$allowed" == *" $dll "* ]] || bad+=" $dll"; done
+  if [ -n "$bad" ]; then
+    echo "FAILED: $name imports$bad, which Windows would look for beside the program first"
+    failed=1
+  else
+    echo "ok: $name imports $(echo $dlls)"
+  fi
+  if [ "$arch" = i386 ]; then
+    if grep -qi 'large address aware' <<<"$private"; then
+      echo "ok: $name is large-address-aware"
+    else
+      echo "FAILED: $name is not large-address-aware"
+      failed=1
+    fi
+  fi
+done
+[ "$failed" -eq 0 ] && echo "imports of $# programs checked"
+exit "$failed"
