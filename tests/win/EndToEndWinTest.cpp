@@ -23,6 +23,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "state/ExitCodes.h"
 #include "state/Product.h"
 #include "tests/win/SetupDriver.h"
 #include "ui/win32/SylvSetupForm.h"
@@ -640,7 +641,7 @@ TEST(EndToEnd, ClosedWizardInstallsNothing) {
     if (way.optionsPage) setup.AcceptAgreement();
     way.close(setup);
     ASSERT_TRUE(setup.WaitExit(20000));  // no box holds it up
-    EXPECT_EQ(setup.ExitCode(), 0u);
+    EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitCancelled));
     EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"language"});
     EXPECT_EQ(FolderEntries(dest + "language\\"), InstalledNames(true));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
@@ -882,7 +883,7 @@ TEST(EndToEnd, DamagedLanguageModules) {
   EXPECT_TRUE(TopWindows(win::kSetupFormClass, setup.Id()).empty());
   setup.Answer(box, IDOK);
   ASSERT_TRUE(setup.WaitExit(20000));
-  EXPECT_EQ(setup.ExitCode(), 0u);
+  EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitFaultyLanguage));
   EXPECT_EQ(ReadBytes(dest + "language\\french.lng"), french);
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
 }
@@ -913,6 +914,154 @@ TEST(EndToEnd, UninstallStringOfAWrongType) {
   ExpectFiles(dest, payload);
   ExpectFiles(earlier, payload, {{"sylv.exe", Standin("test_sylv_2701")}});
   ExpectUninstallEntry(language, dest, day);
+}
+
+// ---------------------------------------------------------------- unattended runs
+
+// The lines of a run's log.
+std::vector<std::string> LogLines(const std::string& path) {
+  std::vector<std::string> lines;
+  const std::string text = ReadBytes(path);
+  for (size_t from = 0; from < text.size();) {
+    size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(from, end - from));
+    from = end + 2;
+  }
+  return lines;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Nothing of the product on the machine: no folder, entry, shortcut or
+// settings key.
+void ExpectNothingInstalled(const Language& language, const std::string& folder) {
+  EXPECT_FALSE(PathExists(folder)) << folder;
+  EXPECT_FALSE(PathExists(DefaultFolder()));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+  EXPECT_TRUE(StartMenuFolders(language).empty());
+  EXPECT_TRUE(DesktopLinks(language).empty());
+}
+
+// /S into a folder given with /D= (blanks in it, no quotes) and a quoted log
+// file: no window of the setup's classes ever appears, exit code 0; files,
+// entry, shortcuts and the reset as in the interactive run; the log names
+// every file; the program is not started.
+TEST(EndToEnd, SilentInstallIntoAGivenFolder) {
+  const Language& language = kEnglish;
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string dest = "C:\\Apps\\My Sylv\\";
+  const std::string log = "C:\\setup logs\\sylv.log";
+  ASSERT_TRUE(MakeFolders("C:\\setup logs\\"));
+  SeedResetValues();
+  const std::string day = Today();
+
+  SetupDriver setup;
+  ASSERT_TRUE(setup.StartWithArguments("/s /Log=\"" + log + "\" /D=C:\\Apps\\My Sylv"));
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitSuccess));
+  EXPECT_TRUE(setup.WindowsSeen().empty()) << setup.WindowsSeen()[0];
+
+  ExpectFiles(dest, payload);
+  EXPECT_FALSE(PathExists(DefaultFolder()));
+  ExpectUninstallEntry(language, dest, day);
+  ExpectShortcuts(language, dest, true);
+  ExpectResetDone();
+  ::Sleep(1000);
+  EXPECT_TRUE(TopWindows("TSylvMainForm", 0).empty());
+
+  const std::vector<std::string> lines = LogLines(log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "setup: Sylv 2.6.9a.119, unattended (/S)");
+  EXPECT_TRUE(HasLine(lines, "folder: " + dest));
+  EXPECT_TRUE(HasLine(lines, "step: agreement accepted by the administrator (/S)"));
+  EXPECT_TRUE(HasLine(lines, "language module: " + dest + "language\\english.lng (language 1033)"));
+  for (const PayloadFile& f : kPayloadCatalogue) EXPECT_TRUE(HasLine(lines, "written: " + dest + f.target)) << f.target;
+  EXPECT_EQ(lines.back(), "result: 0 (success)");
+}
+
+// /S over an earlier installation with a newer program and a newer bank,
+// /NODESKTOP: the earlier folder is taken, the newer files are kept (the
+// question's safe answer) and the log says so; no desktop shortcut.
+TEST(EndToEnd, SilentInstallKeepsNewerFiles) {
+  const Language& language = kEnglish;
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string earlier = "C:\\Apps\\Sylv\\";
+  std::string syac = payload.Bytes("syac.3bs");
+  syac[6] = 9;  // carried 7
+  const std::map<std::string, std::string> own{{"sylv.exe", Standin("test_sylv_2701")}, {"syac.3bs", syac}};
+  WriteEarlierInstallation(earlier, payload, own);
+  SetText(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", earlier + "uninstall.exe");
+  const std::string log = "C:\\sylv.log";
+
+  SetupDriver setup;
+  ASSERT_TRUE(setup.StartWithArguments("/S /NODESKTOP /LOG=" + log));
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitSuccess));
+  EXPECT_TRUE(setup.WindowsSeen().empty()) << setup.WindowsSeen()[0];
+
+  ExpectFiles(earlier, payload, own);
+  EXPECT_FALSE(PathExists(DefaultFolder()));
+  ExpectShortcuts(language, earlier, false);
+  const std::vector<std::string> lines = LogLines(log);
+  EXPECT_TRUE(HasLine(lines, "kept: " + earlier +
+                                 "sylv.exe (the installed version 2.7.0.1 is newer than the carried 2.6.9.1)"));
+  EXPECT_TRUE(HasLine(lines, "kept: " + earlier + "syac.3bs (the installed version 9 is newer than the carried 7)"));
+  EXPECT_TRUE(HasLine(lines, "replaced: " + earlier + "sycu.3bs"));
+  EXPECT_EQ(lines.back(), "result: 0 (success)");
+}
+
+// A folder the folder rule refuses, given to /S: exit code 7 and nothing
+// written but the log. A bad switch: exit code 3, nothing written, no log;
+// without /S a box lists the switches.
+TEST(EndToEnd, SilentRefusedFolderAndBadSwitch) {
+  const Language& language = kEnglish;
+  SeedResetValues();
+  const std::string log = "C:\\sylv.log";
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments("/S /LOG=" + log + " /D=C:\\Apps\\Nature Sounds"));
+    ASSERT_TRUE(setup.WaitExit());
+    EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitFolderRefused));
+    EXPECT_TRUE(setup.WindowsSeen().empty()) << setup.WindowsSeen()[0];
+    ExpectNothingInstalled(language, "C:\\Apps\\Nature Sounds\\");
+    const std::vector<std::string> lines = LogLines(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "result: 7 (folder refused)");
+  }
+  ASSERT_TRUE(::DeleteFileA(log.c_str()));
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments("/S /LOG=" + log + " /SILENT"));
+    ASSERT_TRUE(setup.WaitExit());
+    EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitBadCommandLine));
+    EXPECT_TRUE(setup.WindowsSeen().empty()) << setup.WindowsSeen()[0];
+  }
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments("/NODESKTOP /Q"));
+    ShownBox box;
+    ASSERT_TRUE(setup.WaitBox(box));
+    EXPECT_EQ(box.caption, "Sylv");
+    EXPECT_EQ(box.text.rfind("Unknown switch: /Q\r\n\r\nSwitches", 0), 0u) << box.text;
+    for (const char* name : {"\r\n/S ", "\r\n/NODESKTOP ", "\r\n/LOG=", "\r\n/D="})
+      EXPECT_NE(box.text.find(name), std::string::npos) << name;
+    setup.Answer(box, IDOK);
+    ASSERT_TRUE(setup.WaitExit(20000));
+    EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitBadCommandLine));
+    // The watch that saw no window in the runs above sees this box.
+    EXPECT_EQ(setup.WindowsSeen(), std::vector<std::string>{"#32770"});
+  }
+  EXPECT_FALSE(PathExists(log));
+  ExpectNothingInstalled(language, DefaultFolder());
+  // The stored settings were not even reset.
+  std::map<std::string, RegValue> values;
+  ASSERT_TRUE(ReadKeyValues(HKEY_USERS, kDefaultSettings, values));
+  EXPECT_EQ(values.size(), std::size(kReset));
 }
 
 }  // namespace

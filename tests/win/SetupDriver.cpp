@@ -80,6 +80,32 @@ bool SetupDriver::Start(const std::string& exe, bool watchProgress) {
   return true;
 }
 
+bool SetupDriver::StartWithArguments(const std::string& arguments) {
+  MakeFolders(kStartFolder);
+  if (!process_.Start("\"" + BuildPath("setup/sylvsetup.exe") + "\" " + arguments, kStartFolder)) return false;
+  watcher_ = std::thread([this] { WatchForWindows(); });
+  return true;
+}
+
+void SetupDriver::WatchForWindows() {
+  // Until the watch is stopped, and once more after the setup has ended.
+  for (bool last = false; !last;) {
+    last = stop_ || !process_.Running();
+    for (const char* className : {win::kSetupFormClass, "PlainWindow", "#32770"}) {
+      if (TopWindows(className, Id()).empty()) continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (std::find(windowsSeen_.begin(), windowsSeen_.end(), className) == windowsSeen_.end())
+        windowsSeen_.push_back(className);
+    }
+    if (!last) ::Sleep(5);
+  }
+}
+
+std::vector<std::string> SetupDriver::WindowsSeen() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return windowsSeen_;
+}
+
 void SetupDriver::StopWatching() {
   stop_ = true;
   if (watcher_.joinable()) watcher_.join();

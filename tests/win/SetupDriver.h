@@ -70,6 +70,12 @@ class SetupDriver {
   // Starts the setup .exe as built (or `exe`) and, unless told not to,
   // watches its progress window.
   bool Start(const std::string& exe = std::string(), bool watchProgress = true);
+  // Starts the setup .exe as built with `arguments` after its name, and
+  // notes until it ends every top-level window of the setup's own classes
+  // (the wizard, the progress window, message boxes) that it makes.
+  bool StartWithArguments(const std::string& arguments);
+  // The classes of those windows, in the order they were first seen.
+  std::vector<std::string> WindowsSeen();
   DWORD Id() const { return process_.Id(); }
   bool Running() { return process_.Running(); }
   bool WaitExit(DWORD milliseconds = 60000) { return process_.Wait(milliseconds); }
@@ -108,6 +114,7 @@ class SetupDriver {
 
  private:
   void Watch();
+  void WatchForWindows();
   void StopWatching();
 
   Process process_;
@@ -116,6 +123,7 @@ class SetupDriver {
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   ProgressSeen seen_;
+  std::vector<std::string> windowsSeen_;
 };
 
 // ------------------------------------------------------------------ results
