@@ -1,0 +1,77 @@
+#include "uninstall/win32/Win32Removal.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <wrl/client.h>
+
+#include "system/win32/Handles.h"
+#include "system/win32/Wide.h"
+
+namespace sylv::win {
+
+namespace {
+
+// The shell link object; named here so that the program needs no GUID library.
+constexpr CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+HKEY RootKey(RegRoot root) {
+  switch (root) {
+    case RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
+    case RegRoot::Users: return HKEY_USERS;
+    case RegRoot::CurrentUser: break;
+  }
+  return HKEY_CURRENT_USER;
+}
+
+bool KeyGone(HKEY root, const std::string& path) {
+  UniqueKey key;
+  return ::RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.put()) == ERROR_FILE_NOT_FOUND;
+}
+
+}  // namespace
+
+bool Win32Removal::RemoveEmptyFolder(const std::string& folder) {
+  return ::RemoveDirectoryA(folder.c_str()) != 0;
+}
+
+bool Win32Removal::ShortcutTarget(const std::string& link, std::string& target) {
+  using Microsoft::WRL::ComPtr;
+  ComPtr<IShellLinkA> shellLink;
+  if (FAILED(::CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
+                                reinterpret_cast<void**>(shellLink.GetAddressOf()))))
+    return false;
+  ComPtr<IPersistFile> file;
+  if (FAILED(shellLink.As(&file)) || FAILED(file->Load(Wide(link, CP_ACP).c_str(), STGM_READ)))
+    return false;
+  char path[MAX_PATH * 2] = {};
+  // The path as stored: no search for a moved target, no expansion.
+  if (FAILED(shellLink->GetPath(path, sizeof path, nullptr, SLGP_RAWPATH))) return false;
+  target = path;
+  return !target.empty();
+}
+
+bool Win32Removal::DeleteKeyTree(RegRoot root, const std::string& path) {
+  if (path.empty()) return false;
+  HKEY base = RootKey(root);
+  ::RegDeleteTreeA(base, path.c_str());
+  ::RegDeleteKeyA(base, path.c_str());
+  return KeyGone(base, path);
+}
+
+bool Win32Removal::DeleteKeyIfEmpty(RegRoot root, const std::string& path) {
+  if (path.empty()) return false;
+  HKEY base = RootKey(root);
+  {
+    UniqueKey key;
+    if (::RegOpenKeyExA(base, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
+    DWORD subkeys = 0, values = 0;
+    if (::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                           nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
+        subkeys != 0 || values != 0)
+      return false;
+  }
+  return ::RegDeleteKeyA(base, path.c_str()) == ERROR_SUCCESS;
+}
+
+}  // namespace sylv::win
