@@ -88,15 +88,11 @@ Picture TakePicture() {
   return picture;
 }
 
-// What Wine itself changes in a prefix while programs run, whatever they do.
+// What Wine itself changes while programs with windows run, whatever they do:
+// its volatile store of system parameters (the mouse settings), created when
+// the first window program of a session starts.
 bool WinesOwn(const std::string& line) {
-  static const char* const kWine[] = {
-      "reg HKCU\\Software\\Wine",
-      "reg HKLM\\Software\\Wine",
-  };
-  for (const char* prefix : kWine)
-    if (line.rfind(prefix, 0) == 0) return true;
-  return false;
+  return line.rfind("reg HKCU\\Software\\Wine\\Temporary System Parameters", 0) == 0;
 }
 
 std::vector<std::string> Minus(const Picture& a, const Picture& b) {
