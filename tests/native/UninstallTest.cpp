@@ -402,6 +402,17 @@ INSTANTIATE_TEST_SUITE_P(
                     un::Refusal::NotFullPath, "cannot tell"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Uninstall, AUserWithoutRightsIsRefusedAndNothingIsRemoved) {
+  Rig r;
+  r.Install();
+  r.m.registry.Deny(RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion");
+  const auto installed = Picture(r.m);
+  EXPECT_EQ(r.Run(), un::Outcome::Refused);
+  EXPECT_EQ(Picture(r.m), installed);
+  ASSERT_EQ(r.m.boxes.shown.size(), 1u);
+  EXPECT_EQ(r.m.boxes.shown[0].text, "You have no right to remove applications!");
+}
+
 // ---------------------------------------------------------------- texts
 
 TEST(Uninstall, WithoutModulesTheBuiltInRussianTextsAskAndNoLoaderBoxShows) {
