@@ -287,11 +287,13 @@ TEST(Uninstall, NoRemovesNothing) {
 }
 
 // A file of the user's own in the product folder stays, with the folder;
-// the final box says so.
+// the final box says so. The settings key goes with its subkeys.
 TEST(Uninstall, UsersFileSurvivesWithItsFolder) {
   Install();
   const std::string dest = Dest();
   ASSERT_TRUE(WriteBytes(dest + "my notes.txt", "mine"));
+  // Settings the program keeps in a key of its own below the settings key.
+  SetText(HKEY_USERS, std::string(kDefaultSettings) + "\\Scenes\\Forest", "Last", "brook");
   Uninstaller uninstaller;
   EXPECT_EQ(RunUninstaller(uninstaller, IDYES), kDoneEn + "\r\n\r\n" + kStayEn + "\r\n" + dest);
   ASSERT_TRUE(uninstaller.Ended());

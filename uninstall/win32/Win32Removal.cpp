@@ -5,6 +5,9 @@
 #include <shlobj.h>
 #include <wrl/client.h>
 
+#include <string>
+#include <vector>
+
 #include "system/win32/Handles.h"
 #include "system/win32/Wide.h"
 
@@ -22,6 +25,28 @@ HKEY RootKey(RegRoot root) {
     case RegRoot::CurrentUser: break;
   }
   return HKEY_CURRENT_USER;
+}
+
+// Deletes the subkeys of a key, deepest first (RegDeleteKey takes only a key
+// without subkeys; RegDeleteTree is missing before Windows Vista).
+void DeleteSubkeys(HKEY root, const std::string& path, int depth) {
+  if (depth > 32) return;
+  std::vector<std::string> names;
+  {
+    UniqueKey key;
+    if (::RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+      DWORD length = sizeof name;
+      if (::RegEnumKeyExA(key.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      names.emplace_back(name, length);
+    }
+  }
+  for (const std::string& name : names) {
+    const std::string subkey = path + "\\" + name;
+    DeleteSubkeys(root, subkey, depth + 1);
+    ::RegDeleteKeyA(root, subkey.c_str());
+  }
 }
 
 bool KeyGone(HKEY root, const std::string& path) {
@@ -54,7 +79,7 @@ bool Win32Removal::ShortcutTarget(const std::string& link, std::string& target) 
 bool Win32Removal::DeleteKeyTree(RegRoot root, const std::string& path) {
   if (path.empty()) return false;
   HKEY base = RootKey(root);
-  ::RegDeleteTreeA(base, path.c_str());
+  DeleteSubkeys(base, path, 0);
   ::RegDeleteKeyA(base, path.c_str());
   return KeyGone(base, path);
 }
