@@ -66,13 +66,13 @@ wineserver -p 2>/dev/null
 field() { echo "$1" | sed -n "s/.*$2=\([0-9.]*\).*/\1/p" | tail -1; }
 
 echo "== start-up ($runs runs, on display $DISPLAY)"
-out=$("$SYLV_WINE" "$bench/bench_launch.exe" startup "$(winepath "$bench/bench_window.exe")" "$(winepath "$setup_exe")" \
+out=$("$SYLV_WINE" "$bench/bench_launch.exe" startup "$(winpath "$bench/bench_window.exe")" "$(winpath "$setup_exe")" \
       "$runs" 2>/dev/null </dev/null) || { echo "$out"; echo "bench_launch startup failed"; exit 1; }
 echo "$out"
 window_ms=$(field "$out" window_median_ms); setup_ms=$(field "$out" setup_median_ms)
 
 echo "== peak memory (a whole run with the defaults)"
-out=$("$SYLV_WINE" "$bench/bench_launch.exe" memory "$(winepath "$bench/bench_window.exe")" "$(winepath "$setup_exe")" \
+out=$("$SYLV_WINE" "$bench/bench_launch.exe" memory "$(winpath "$bench/bench_window.exe")" "$(winpath "$setup_exe")" \
       2>/dev/null </dev/null) || { echo "$out"; echo "bench_launch memory failed"; exit 1; }
 echo "$out"
 setup_ws=$(field "$out" setup_peak_working_set_kb); setup_private=$(field "$out" setup_peak_private_kb)

@@ -27,7 +27,7 @@ sylv_no_32bit_reason() {
     echo "no 32-bit Wine loader at $SYLV_WINE32"
     return
   fi
-  why=$( ("$SYLV_WINE32" --version) 2>&1 | tail -1)
+  why=$( ("$SYLV_WINE32" --version) 2>&1 | tail -1 | sed -E "s/^.*: line [0-9]+: //")
   echo "${why:-$SYLV_WINE32 --version fails}"
 }
 

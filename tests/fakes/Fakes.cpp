@@ -72,6 +72,35 @@ bool FakeRegistry::IsDenied(RegRoot root, const std::string& path) const {
   return false;
 }
 
+bool FakeRegistry::EraseKey(RegRoot root, const std::string& path, bool onlyIfEmpty) {
+  const std::string p = Lower(TrimSlashes(path));
+  auto it = keys_.find({root, p});
+  if (it == keys_.end() || IsDenied(root, path)) return false;
+  auto below = [&](const std::pair<RegRoot, std::string>& k) {
+    return k.first == root && k.second.compare(0, p.size() + 1, p + "\\") == 0;
+  };
+  bool hasSubkeys = false;
+  for (const auto& [k, key] : keys_) hasSubkeys = hasSubkeys || below(k);
+  if (onlyIfEmpty && (hasSubkeys || !it->second.values.empty())) return false;
+  const std::pair<RegRoot, std::string> self{root, p};
+  for (auto i = keys_.begin(); i != keys_.end();)
+    i = (below(i->first) || i->first == self) ? keys_.erase(i) : std::next(i);
+  if (open_ && openRoot_ == root && (openPath_ == p || openPath_.compare(0, p.size() + 1, p + "\\") == 0))
+    open_ = false;
+  log.push_back(std::string("erase ") + RootName(root) + "\\" + TrimSlashes(path));
+  return true;
+}
+
+std::vector<std::string> FakeRegistry::Dump() const {
+  std::vector<std::string> lines;
+  for (const auto& [k, key] : keys_) {
+    lines.push_back(std::string(RootName(k.first)) + "\\" + k.second);
+    for (const Value& v : key.values)
+      lines.push_back("  " + v.name + " " + std::to_string(v.type) + " " + v.data);
+  }
+  return lines;
+}
+
 bool FakeRegistry::OpenKey(const std::string& path, bool create) {
   open_ = false;
   log.push_back(std::string("open ") + RootName(root_) + "\\" + TrimSlashes(path));
@@ -208,6 +237,12 @@ std::vector<std::string> FakeFiles::AllFiles() const {
   std::vector<std::string> r;
   for (const auto& [k, n] : nodes_)
     if (!n.dir) r.push_back(n.path);
+  return r;
+}
+
+std::vector<std::string> FakeFiles::AllPaths() const {
+  std::vector<std::string> r;
+  for (const auto& [k, n] : nodes_) r.push_back(n.dir ? n.path + "\\" : n.path);
   return r;
 }
 

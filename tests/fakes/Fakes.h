@@ -41,6 +41,11 @@ class FakeRegistry : public IRegistry {
   // Keys under this root and path prefix refuse to open (no rights).
   void Deny(RegRoot root, const std::string& pathPrefix) { denied_.insert({root, Lower(pathPrefix)}); }
   std::string OpenPath() const { return open_ ? openPath_ : std::string(); }
+  // Removes a key with its values and subkeys; with `onlyIfEmpty` only a key
+  // that holds neither. False when the key stays.
+  bool EraseKey(RegRoot root, const std::string& path, bool onlyIfEmpty);
+  // Every key and value, one a line, in a fixed order (for comparing states).
+  std::vector<std::string> Dump() const;
 
   void SetRoot(RegRoot root) override { root_ = root; }
   RegRoot Root() const override { return root_; }
@@ -91,6 +96,7 @@ class FakeFiles : public IFiles {
   Node* Get(const std::string& path);
   std::string Data(const std::string& path);  // "" when missing
   std::vector<std::string> AllFiles() const;  // every file's path
+  std::vector<std::string> AllPaths() const;  // every file and folder (folders end in "\\")
   bool RemoveTree(const std::string& path);   // a folder and all below it
   // Folders whose creation fails.
   std::set<std::string> failCreate;

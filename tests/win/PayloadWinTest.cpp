@@ -70,7 +70,10 @@ TEST(Payload, EveryCatalogueFileIsCarriedAsTheCatalogueSays) {
         bankBytes += bytes.size();
         break;
       case VersionSource::FileVersion:
-        EXPECT_EQ(bytes, ReadAll(BuildPath("resources/standins/" + std::string(f.entry))));
+        // The uninstaller is built in uninstall/, the other programs are stand-ins.
+        EXPECT_EQ(bytes, ReadAll(BuildPath(std::string(f.entry) == "uninstall.exe"
+                                               ? std::string("uninstall/uninstall.exe")
+                                               : "resources/standins/" + std::string(f.entry))));
         EXPECT_EQ(GetFileVersionText(real.setup, file), f.carried);
         break;
       case VersionSource::LangVer:

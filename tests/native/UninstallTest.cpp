@@ -1,0 +1,521 @@
+// The uninstaller on the fakes: a whole installation by the setup's own run,
+// then the uninstaller, with the layouts a user's machine may have.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "state/Product.h"
+#include "setup/SetupRun.h"
+#include "system/SystemFolders.h"
+#include "tests/native/SystemTestSupport.h"
+#include "uninstall/Uninstall.h"
+
+namespace {
+
+using namespace sylv;
+using fakes::FakeMachine;
+namespace un = sylv::uninstall;
+
+const std::string kDest = "C:\\Program Files\\Sylv\\";
+const std::string kProgram = kDest + "uninstall.exe";
+const std::string kCommonPrograms = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\";
+const std::string kPrograms = "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
+const std::string kCommonDesktop = "C:\\Users\\Public\\Desktop\\";
+const std::string kDesktop = "C:\\Users\\me\\Desktop\\";
+const std::string kStartup = kPrograms + "Startup\\";
+const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sylv";
+const std::string kSettings = ".DEFAULT\\Software\\Orvel\\Sylv";
+
+const std::string kEnglishTexts =
+    "\r\n[UninstWarn]\r\nRemove %1 and all its settings from the computer?\r\n\r\n"
+    "[UninstDone]\r\n%1 has been removed from the computer.\r\n";
+const std::string kRussianTexts =
+    "\r\n[UninstWarn]\r\nУдалить %1 и все его настройки с компьютера?\r\n\r\n"
+    "[UninstDone]\r\n%1 удалён с компьютера.\r\n";
+
+class FakeRemoval : public un::IRemoval {
+ public:
+  explicit FakeRemoval(FakeMachine& m) : m_(m) {}
+  bool RemoveEmptyFolder(const std::string& folder) override {
+    if (!m_.files.DirectoryExists(folder)) return false;
+    std::string pattern = folder;
+    EnsureTrailingBackslash(pattern);
+    if (!m_.files.ListDir(pattern + "*").empty()) return false;
+    return m_.files.RemoveTree(folder);
+  }
+  bool ShortcutTarget(const std::string& link, std::string& target) override {
+    const std::string data = m_.files.Data(link);
+    if (data.rfind("LINK ", 0) != 0) return false;
+    target = data.substr(5);
+    return true;
+  }
+  bool DeleteKeyTree(RegRoot root, const std::string& path) override {
+    m_.registry.EraseKey(root, path, false);
+    return m_.registry.Find(root, path) == nullptr;
+  }
+  bool DeleteKeyIfEmpty(RegRoot root, const std::string& path) override {
+    return m_.registry.EraseKey(root, path, true);
+  }
+
+ private:
+  FakeMachine& m_;
+};
+
+// Files, folders, keys and values of the fake machine.
+std::set<std::string> Picture(FakeMachine& m) {
+  std::set<std::string> all;
+  for (const std::string& p : m.files.AllPaths()) all.insert("file " + fakes::Lower(p));
+  for (const std::string& line : m.registry.Dump()) all.insert("reg " + line);
+  return all;
+}
+
+std::vector<std::string> Difference(const std::set<std::string>& a, const std::set<std::string>& b) {
+  std::vector<std::string> d;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(d));
+  return d;
+}
+
+struct Rig {
+  FakeMachine m;
+  FakeRemoval removal{m};
+  un::MutableBoxes boxes{m.boxes};
+  Platform platform{m.registry, m.files, m.resources, boxes, m.shell, m.system, m.progress, m.wizard};
+  std::unique_ptr<Setup> setup;
+  un::Whereabouts where = Where(kProgram);
+
+  explicit Rig(uint32_t lcid = 1033) {
+    m.system.lcid = lcid;
+    m.StandardMachine();
+    m.files.AddDir("C:\\Windows\\system32");
+    m.files.AddDir("C:\\Users\\me\\AppData\\Local\\Temp");
+    // Keys every Windows has.
+    m.registry.At(RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+    m.registry.At(RegRoot::Users, ".DEFAULT\\Software");
+  }
+
+  static un::Whereabouts Where(const std::string& program) {
+    un::Whereabouts w;
+    w.program = program;
+    w.folder = un::FolderOf(program);
+    w.windowsFolder = "C:\\Windows";
+    w.systemFolders = {"C:\\Windows\\system32", "C:\\Users\\me\\AppData\\Local\\Temp\\", "C:\\Users\\me",
+                       "C:\\Program Files", "C:\\Users\\Public"};
+    return w;
+  }
+
+  // An installation as the setup's own run leaves it, with a desktop
+  // shortcut; the modules carry the uninstaller's texts.
+  void Install() {
+    systemtest::AddPayload(m);
+    m.resources.Add("LNG", "ENGLISH", systemtest::EnglishModule() + kEnglishTexts);
+    m.resources.Add("LNG", "RUSSIAN", systemtest::RussianModule() + kRussianTexts);
+    m.wizard.script = [](Setup& s) {
+      s.st.WizardAccepted = true;
+      s.st.DesktopIconChecked = true;
+    };
+    Setup s(m.platform);
+    InitSetupState(s);
+    RunSetup(s);
+    ReleaseSetupState(s);
+    m.boxes.shown.clear();
+  }
+
+  un::Outcome Run() {
+    setup = std::make_unique<Setup>(platform);
+    InitSetupState(*setup);
+    const un::Outcome outcome = un::RunUninstall(*setup, removal, boxes, where);
+    ReleaseSetupState(*setup);
+    return outcome;
+  }
+};
+
+// ---------------------------------------------------------------- round trip
+
+struct RoundTripCase {
+  const char* name;
+  uint32_t lcid;
+  const char* question;
+  const char* done;
+  uint16_t languageId;
+  const char* startMenu;  // the folder the setup made
+};
+
+class UninstallRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(UninstallRoundTrip, LeavesOnlyItsOwnFileForItsCopyToRemove) {
+  const RoundTripCase& c = GetParam();
+  Rig r(c.lcid);
+  const auto before = Picture(r.m);
+  r.Install();
+  ASSERT_TRUE(r.m.files.DirectoryExists(kCommonPrograms + c.startMenu));
+  ASSERT_TRUE(r.m.files.FileExists(kCommonDesktop + c.startMenu + ".lnk"));
+  ASSERT_NE(r.m.registry.Find(RegRoot::LocalMachine, kEntry), nullptr);
+
+  EXPECT_EQ(r.Run(), un::Outcome::Removed);
+
+  // All that is left is the uninstaller's own file in its folder.
+  const auto after = Picture(r.m);
+  EXPECT_EQ(Difference(after, before),
+            (std::vector<std::string>{"file " + fakes::Lower(kDest), "file " + fakes::Lower(kProgram)}));
+  EXPECT_TRUE(Difference(before, after).empty());
+
+  ASSERT_EQ(r.m.boxes.shown.size(), 2u);
+  const BoxRequest& question = r.m.boxes.shown[0];
+  EXPECT_EQ(question.text, c.question);
+  EXPECT_EQ(question.flags, 0x00042024u);
+  EXPECT_TRUE(question.withLanguage);
+  EXPECT_EQ(question.languageId, c.languageId);
+  EXPECT_EQ(question.code, TextCode::Ansi);
+  const BoxRequest& done = r.m.boxes.shown[1];
+  EXPECT_EQ(done.text, c.done);
+  EXPECT_EQ(done.flags, 0x00042040u);
+  EXPECT_EQ(done.languageId, c.languageId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, UninstallRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"English", 1033, "Remove Sylv and all its settings from the computer?",
+                      "Sylv has been removed from the computer.", 1033, "Sylv"},
+        RoundTripCase{"Russian", 1049, "Удалить Сильв и все его настройки с компьютера?",
+                      "Сильв удалён с компьютера.", 1049, "Сильв"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Uninstall, NoRemovesNothingAndCreatesNoKey) {
+  Rig r;
+  r.Install();
+  r.m.registry.EraseKey(RegRoot::Users, ".DEFAULT\\Software\\Orvel", false);
+  const auto installed = Picture(r.m);
+  r.m.boxes.answers = {kIdNo};
+  EXPECT_EQ(r.Run(), un::Outcome::Declined);
+  EXPECT_EQ(Picture(r.m), installed);
+  EXPECT_EQ(r.m.boxes.shown.size(), 1u);
+}
+
+TEST(Uninstall, ARunningProgramIsAskedToQuitAfterTheQuestionAndBeforeAnythingGoes) {
+  Rig r;
+  r.Install();
+  r.m.system.mappingExists = true;
+  r.m.system.windowExists = true;
+  bool programThereWhileWaiting = false;
+  size_t boxesWhileWaiting = 0;
+  r.m.system.onSleep = [&](uint32_t) {
+    programThereWhileWaiting = r.m.files.FileExists(kDest + "sylv.exe");
+    boxesWhileWaiting = r.m.boxes.shown.size();
+  };
+  r.m.system.log.clear();
+  EXPECT_EQ(r.Run(), un::Outcome::Removed);
+  EXPECT_EQ(r.m.system.log,
+            (std::vector<std::string>{"probe sylv_memfile 64", "quit TSylvMainForm", "sleep 512"}));
+  EXPECT_TRUE(programThereWhileWaiting);
+  EXPECT_EQ(boxesWhileWaiting, 1u);  // the question
+  EXPECT_FALSE(r.m.files.FileExists(kDest + "sylv.exe"));
+}
+
+// ---------------------------------------------------------------- layouts
+
+struct LayoutCase {
+  const char* name;
+  std::function<void(FakeMachine&)> arrange;
+  std::vector<std::string> survivors;  // files and folders that must still be there
+  std::vector<std::string> named;      // what the final box lists as left behind
+  std::vector<std::pair<RegRoot, std::string>> keysLeft;
+  std::vector<std::pair<RegRoot, std::string>> keysGone;
+};
+
+const std::string kUserFile = kDest + "my notes.txt";
+
+std::vector<LayoutCase> Layouts() {
+  using K = std::pair<RegRoot, std::string>;
+  const K entry{RegRoot::LocalMachine, kEntry};
+  const K settings{RegRoot::Users, kSettings};
+  const K maker{RegRoot::Users, ".DEFAULT\\Software\\Orvel"};
+  return {
+      {"UserFileKeepsItsFolder", [](FakeMachine& m) { m.files.AddFile(kUserFile, "mine"); },
+       {kUserFile, kDest}, {kDest}, {}, {entry, settings, maker}},
+      {"UserModuleKeepsTheLanguageFolder",
+       [](FakeMachine& m) { m.files.AddFile(kDest + "language\\french.lng", "mine"); },
+       {kDest + "language\\french.lng"}, {kDest + "language\\", kDest}, {}, {entry}},
+      {"FileInUseStaysAndIsNamed", [](FakeMachine& m) { m.files.Get(kDest + "sylv.exe")->locked = true; },
+       {kDest + "sylv.exe"}, {kDest + "sylv.exe", kDest}, {}, {entry, settings}},
+      {"StagingCopiesGo",
+       [](FakeMachine& m) {
+         m.files.AddFile(kDest + "sylv.exe0", "staged");
+         m.files.AddFile(kDest + "language\\!codes.lng0", "staged");
+         m.files.AddFile(kDest + "uninstall.exe0", "staged");
+       },
+       {}, {}, {}, {entry}},
+      {"ShortcutsElsewhereStay",
+       [](FakeMachine& m) {
+         m.files.AddFile(kCommonDesktop + "Sylv.lnk", "LINK D:\\Other\\Sylv\\Sylv.exe");
+         m.files.AddFile(kStartup + "Sylv.lnk", "LINK D:\\Other\\Sylv\\Sylv.exe");
+         m.files.AddFile(kDesktop + "Sylv.lnk", "not a link");
+       },
+       {kCommonDesktop + "Sylv.lnk", kStartup + "Sylv.lnk", kDesktop + "Sylv.lnk"}, {}, {}, {entry}},
+      {"ShortcutsIntoTheFolderGo",
+       [](FakeMachine& m) {
+         m.files.AddFile(kStartup + "Sylv.lnk", "LINK " + kDest + "Sylv.exe");
+         m.files.AddFile(kDesktop + "Сильв.lnk", "LINK " + kDest + "sylv.exe");
+         m.files.AddFile(kDesktop + "Sylvia.lnk", "LINK " + kDest + "sylv.exe");  // not one of its names
+       },
+       {kDesktop + "Sylvia.lnk"}, {}, {}, {entry}},
+      {"EarlierStartMenuFoldersGo",
+       [](FakeMachine& m) {
+         m.files.AddFile(kPrograms + "Сильв\\Сильв.lnk", "LINK C:\\Old\\sylv.exe");
+         m.files.AddFile(kPrograms + "Sylv\\Sylv.lnk", "LINK C:\\Old\\sylv.exe");
+         m.files.AddFile(kCommonPrograms + "Сильв\\Сильв.lnk", "LINK C:\\Old\\sylv.exe");
+         m.files.AddFile(kCommonPrograms + "Sylvia\\Sylvia.lnk", "LINK C:\\Old\\sylv.exe");
+       },
+       {kCommonPrograms + "Sylvia\\Sylvia.lnk"}, {}, {}, {entry}},
+      {"EntryOfAnotherFolderStays",
+       [](FakeMachine& m) {
+         m.registry.PutString(RegRoot::LocalMachine, kEntry, "UninstallString", "D:\\Apps\\Sylv\\uninstall.exe");
+       },
+       {}, {}, {entry}, {settings}},
+      {"EntryInOtherLettersAndQuotesGoes",
+       [](FakeMachine& m) {
+         m.registry.PutString(RegRoot::LocalMachine, kEntry, "UninstallString",
+                              "\"c:\\PROGRAM FILES\\sylv\\Uninstall.exe\"");
+       },
+       {}, {}, {}, {entry}},
+      {"EntryNotTextStays",
+       [](FakeMachine& m) {
+         m.registry.Put(RegRoot::LocalMachine, kEntry, "UninstallString", kRegBinary, kProgram);
+       },
+       {}, {}, {entry}, {settings}},
+      {"MakerKeyWithAnotherProductStays",
+       [](FakeMachine& m) {
+         m.registry.PutString(RegRoot::Users, ".DEFAULT\\Software\\Orvel\\Thicket", "Volume", "3");
+       },
+       {}, {}, {{RegRoot::Users, ".DEFAULT\\Software\\Orvel\\Thicket"}}, {settings}},
+  };
+}
+
+class UninstallLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(UninstallLayout, RemovesWhatIsItsOwnAndNamesWhatStayed) {
+  const LayoutCase& c = GetParam();
+  Rig r;
+  r.Install();
+  c.arrange(r.m);
+  EXPECT_EQ(r.Run(), un::Outcome::Removed);
+
+  for (const std::string& path : c.survivors)
+    EXPECT_TRUE(r.m.files.FileExists(path) || r.m.files.DirectoryExists(path)) << path;
+  // Everything of the installation not named as a survivor is gone.
+  for (const PayloadFile& f : kPayloadCatalogue) {
+    const std::string path = kDest + f.target;
+    const bool survives = std::find(c.survivors.begin(), c.survivors.end(), path) != c.survivors.end();
+    if (!survives && path != kProgram) {
+      EXPECT_FALSE(r.m.files.FileExists(path)) << path;
+    }
+  }
+  for (const std::string& f : r.m.files.AllFiles())
+    EXPECT_EQ(f.size() > 1 && f.back() == '0' && f.find(kDest) == 0, false) << "staging copy left: " << f;
+  EXPECT_FALSE(r.m.files.DirectoryExists(kCommonPrograms + "Sylv"));
+  EXPECT_FALSE(r.m.files.FileExists(kCommonDesktop + "Sylv.lnk") &&
+               r.m.files.Data(kCommonDesktop + "Sylv.lnk").find(kDest) != std::string::npos);
+
+  ASSERT_EQ(r.m.boxes.shown.size(), 2u);
+  const BoxRequest& done = r.m.boxes.shown[1];
+  if (c.named.empty()) {
+    EXPECT_EQ(done.text, "Sylv has been removed from the computer.");
+    EXPECT_EQ(done.flags, 0x00042040u);
+  } else {
+    std::string expected = "Sylv has been removed from the computer.\r\n\r\nThese could not be removed and stay:";
+    for (const std::string& path : c.named) expected += "\r\n" + path;
+    EXPECT_EQ(done.text, expected);
+    EXPECT_EQ(done.flags, 0x00042030u);
+  }
+  for (const auto& [root, path] : c.keysLeft) EXPECT_NE(r.m.registry.Find(root, path), nullptr) << path;
+  for (const auto& [root, path] : c.keysGone) EXPECT_EQ(r.m.registry.Find(root, path), nullptr) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UninstallLayout, ::testing::ValuesIn(Layouts()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- refusals
+
+struct RefusalCase {
+  const char* name;
+  const char* program;      // where the uninstaller stands
+  bool withMainProgram;     // a sylv.exe beside it
+  un::Refusal refusal;
+  const char* text;         // a part of the box's text
+};
+
+class UninstallRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(UninstallRefusal, ABoxSaysWhyAndNothingIsRemoved) {
+  const RefusalCase& c = GetParam();
+  Rig r;
+  r.Install();
+  const std::string folder = un::FolderOf(c.program);
+  if (un::IsInside(c.program, "C:\\") && !folder.empty() && c.refusal != un::Refusal::Gone) {
+    r.m.files.AddFile(c.program, "uninstaller");
+    if (c.withMainProgram) r.m.files.AddFile(folder + "Sylv.exe", "program");
+  }
+  r.m.files.AddFile(kStartup + "Sylv.lnk", "LINK " + folder + "Sylv.exe");
+  r.where = Rig::Where(c.program);
+  const auto installed = Picture(r.m);
+
+  {
+    sylv::Setup s(r.platform);
+    InitSetupState(s);
+    s.st.ProductName = s.st.ProgNameEn = kProductName;
+    s.st.LocalProgName = kRussianProgName;
+    ASSERT_TRUE(ReadSystemFolders(s));
+    EXPECT_EQ(un::CheckWhereabouts(s, r.where), c.refusal);
+  }
+
+  EXPECT_EQ(r.Run(), un::Outcome::Refused);
+  EXPECT_EQ(Picture(r.m), installed);
+  ASSERT_EQ(r.m.boxes.shown.size(), 1u);
+  EXPECT_NE(r.m.boxes.shown[0].text.find(c.text), std::string::npos) << r.m.boxes.shown[0].text;
+  EXPECT_EQ(r.m.boxes.shown[0].flags, 0x00200010u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, UninstallRefusal,
+    ::testing::Values(
+        RefusalCase{"DriveRoot", "C:\\uninstall.exe", true, un::Refusal::DriveRoot, "root folder of a drive, C:\\."},
+        RefusalCase{"ShareRoot", "\\\\server\\share\\uninstall.exe", true, un::Refusal::DriveRoot, "root folder"},
+        RefusalCase{"WindowsFolder", "C:\\Windows\\uninstall.exe", true, un::Refusal::SystemFolder,
+                    "a folder of the system, C:\\Windows\\."},
+        RefusalCase{"BelowWindows", "C:\\Windows\\Sylv\\uninstall.exe", true, un::Refusal::SystemFolder, "system"},
+        RefusalCase{"SystemFolder", "C:\\Windows\\System32\\uninstall.exe", true, un::Refusal::SystemFolder,
+                    "system"},
+        RefusalCase{"ProgramFiles", "C:\\Program Files\\uninstall.exe", true, un::Refusal::SystemFolder, "system"},
+        RefusalCase{"AboveAProfile", "C:\\Users\\uninstall.exe", true, un::Refusal::SystemFolder, "system"},
+        RefusalCase{"Desktop", "C:\\Users\\me\\Desktop\\uninstall.exe", true, un::Refusal::SystemFolder, "system"},
+        RefusalCase{"StartMenu", "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\uninstall.exe", true,
+                    un::Refusal::SystemFolder, "system"},
+        RefusalCase{"NoMainProgram", "C:\\Apps\\Sylv\\uninstall.exe", false, un::Refusal::NoProgram,
+                    "The folder C:\\Apps\\Sylv\\ does not hold Sylv (Sylv.exe)."},
+        RefusalCase{"FolderGone", "C:\\Apps\\Gone\\uninstall.exe", false, un::Refusal::Gone,
+                    "The program's folder C:\\Apps\\Gone\\ was not found."},
+        RefusalCase{"Relative", "Sylv\\uninstall.exe", true, un::Refusal::NotFullPath, "cannot tell"},
+        RefusalCase{"DotNames", "C:\\Apps\\..\\Program Files\\Sylv\\uninstall.exe", true,
+                    un::Refusal::NotFullPath, "cannot tell"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Uninstall, AUserWithoutRightsIsRefusedAndNothingIsRemoved) {
+  Rig r;
+  r.Install();
+  r.m.registry.Deny(RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion");
+  const auto installed = Picture(r.m);
+  EXPECT_EQ(r.Run(), un::Outcome::Refused);
+  EXPECT_EQ(Picture(r.m), installed);
+  ASSERT_EQ(r.m.boxes.shown.size(), 1u);
+  EXPECT_EQ(r.m.boxes.shown[0].text, "You have no right to remove applications!");
+}
+
+// ---------------------------------------------------------------- texts
+
+TEST(Uninstall, WithoutModulesTheBuiltInRussianTextsAskAndNoLoaderBoxShows) {
+  Rig r(1049);
+  r.Install();
+  r.m.files.RemoveFile(kDest + "language\\russian.lng");
+  r.m.files.RemoveFile(kDest + "language\\english.lng");
+  r.m.boxes.answers = {kIdNo};
+  EXPECT_EQ(r.Run(), un::Outcome::Declined);
+  ASSERT_EQ(r.m.boxes.shown.size(), 1u);
+  const BoxRequest& box = r.m.boxes.shown[0];
+  EXPECT_EQ(box.text, "Удалить Сильв и все его настройки с компьютера?");
+  EXPECT_EQ(box.caption, "Сильв");
+  EXPECT_EQ(box.code, TextCode::Cp1251);
+  EXPECT_EQ(box.languageId, 0x0019);
+}
+
+TEST(Uninstall, ModulesWithoutItsTextsFallBackToTheBuiltInOnes) {
+  Rig r;
+  r.Install();
+  r.m.files.AddFile(kDest + "language\\english.lng", systemtest::EnglishModule());
+  r.m.files.AddFile(kDest + "language\\russian.lng", systemtest::RussianModule());
+  EXPECT_EQ(r.Run(), un::Outcome::Removed);
+  ASSERT_EQ(r.m.boxes.shown.size(), 2u);
+  EXPECT_EQ(r.m.boxes.shown[0].text, "Remove Sylv and all its settings from the computer?");
+  EXPECT_EQ(r.m.boxes.shown[1].text, "Sylv has been removed from the computer.");
+  EXPECT_FALSE(r.m.files.DirectoryExists(kDest + "language"));
+}
+
+// ---------------------------------------------------------------- where steps may act
+
+struct StepCase {
+  un::StepKind kind;
+  std::string path;
+  RegRoot root;
+  bool allowed;
+};
+
+TEST(UninstallPlan, EveryStepActsOnlyWhereItsKindMay) {
+  SetupState st;
+  st.ProductName = st.ProgNameEn = "Sylv";
+  st.LocalProgName = "Сильв";
+  st.ProgramsDir = kPrograms;
+  st.CommonProgramsDir = kCommonPrograms;
+  st.DesktopDir = kDesktop;
+  st.CommonDesktopDir = kCommonDesktop;
+  st.StartupDir = kStartup;
+  const un::Whereabouts where = Rig::Where(kProgram);
+  using un::StepKind;
+  const RegRoot lm = RegRoot::LocalMachine;
+  const StepCase cases[] = {
+      {StepKind::File, kDest + "sylv.exe", lm, true},
+      {StepKind::File, kDest + "language\\!codes.lng0", lm, true},
+      {StepKind::File, kDest + "..\\sylv.exe", lm, false},
+      {StepKind::File, "C:\\Program Files\\Sylvia\\sylv.exe", lm, false},
+      {StepKind::File, "sylv.exe", lm, false},
+      {StepKind::File, kDest, lm, false},
+      {StepKind::Folder, kDest, lm, true},
+      {StepKind::Folder, kDest + "language\\", lm, true},
+      {StepKind::Folder, "C:\\Program Files\\", lm, false},
+      {StepKind::StartMenuFolder, kCommonPrograms + "Sylv\\", lm, true},
+      {StepKind::StartMenuFolder, kPrograms + "Сильв\\", lm, true},
+      {StepKind::StartMenuFolder, kCommonPrograms + "Sylv\\More\\", lm, false},
+      {StepKind::StartMenuFolder, kCommonPrograms, lm, false},
+      {StepKind::StartMenuFolder, "Sylv\\", lm, false},
+      {StepKind::Shortcut, kDesktop + "Sylv.lnk", lm, true},
+      {StepKind::Shortcut, kStartup + "Sylv.lnk", lm, true},
+      {StepKind::Shortcut, kDesktop + "Sylv.exe", lm, false},
+      {StepKind::Shortcut, kDesktop + "Games\\Sylv.lnk", lm, false},
+      {StepKind::Shortcut, "Sylv.lnk", lm, false},
+      {StepKind::UninstallEntry, kEntry, lm, true},
+      {StepKind::UninstallEntry, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", lm, false},
+      {StepKind::SettingsKey, kSettings, RegRoot::Users, true},
+      {StepKind::SettingsKey, "Software\\Orvel\\Sylv", RegRoot::CurrentUser, false},
+  };
+  for (const StepCase& c : cases)
+    EXPECT_EQ(un::StepAllowed(st, where, un::Step{c.kind, c.path, c.root}), c.allowed) << c.path;
+
+  // Shell folders that could not be read: no start-menu or shortcut step is
+  // left that would act relative to the current folder.
+  SetupState bare = st;
+  bare.ProgramsDir = bare.CommonProgramsDir = bare.DesktopDir = bare.CommonDesktopDir = bare.StartupDir = "";
+  bare.StartMenuFolder = "Sylv\\";
+  bare.OldStartMenuFolders = {"Sylv\\", "Сильв\\", "Сильв\\"};
+  for (const un::Step& step : un::PlanRemoval(bare, where, {"Sylv", "Сильв"})) {
+    if (step.kind == StepKind::StartMenuFolder || step.kind == StepKind::Shortcut) {
+      EXPECT_FALSE(un::StepAllowed(bare, where, step)) << step.path;
+    }
+  }
+}
+
+TEST(UninstallPlan, TheOwnFileIsNoStepButItsStagingCopyIs) {
+  SetupState st;
+  st.ProductName = "Sylv";
+  st.LangFileList = kLangFileList;
+  const auto plan = un::PlanRemoval(st, Rig::Where(kProgram), {"Sylv"});
+  size_t files = 0;
+  for (const un::Step& s : plan) {
+    if (s.kind != un::StepKind::File) continue;
+    ++files;
+    EXPECT_NE(s.path, kProgram);
+  }
+  EXPECT_EQ(files, 2u * kPayloadFileCount - 1);
+}
+
+}  // namespace

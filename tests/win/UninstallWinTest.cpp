@@ -1,0 +1,392 @@
+// The uninstaller as a user has it: the real setup .exe installs with the
+// defaults, then the uninstaller is started from the "UninstallString" and
+// driven from outside. Each test is one scenario; CTest runs each in a fresh
+// Wine prefix (tests/win/UninstallWinTests.cmake).
+//
+// The round trip compares a picture of the prefix (every file and folder
+// under C:\, and every key and value below HKLM\Software,
+// HKU\.DEFAULT\Software and HKCU\Software) taken before the installation with
+// one taken after the removal. The uninstaller's copy in the temporary
+// folder is deleted at the next start of Windows, which the test then
+// brings about with Wine's own restart (wineboot -r).
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <set>
+
+#include "tests/win/SetupDriver.h"
+
+namespace sylv {
+namespace {
+
+using namespace wintest;
+
+// ---------------------------------------------------------------- the picture
+
+using Picture = std::set<std::string>;
+
+void PictureFiles(const std::wstring& folder, Picture& picture) {
+  WIN32_FIND_DATAW found;
+  win::UniqueFind find(::FindFirstFileW((folder + L"*").c_str(), &found));
+  if (!find) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring path = folder + name;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      picture.insert("file " + Utf8(path) + "\\");
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) PictureFiles(path + L"\\", picture);
+    } else {
+      picture.insert("file " + Utf8(path));
+    }
+  } while (::FindNextFileW(find.get(), &found));
+}
+
+std::string Hex(const BYTE* data, DWORD size) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  for (DWORD i = 0; i < size; ++i) {
+    text += digits[data[i] >> 4];
+    text += digits[data[i] & 15];
+  }
+  return text;
+}
+
+void PictureKey(HKEY root, const std::string& rootName, const std::wstring& path, Picture& picture) {
+  win::UniqueKey key;
+  if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return;
+  const std::string name = "reg " + rootName + "\\" + Utf8(path);
+  picture.insert(name);
+  std::vector<BYTE> data(1 << 16);
+  for (DWORD i = 0;; ++i) {
+    wchar_t valueName[16384];
+    DWORD nameLength = 16384, type = 0, size = static_cast<DWORD>(data.size());
+    const LONG r = ::RegEnumValueW(key.get(), i, valueName, &nameLength, nullptr, &type, data.data(), &size);
+    if (r == ERROR_MORE_DATA) continue;  // larger than any value of ours
+    if (r != ERROR_SUCCESS) break;       // the end, or a key Wine lists no values of (Perflib)
+    picture.insert(name + " | " + Utf8(valueName) + " " + std::to_string(type) + " " + Hex(data.data(), size));
+  }
+  std::vector<std::wstring> subkeys;
+  for (DWORD i = 0;; ++i) {
+    wchar_t subkey[256];
+    DWORD length = 256;
+    if (::RegEnumKeyExW(key.get(), i, subkey, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    subkeys.emplace_back(subkey);
+  }
+  for (const std::wstring& subkey : subkeys) PictureKey(root, rootName, path + L"\\" + subkey, picture);
+}
+
+Picture TakePicture() {
+  Picture picture;
+  PictureFiles(L"C:\\", picture);
+  PictureKey(HKEY_LOCAL_MACHINE, "HKLM", L"Software", picture);
+  PictureKey(HKEY_USERS, "HKU", L".DEFAULT\\Software", picture);
+  PictureKey(HKEY_CURRENT_USER, "HKCU", L"Software", picture);
+  return picture;
+}
+
+// What Wine itself changes while programs with windows run, whatever they do:
+// its volatile store of system parameters (the mouse settings), created when
+// the first window program of a session starts.
+bool WinesOwn(const std::string& line) {
+  return line.rfind("reg HKCU\\Software\\Wine\\Temporary System Parameters", 0) == 0;
+}
+
+std::vector<std::string> Minus(const Picture& a, const Picture& b) {
+  std::vector<std::string> d;
+  for (const std::string& line : a)
+    if (!b.count(line) && !WinesOwn(line)) d.push_back(line);
+  return d;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "  " + line + "\n";
+  return text;
+}
+
+// ---------------------------------------------------------------- driving
+
+const std::string kQuestionEn = "Remove Sylv and all its settings from the computer?";
+const std::string kDoneEn = "Sylv has been removed from the computer.";
+const std::string kQuestionRu = u8"Удалить Сильв и все его настройки с компьютера?";
+const std::string kDoneRu = u8"Сильв удалён с компьютера.";
+const std::string kStayEn = "These could not be removed and stay:";
+
+bool RussianUser() { return ::GetUserDefaultLCID() == 1049; }
+
+std::string Dest() { return ShellFolder(CSIDL_PROGRAM_FILES) + "Sylv\\"; }
+
+// Installs with the defaults, without starting the program.
+void Install() {
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start(std::string(), false));
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+  setup.AcceptAgreement();
+  if (setup.Checked("RunCheckBox")) setup.Click("RunCheckBox");
+  setup.PostClick("NextBitBtn");
+  ShownBox report;
+  ASSERT_TRUE(setup.WaitBox(report));
+  setup.Answer(report, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+}
+
+std::string UninstallString() {
+  std::map<std::string, RegValue> values;
+  if (!ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, values)) return std::string();
+  return values["UninstallString"].text;
+}
+
+// The copies of the uninstaller running from the temporary folder.
+std::vector<DWORD> FinisherProcesses() {
+  std::vector<DWORD> found;
+  win::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return found;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry))
+    if (::wcsncmp(entry.szExeFile, L"sylv-uninstall-", 15) == 0) found.push_back(entry.th32ProcessID);
+  return found;
+}
+
+// The uninstaller started as the list of installed programs starts it.
+class Uninstaller {
+ public:
+  explicit Uninstaller(const std::string& command = UninstallString(), const std::string& folder = Dest()) {
+    started_ = process_.Start(command, folder);
+  }
+  ~Uninstaller() {
+    if (process_.Running()) process_.Kill();
+  }
+  bool Started() const { return started_; }
+  // Its next message box; caption and text as the screen shows them (UTF-8).
+  bool NextBox(Box& box) {
+    if (!WaitForBox(process_.Id(), 30000, box)) return false;
+    box.caption = ShownText(box.window);
+    box.text = ShownText(::GetDlgItem(box.window, 0xFFFF));
+    return true;
+  }
+  void Answer(const Box& box, int id) {
+    PressButton(box.window, id);
+    WaitFor([&] { return !::IsWindow(box.window); }, 20000);
+  }
+  // Waits for its end and for its copy's.
+  bool Ended() {
+    return process_.Wait(30000) && WaitFor([] { return FinisherProcesses().empty(); }, 30000);
+  }
+
+ private:
+  Process process_;
+  bool started_ = false;
+};
+
+// Answers the question with `answer`; with Yes, answers the final box and
+// gives its text.
+std::string RunUninstaller(Uninstaller& uninstaller, int answer) {
+  Box question;
+  if (!uninstaller.NextBox(question)) {
+    ADD_FAILURE() << "no question";
+    return std::string();
+  }
+  EXPECT_EQ(question.caption, "Sylv");
+  EXPECT_EQ(question.text, RussianUser() ? kQuestionRu : kQuestionEn);
+  EXPECT_TRUE(::GetDlgItem(question.window, IDYES) && ::GetDlgItem(question.window, IDNO));
+  uninstaller.Answer(question, answer);
+  if (answer != IDYES) return std::string();
+  Box done;
+  if (!uninstaller.NextBox(done)) {
+    ADD_FAILURE() << "no final box";
+    return std::string();
+  }
+  EXPECT_EQ(done.caption, "Sylv");
+  uninstaller.Answer(done, IDOK);
+  return done.text;
+}
+
+std::vector<std::wstring> PendingDeletions() {
+  std::vector<std::wstring> files;
+  win::UniqueKey key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
+                      key.put()) != ERROR_SUCCESS)
+    return files;
+  std::vector<wchar_t> data(1 << 16);
+  DWORD type = 0, size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+  if (::RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, &type,
+                         reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+    return files;
+  // Pairs of texts: the file, then its new name (empty: delete).
+  const size_t count = size / sizeof(wchar_t);
+  std::vector<std::wstring> texts;
+  for (size_t i = 0; i < count;) {
+    std::wstring text(&data[i]);
+    i += text.size() + 1;
+    texts.push_back(text);
+  }
+  for (size_t i = 0; i + 1 < texts.size(); i += 2)
+    if (texts[i + 1].empty() && !texts[i].empty()) files.push_back(texts[i]);
+  return files;
+}
+
+// Windows' start, as Wine has it: pending deletions are carried out.
+void RestartWindows() {
+  Process wineboot;
+  ASSERT_TRUE(wineboot.Start("wineboot.exe -r"));
+  ASSERT_TRUE(wineboot.Wait(60000));
+}
+
+// ---------------------------------------------------------------- scenarios
+
+// Install, remove, and nothing of the product is left.
+TEST(Uninstall, RoundTripLeavesNothing) {
+  ASSERT_TRUE(MakeFolders(kStartFolder));  // where the user keeps the setup
+  const Picture before = TakePicture();
+  Install();
+  const std::string dest = Dest();
+  ASSERT_TRUE(PathExists(dest + "Sylv.exe"));
+  ASSERT_EQ(UninstallString(), dest + "uninstall.exe");
+  ASSERT_FALSE(Minus(TakePicture(), before).empty());
+
+  Uninstaller uninstaller;
+  ASSERT_TRUE(uninstaller.Started());
+  EXPECT_EQ(RunUninstaller(uninstaller, IDYES), RussianUser() ? kDoneRu : kDoneEn);
+  ASSERT_TRUE(uninstaller.Ended());
+  EXPECT_FALSE(PathExists(dest));
+
+  // Left until Windows starts again: the copy in the temporary folder, which
+  // the system has been asked to delete then.
+  const Picture after = TakePicture();
+  const std::vector<std::string> left = Minus(after, before);
+  ASSERT_EQ(left.size(), 1u) << Lines(left);
+  EXPECT_NE(left[0].find("\\sylv-uninstall-"), std::string::npos) << left[0];
+  const std::string copy = left[0].substr(5);
+  bool pending = false;
+  for (const std::wstring& file : PendingDeletions()) pending = pending || Utf8(file) == "\\??\\" + copy;
+  EXPECT_TRUE(pending) << copy;
+  EXPECT_EQ(Lines(Minus(before, after)), "");
+
+  RestartWindows();
+  const Picture restarted = TakePicture();
+  EXPECT_EQ(Lines(Minus(restarted, before)), "");
+  EXPECT_EQ(Lines(Minus(before, restarted)), "");
+}
+
+// No removes nothing and leaves no copy behind.
+TEST(Uninstall, NoRemovesNothing) {
+  Install();
+  const Picture installed = TakePicture();
+  Uninstaller uninstaller;
+  ASSERT_TRUE(uninstaller.Started());
+  RunUninstaller(uninstaller, IDNO);
+  ASSERT_TRUE(uninstaller.Ended());
+  const Picture after = TakePicture();
+  EXPECT_EQ(Lines(Minus(after, installed)), "");
+  EXPECT_EQ(Lines(Minus(installed, after)), "");
+}
+
+// A file of the user's own in the product folder stays, with the folder;
+// the final box says so. The settings key goes with its subkeys.
+TEST(Uninstall, UsersFileSurvivesWithItsFolder) {
+  Install();
+  const std::string dest = Dest();
+  ASSERT_TRUE(WriteBytes(dest + "my notes.txt", "mine"));
+  // Settings the program keeps in a key of its own below the settings key.
+  SetText(HKEY_USERS, std::string(kDefaultSettings) + "\\Scenes\\Forest", "Last", "brook");
+  Uninstaller uninstaller;
+  EXPECT_EQ(RunUninstaller(uninstaller, IDYES), kDoneEn + "\r\n\r\n" + kStayEn + "\r\n" + dest);
+  ASSERT_TRUE(uninstaller.Ended());
+  EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"my notes.txt"});
+  EXPECT_EQ(ReadBytes(dest + "my notes.txt"), "mine");
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+  EXPECT_FALSE(KeyExists(HKEY_USERS, kDefaultSettings));
+  EXPECT_FALSE(PathExists(ShellFolder(CSIDL_COMMON_PROGRAMS) + "Sylv"));
+  EXPECT_FALSE(PathExists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + "Sylv.lnk"));
+}
+
+// The installed program is running: it is asked to quit and its file goes.
+TEST(Uninstall, RunningProgramIsAskedToQuit) {
+  Install();
+  const std::string dest = Dest();
+  Process program;
+  ASSERT_TRUE(program.Start("\"" + dest + "sylv.exe\"", dest));
+  ASSERT_NE(WaitForTopWindow("TSylvMainForm", program.Id(), 20000), nullptr);
+  Uninstaller uninstaller;
+  EXPECT_EQ(RunUninstaller(uninstaller, IDYES), kDoneEn);
+  ASSERT_TRUE(program.Wait(20000));
+  EXPECT_EQ(program.ExitCode(), 0u);  // the quit message, not a kill
+  ASSERT_TRUE(uninstaller.Ended());
+  EXPECT_FALSE(PathExists(dest));
+}
+
+// A file in use stays and is named; everything else goes.
+TEST(Uninstall, LockedFileStaysAndIsNamed) {
+  Install();
+  const std::string dest = Dest();
+  const std::string bank = dest + "syac.3bs";
+  win::UniqueFile held(::CreateFileW(Wide(bank).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(held);
+  Uninstaller uninstaller;
+  EXPECT_EQ(RunUninstaller(uninstaller, IDYES), kDoneEn + "\r\n\r\n" + kStayEn + "\r\n" + bank + "\r\n" + dest);
+  ASSERT_TRUE(uninstaller.Ended());
+  EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"syac.3bs"});
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+}
+
+// An entry that names another uninstaller (a newer installation elsewhere)
+// stays; the files here go.
+TEST(Uninstall, ForeignEntryStays) {
+  Install();
+  const std::string dest = Dest();
+  const std::string elsewhere = "D:\\Apps\\Sylv\\uninstall.exe";
+  SetText(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", elsewhere);
+  Uninstaller uninstaller(dest + "uninstall.exe");
+  EXPECT_EQ(RunUninstaller(uninstaller, IDYES), kDoneEn);
+  ASSERT_TRUE(uninstaller.Ended());
+  EXPECT_FALSE(PathExists(dest));
+  std::map<std::string, RegValue> values;
+  ASSERT_TRUE(ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, values));
+  EXPECT_EQ(values["UninstallString"].text, elsewhere);
+  EXPECT_EQ(values.size(), 7u);
+}
+
+// Copied to a drive's root or into the Windows folder, with a main program
+// beside it, the uninstaller refuses and removes nothing.
+TEST(Uninstall, CopiesInTheDriveRootAndTheWindowsFolderRefuse) {
+  Install();
+  const std::string dest = Dest();
+  const std::string uninstaller = ReadBytes(dest + "uninstall.exe");
+  const std::string program = ReadBytes(dest + "sylv.exe");
+  ASSERT_FALSE(uninstaller.empty());
+  struct Place {
+    std::string folder, text;
+  };
+  const Place places[] = {
+      {"C:\\", "The uninstaller is in the root folder of a drive, C:\\.\r\nNothing has been removed."},
+      {ShellFolder(CSIDL_WINDOWS),
+       "The uninstaller is in a folder of the system, " + ShellFolder(CSIDL_WINDOWS) + ".\r\nNothing has been removed."},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.folder);
+    ASSERT_TRUE(WriteBytes(place.folder + "uninstall.exe", uninstaller));
+    ASSERT_TRUE(WriteBytes(place.folder + "Sylv.exe", program));
+    const Picture before = TakePicture();
+    Uninstaller copy("\"" + place.folder + "uninstall.exe\"", place.folder);
+    ASSERT_TRUE(copy.Started());
+    Box box;
+    ASSERT_TRUE(copy.NextBox(box));
+    EXPECT_EQ(box.text, place.text);
+    copy.Answer(box, IDOK);
+    ASSERT_TRUE(copy.Ended());
+    const Picture after = TakePicture();
+    EXPECT_EQ(Lines(Minus(after, before)), "");
+    EXPECT_EQ(Lines(Minus(before, after)), "");
+    ::DeleteFileW(Wide(place.folder + "uninstall.exe").c_str());
+    ::DeleteFileW(Wide(place.folder + "Sylv.exe").c_str());
+  }
+}
+
+}  // namespace
+}  // namespace sylv

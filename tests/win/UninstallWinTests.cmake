@@ -1,0 +1,24 @@
+# The uninstaller as a user has it, driven from outside after a real
+# installation: one test executable, one CTest entry per scenario, each in a
+# fresh prefix (included from tests/win/CMakeLists.txt).
+set(un uninstall_round_trip_en_wintest)
+sylv_wine_test(${un} SOURCES UninstallWinTest.cpp SetupDriver.cpp
+               ARGS --gtest_filter=Uninstall.RoundTripLeavesNothing
+               DEPENDS sylvsetup)
+
+# name|scenario|locale
+set(uninstall_scenarios
+  "round_trip_ru|RoundTripLeavesNothing|ru_RU.UTF-8"
+  "no|NoRemovesNothing|C"
+  "users_file|UsersFileSurvivesWithItsFolder|C"
+  "running_program|RunningProgramIsAskedToQuit|C"
+  "locked_file|LockedFileStaysAndIsNamed|C"
+  "foreign_entry|ForeignEntryStays|C"
+  "refusals|CopiesInTheDriveRootAndTheWindowsFolderRefuse|C")
+foreach(s IN LISTS uninstall_scenarios)
+  string(REPLACE "|" ";" fields "${s}")
+  list(GET fields 0 name)
+  list(GET fields 1 scenario)
+  list(GET fields 2 locale)
+  sylv_wine_test(uninstall_${name}_wintest EXE ${un} ARGS --gtest_filter=Uninstall.${scenario} LOCALE ${locale})
+endforeach()

@@ -1,0 +1,125 @@
+// The uninstaller: where it stands, what it may remove, and one run of it.
+//
+// The uninstaller lives in the product folder. It removes what the setup put
+// on the machine: the files of both install lists (and their staging copies)
+// in its folder and in "language\", those folders when they are empty, the
+// start-menu folders, the desktop and autostart shortcuts that point into its
+// folder, the uninstall entry when it names this very uninstaller, and the
+// product settings key. Nothing else: every path is checked against the
+// folders it may lie in before anything is done to it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "state/SetupState.h"
+
+namespace sylv::uninstall {
+
+// What the uninstaller needs of the system beyond the setup's platform.
+class IRemoval {
+ public:
+  virtual ~IRemoval() = default;
+  // Removes a folder only when it is empty.
+  virtual bool RemoveEmptyFolder(const std::string& folder) = 0;
+  // The path a shell link points to; false when the link cannot be read.
+  virtual bool ShortcutTarget(const std::string& link, std::string& target) = 0;
+  // Deletes a key with all its values and subkeys; true when it is gone.
+  virtual bool DeleteKeyTree(RegRoot root, const std::string& path) = 0;
+  // Deletes a key only when it holds neither values nor subkeys.
+  virtual bool DeleteKeyIfEmpty(RegRoot root, const std::string& path) = 0;
+};
+
+// Message boxes that can be muted: the language loader's boxes are not shown
+// while the uninstaller tries the modules (it has texts of its own to fall
+// back on).
+class MutableBoxes : public IMessageBoxes {
+ public:
+  explicit MutableBoxes(IMessageBoxes& real) : real_(real) {}
+  int Show(const BoxRequest& box) override { return muted ? 0 : real_.Show(box); }
+  bool muted = false;
+
+ private:
+  IMessageBoxes& real_;
+};
+
+// Where the uninstaller stands.
+struct Whereabouts {
+  std::string program;  // this uninstaller's own file, full path
+  std::string folder;   // its folder, ending with "\"
+  // Folders of the system that are never a product folder nor lie inside
+  // one: the Windows and system folders, the shell's folders, the temporary
+  // folder (each with or without a trailing "\").
+  std::vector<std::string> systemFolders;
+  // The Windows folder: nothing in it or below it is a product folder.
+  std::string windowsFolder;
+};
+
+// The folder of a full file path, with its trailing "\"; empty when the path
+// has no folder part.
+std::string FolderOf(const std::string& path);
+
+// Paths compared as the file system does for the letters A-Z.
+bool SamePath(const std::string& a, const std::string& b);
+// True when `path` is `folder` itself or lies below it. Both must be full
+// paths; a path with "." or ".." among its names is never inside.
+bool IsInside(const std::string& path, const std::string& folder);
+// "C:\", "C:" and "\\server\share\": the root of a drive or share.
+bool IsDriveRoot(const std::string& folder);
+
+enum class Refusal {
+  None,
+  NotFullPath,   // the uninstaller's own path is no full path
+  Gone,          // its folder cannot be found
+  DriveRoot,     // it stands in the root of a drive
+  SystemFolder,  // in the Windows or a system or shell folder, or above one
+  NoProgram,     // the folder does not hold the main program
+};
+
+// Whether the uninstaller may act in its folder. Needs the machine's folders
+// (ReadSystemFolders) in `setup`.
+Refusal CheckWhereabouts(Setup& setup, const Whereabouts& where);
+
+enum class StepKind {
+  File,             // a file of the install lists or its staging copy
+  Folder,           // the language folder, the product folder: only when empty
+  StartMenuFolder,  // removed with what it holds
+  Shortcut,         // removed only when it points into the product folder
+  UninstallEntry,   // removed only when its "UninstallString" names this uninstaller
+  SettingsKey,      // the product settings key, then the maker's key when empty
+};
+
+struct Step {
+  StepKind kind;
+  std::string path;  // file or folder; registry key path under `root`
+  RegRoot root = RegRoot::LocalMachine;
+};
+
+// Everything the uninstaller would remove, in order. Needs the machine's
+// folders and the product identity in `setup.st`. `programNames` are the
+// names the program's shortcuts may bear (the module's and the built-in ones).
+std::vector<Step> PlanRemoval(const SetupState& st, const Whereabouts& where,
+                              const std::vector<std::string>& programNames);
+
+// Whether a step's path lies where its kind may act.
+bool StepAllowed(const SetupState& st, const Whereabouts& where, const Step& step);
+
+// Carries out the allowed steps; answers what stayed (files in use, folders
+// that hold other files, entries that could not be removed). The uninstaller's
+// own file and the folder only it still holds are not counted: they go when
+// it has ended.
+std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereabouts& where,
+                                  const std::vector<Step>& plan);
+
+enum class Outcome {
+  Refused,   // a box said why; nothing was removed
+  Declined,  // the user answered No; nothing was removed
+  Removed,   // the steps were carried out and the final box shown
+};
+
+// One run: identity, machine folders, checks, the question, the running
+// program, the removal and the final box. `boxes` must be the platform's
+// message boxes of `setup`.
+Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const Whereabouts& where);
+
+}  // namespace sylv::uninstall

@@ -1,0 +1,102 @@
+#include "uninstall/win32/Win32Removal.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <wrl/client.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/Handles.h"
+#include "platform/win32/Wide.h"
+
+namespace sylv::win {
+
+namespace {
+
+// The shell link object; named here so that the program needs no GUID library.
+constexpr CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+HKEY RootKey(RegRoot root) {
+  switch (root) {
+    case RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
+    case RegRoot::Users: return HKEY_USERS;
+    case RegRoot::CurrentUser: break;
+  }
+  return HKEY_CURRENT_USER;
+}
+
+// Deletes the subkeys of a key, deepest first (RegDeleteKey takes only a key
+// without subkeys; RegDeleteTree is missing before Windows Vista).
+void DeleteSubkeys(HKEY root, const std::string& path, int depth) {
+  if (depth > 32) return;
+  std::vector<std::string> names;
+  {
+    UniqueKey key;
+    if (::RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+      DWORD length = sizeof name;
+      if (::RegEnumKeyExA(key.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      names.emplace_back(name, length);
+    }
+  }
+  for (const std::string& name : names) {
+    const std::string subkey = path + "\\" + name;
+    DeleteSubkeys(root, subkey, depth + 1);
+    ::RegDeleteKeyA(root, subkey.c_str());
+  }
+}
+
+bool KeyGone(HKEY root, const std::string& path) {
+  UniqueKey key;
+  return ::RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.put()) == ERROR_FILE_NOT_FOUND;
+}
+
+}  // namespace
+
+bool Win32Removal::RemoveEmptyFolder(const std::string& folder) {
+  return ::RemoveDirectoryA(folder.c_str()) != 0;
+}
+
+bool Win32Removal::ShortcutTarget(const std::string& link, std::string& target) {
+  using Microsoft::WRL::ComPtr;
+  ComPtr<IShellLinkA> shellLink;
+  if (FAILED(::CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
+                                reinterpret_cast<void**>(shellLink.GetAddressOf()))))
+    return false;
+  ComPtr<IPersistFile> file;
+  if (FAILED(shellLink.As(&file)) || FAILED(file->Load(Wide(link, CP_ACP).c_str(), STGM_READ)))
+    return false;
+  char path[MAX_PATH * 2] = {};
+  // The path as stored: no search for a moved target, no expansion.
+  if (FAILED(shellLink->GetPath(path, sizeof path, nullptr, SLGP_RAWPATH))) return false;
+  target = path;
+  return !target.empty();
+}
+
+bool Win32Removal::DeleteKeyTree(RegRoot root, const std::string& path) {
+  if (path.empty()) return false;
+  HKEY base = RootKey(root);
+  DeleteSubkeys(base, path, 0);
+  ::RegDeleteKeyA(base, path.c_str());
+  return KeyGone(base, path);
+}
+
+bool Win32Removal::DeleteKeyIfEmpty(RegRoot root, const std::string& path) {
+  if (path.empty()) return false;
+  HKEY base = RootKey(root);
+  {
+    UniqueKey key;
+    if (::RegOpenKeyExA(base, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
+    DWORD subkeys = 0, values = 0;
+    if (::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                           nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
+        subkeys != 0 || values != 0)
+      return false;
+  }
+  return ::RegDeleteKeyA(base, path.c_str()) == ERROR_SUCCESS;
+}
+
+}  // namespace sylv::win

@@ -1,0 +1,16 @@
+// The uninstaller's removals on the real system.
+#pragma once
+
+#include "uninstall/Uninstall.h"
+
+namespace sylv::win {
+
+class Win32Removal : public uninstall::IRemoval {
+ public:
+  bool RemoveEmptyFolder(const std::string& folder) override;
+  bool ShortcutTarget(const std::string& link, std::string& target) override;
+  bool DeleteKeyTree(RegRoot root, const std::string& path) override;
+  bool DeleteKeyIfEmpty(RegRoot root, const std::string& path) override;
+};
+
+}  // namespace sylv::win
