@@ -15,14 +15,14 @@ bool FolderSwitchAt(std::string_view line, size_t at) {
 
 class Parser {
  public:
-  explicit Parser(std::string_view line) : line_(line) {}
+  Parser(std::string_view line, bool uninstaller) : line_(line), uninstaller_(uninstaller) {}
 
   ParsedCommandLine Run() {
     size_t at = 0;
     for (;;) {
       while (at < line_.size() && IsBlank(line_[at])) ++at;
       if (at == line_.size()) break;
-      if (FolderSwitchAt(line_, at)) {
+      if (!uninstaller_ && FolderSwitchAt(line_, at)) {
         Folder(line_.substr(at));
         break;
       }
@@ -69,7 +69,9 @@ class Parser {
     const bool hasValue = equals != std::string::npos;
     const std::string value = hasValue ? token.substr(equals + 1) : std::string();
     SetupSwitches& s = result_.switches;
-    if (name == "/s") {
+    if (uninstaller_ && name != "/s" && name != "/log") {
+      Fault(SwitchError::Unknown, written);
+    } else if (name == "/s") {
       // Known silent even where the switch is faulty: no box is shown then.
       if (hasValue) {
         s.silent = true;
@@ -108,15 +110,20 @@ class Parser {
   }
 
   std::string_view line_;
+  bool uninstaller_;
   ParsedCommandLine result_;
   bool silentSeen_ = false, noDesktopSeen_ = false, logSeen_ = false;
 };
 
 }  // namespace
 
-ParsedCommandLine ParseSetupCommandLine(std::string_view arguments) { return Parser(arguments).Run(); }
+ParsedCommandLine ParseSetupCommandLine(std::string_view arguments) { return Parser(arguments, false).Run(); }
 
-std::string UsageText(const ParsedCommandLine& parsed, bool russian) {
+ParsedCommandLine ParseUninstallCommandLine(std::string_view arguments) { return Parser(arguments, true).Run(); }
+
+namespace {
+
+std::string FaultText(const ParsedCommandLine& parsed, bool russian) {
   const std::string& t = parsed.token;
   std::string fault;
   switch (parsed.error) {
@@ -144,7 +151,19 @@ std::string UsageText(const ParsedCommandLine& parsed, bool russian) {
       fault = russian ? "Не удаётся открыть файл журнала: " + t : "Can't open the log file: " + t;
       break;
   }
-  const std::string list =
+  return fault;
+}
+
+std::string WithFault(const ParsedCommandLine& parsed, bool russian, const std::string& list) {
+  const std::string fault = FaultText(parsed, russian);
+  return fault.empty() ? list : fault + "\r\n\r\n" + list;
+}
+
+}  // namespace
+
+std::string UsageText(const ParsedCommandLine& parsed, bool russian) {
+  return WithFault(
+      parsed, russian,
       russian ? "Ключи (регистр букв не важен):\r\n"
                 "/S - установка без вопросов, без мастера и окон; администратор принимает "
                 "лицензионное соглашение за пользователей\r\n"
@@ -156,8 +175,17 @@ std::string UsageText(const ParsedCommandLine& parsed, bool russian) {
                 "accepts the licence agreement for the users\r\n"
                 "/NODESKTOP - no shortcut on the desktop\r\n"
                 "/LOG=file - write the course of the installation to the file\r\n"
-                "/D=folder - install into this folder; last on the line, without quotes";
-  return fault.empty() ? list : fault + "\r\n\r\n" + list;
+                "/D=folder - install into this folder; last on the line, without quotes");
+}
+
+std::string UninstallUsageText(const ParsedCommandLine& parsed, bool russian) {
+  return WithFault(parsed, russian,
+                   russian ? "Ключи (регистр букв не важен):\r\n"
+                             "/S - удаление без вопросов и окон\r\n"
+                             "/LOG=файл - записать ход удаления в файл"
+                           : "Switches (letter case does not matter):\r\n"
+                             "/S - remove without questions or windows\r\n"
+                             "/LOG=file - write the course of the removal to the file");
 }
 
 }  // namespace sylv

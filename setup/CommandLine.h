@@ -47,4 +47,9 @@ ParsedCommandLine ParseSetupCommandLine(std::string_view arguments);
 // page 1251), with what was wrong in front of it.
 std::string UsageText(const ParsedCommandLine& parsed, bool russian);
 
+// The uninstaller's command line: /S (remove without asking, no box) and
+// /LOG=<file>; every other switch is unknown to it.
+ParsedCommandLine ParseUninstallCommandLine(std::string_view arguments);
+std::string UninstallUsageText(const ParsedCommandLine& parsed, bool russian);
+
 }  // namespace sylv

@@ -347,6 +347,17 @@ bool StepAllowed(const SetupState& st, const Whereabouts& where, const Step& ste
   return false;
 }
 
+namespace {
+
+// The end of a run: its exit code noted and logged.
+Outcome Finish(Setup& setup, Outcome outcome, int code) {
+  setup.st.Result = code;
+  setup.log.Write("result", std::to_string(code) + " (" + ExitCodeMeaning(code) + ")");
+  return outcome;
+}
+
+}  // namespace
+
 std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereabouts& where,
                                   const std::vector<Step>& plan) {
   IFiles& files = setup.os.files;
@@ -355,12 +366,21 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
   std::vector<std::string> stayed;
   for (const Step& step : plan) {
     if (!StepAllowed(setup.st, where, step)) continue;
+    const size_t stayedBefore = stayed.size();
+    bool removed = false;
+    uint32_t error = 0;
     switch (step.kind) {
       case StepKind::File:
-        if (files.FileExists(step.path) && !files.RemoveFile(step.path)) stayed.push_back(step.path);
+        if (!files.FileExists(step.path)) break;
+        removed = files.RemoveFile(step.path);
+        if (!removed) {
+          error = files.LastError();
+          stayed.push_back(step.path);
+        }
         break;
       case StepKind::Folder: {
-        if (!files.DirectoryExists(step.path) || removal.RemoveEmptyFolder(step.path)) break;
+        if (!files.DirectoryExists(step.path)) break;
+        if ((removed = removal.RemoveEmptyFolder(step.path))) break;
         // The uninstaller's own file goes when it has ended.
         const std::vector<std::string> rest = FolderContents(files, step.path);
         const bool onlySelf = SamePath(WithBackslash(step.path), where.folder) && rest.size() == 1 &&
@@ -371,30 +391,41 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
       case StepKind::StartMenuFolder:
         if (!files.DirectoryExists(step.path)) break;
         DeleteFolderTree(setup, step.path);
-        if (files.DirectoryExists(step.path)) stayed.push_back(step.path);
+        if (files.DirectoryExists(step.path))
+          stayed.push_back(step.path);
+        else
+          removed = true;
         break;
       case StepKind::Shortcut: {
         std::string target;
         if (!files.FileExists(step.path) || !removal.ShortcutTarget(step.path, target) ||
             !IsInside(target, where.folder))
           break;
-        if (!files.RemoveFile(step.path)) stayed.push_back(step.path);
+        if (!(removed = files.RemoveFile(step.path))) stayed.push_back(step.path);
         break;
       }
       case StepKind::UninstallEntry:
         if (!EntryNamesThisUninstaller(setup, step.path, where.program)) break;
-        if (!removal.DeleteKeyTree(step.root, step.path)) stayed.push_back(RootName(step.root) + step.path);
+        if (!(removed = removal.DeleteKeyTree(step.root, step.path)))
+          stayed.push_back(RootName(step.root) + step.path);
         break;
       case StepKind::SettingsKey: {
         reg.CloseKey();
         reg.SetRoot(step.root);
-        if (reg.KeyExists(step.path) && !removal.DeleteKeyTree(step.root, step.path))
+        const bool existed = reg.KeyExists(step.path);
+        if (existed && !removal.DeleteKeyTree(step.root, step.path)) {
           stayed.push_back(RootName(step.root) + step.path);
-        else
+        } else {
+          removed = existed;
           removal.DeleteKeyIfEmpty(step.root, MakerKeyPath(setup.st));
+        }
         break;
       }
     }
+    if (stayed.size() > stayedBefore)
+      setup.log.Write("failed", stayed.back() + (error ? " (system error " + std::to_string(error) + ")" : " (stays)"));
+    else if (removed)
+      setup.log.Write("removed", step.path);
   }
   return stayed;
 }
@@ -402,26 +433,31 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
 Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const Whereabouts& where) {
   SetupState& st = setup.st;
   FillProductIdentity(st);
-  if (!ReadSystemFolders(setup)) return Outcome::Refused;
+  setup.log.Write("uninstall", st.ProgNameEn + " from " + where.folder + (st.Silent ? ", unattended (/S)" : ""));
+  if (!ReadSystemFolders(setup)) return Finish(setup, Outcome::Refused, kExitSystemUnreadable);
   st.DestFolder = where.folder;
   if (!st.HasInstallRights) {
     ShowErrorBox(setup, "You have no right to remove applications!", "У Вас нет права удалять программы!");
-    return Outcome::Refused;
+    return Finish(setup, Outcome::Refused, kExitNoRights);
   }
   const Refusal refusal = CheckWhereabouts(setup, where);
   if (refusal != Refusal::None) {
     ShowRefusal(setup, refusal, where);
-    return Outcome::Refused;
+    return Finish(setup, Outcome::Refused, kExitFolderRefused);
   }
 
   const bool loaded = LoadModulesQuietly(setup, removal, boxes);
   const Texts texts = TakeTexts(setup, loaded);
-  if (setup.os.boxes.Show(TextBox(setup, texts, texts.question, kQuestionFlags)) != kIdYes)
-    return Outcome::Declined;
+  // /S: the administrator has asked for the removal; no one is asked again.
+  if (st.Silent)
+    setup.log.Write("step", "removal asked for by the administrator (/S)");
+  else if (setup.os.boxes.Show(TextBox(setup, texts, texts.question, kQuestionFlags)) != kIdYes)
+    return Finish(setup, Outcome::Declined, kExitCancelled);
 
   if (InstalledProgramRunning(setup)) {
     setup.os.system.PostQuitToWindow(kMainWindowClass);
     setup.os.system.Sleep(kQuitWaitMs);
+    setup.log.Write("step", "the running program was asked to quit");
   }
 
   CloseCurrentModule(setup);
@@ -434,7 +470,7 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
     for (const std::string& path : stayed) text += "\r\n" + path;
   }
   setup.os.boxes.Show(TextBox(setup, texts, text, stayed.empty() ? kDoneFlags : kDoneWithRestFlags));
-  return Outcome::Removed;
+  return Finish(setup, Outcome::Removed, stayed.empty() ? kExitSuccess : kExitIncomplete);
 }
 
 }  // namespace sylv::uninstall

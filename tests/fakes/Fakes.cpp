@@ -342,7 +342,8 @@ bool FakeFiles::WriteFile(const std::string& path, const void* data, size_t size
 
 bool FakeFiles::RemoveFile(const std::string& path) {
   Node* n = Get(path);
-  if (!n || n->dir || n->locked || n->readOnly) return false;
+  if (!n || n->dir) return Failed(kErrorFileNotFound);
+  if (n->locked || n->readOnly) return Failed(n->locked ? kErrorSharingViolation : kErrorAccessDenied);
   log.push_back("delete " + path);
   nodes_.erase(Key(path));
   return true;

@@ -86,6 +86,21 @@ TEST(SetupCommandLine, UsageNamesTheFaultAndEverySwitchInBothLanguages) {
   }
 }
 
+TEST(UninstallCommandLine, OnlySilentAndLog) {
+  const ParsedCommandLine ok = ParseUninstallCommandLine("/s /LOG=\"C:\\my logs\\un.log\"");
+  EXPECT_TRUE(ok.ok());
+  EXPECT_TRUE(ok.switches.silent);
+  EXPECT_EQ(ok.switches.log, "C:\\my logs\\un.log");
+  for (const char* line : {"/S /NODESKTOP", "/S /D=C:\\Sylv", "/finish"}) {
+    const ParsedCommandLine p = ParseUninstallCommandLine(line);
+    EXPECT_EQ(p.error, SwitchError::Unknown) << line;
+    EXPECT_EQ(p.switches.silent, std::string(line).rfind("/S", 0) == 0) << line;
+  }
+  const std::string usage = UninstallUsageText(ParseUninstallCommandLine("/X"), false);
+  EXPECT_EQ(usage.rfind("Unknown switch: /X\r\n\r\n", 0), 0u);
+  EXPECT_EQ(usage.find("/D="), std::string::npos);
+}
+
 TEST(RunLog, OneLinePerEntryAndNothingWithoutASink) {
   fakes::FakeLogSink sink;
   const RunLog log(&sink);

@@ -195,6 +195,38 @@ TEST(Uninstall, NoRemovesNothingAndCreatesNoKey) {
   EXPECT_EQ(r.m.boxes.shown.size(), 1u);
 }
 
+// /S: no question and no box; every step in the log, and the exit code.
+TEST(Uninstall, SilentRemovesWithoutAskingAndLogsEachStep) {
+  for (bool locked : {false, true}) {
+    Rig r;
+    r.Install();
+    if (locked) r.m.files.Get(kDest + "syac.3bs")->locked = true;
+    fakes::FakeLogSink sink;
+    const RunLog log(&sink);
+    LoggedBoxes logged(nullptr, log);
+    un::MutableBoxes boxes(logged);
+    Platform platform{r.m.registry, r.m.files, r.m.resources, boxes, r.m.shell, r.m.system, r.m.progress,
+                      r.m.wizard};
+    sylv::Setup s(platform);
+    s.log = log;
+    InitSetupState(s);
+    s.st.Silent = true;
+    EXPECT_EQ(un::RunUninstall(s, r.removal, boxes, r.where), un::Outcome::Removed);
+    EXPECT_EQ(s.st.Result, locked ? kExitIncomplete : kExitSuccess);
+    EXPECT_TRUE(r.m.boxes.shown.empty());
+    EXPECT_FALSE(r.m.files.FileExists(kDest + "sylv.exe"));
+    const auto has = [&sink](const std::string& line) {
+      return std::find(sink.lines.begin(), sink.lines.end(), line) != sink.lines.end();
+    };
+    EXPECT_TRUE(has("step: removal asked for by the administrator (/S)"));
+    EXPECT_TRUE(has("removed: " + kDest + "sylv.exe"));
+    EXPECT_TRUE(has("removed: " + kDest + "language\\english.lng"));
+    EXPECT_EQ(has("failed: " + kDest + "syac.3bs (system error 32)"), locked);
+    for (const std::string& line : sink.lines) EXPECT_NE(line.rfind("question:", 0), 0u) << line;
+    EXPECT_EQ(sink.lines.back(), locked ? "result: 4 (incomplete)" : "result: 0 (success)");
+  }
+}
+
 TEST(Uninstall, ARunningProgramIsAskedToQuitAfterTheQuestionAndBeforeAnythingGoes) {
   Rig r;
   r.Install();

@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "platform/win32/Win32Files.h"
+#include "platform/win32/Win32LogFile.h"
+#include "setup/CommandLine.h"
+#include "state/Product.h"
 #include "platform/Inert.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Registry.h"
@@ -187,7 +190,7 @@ void StartFinisher() {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   int argc = 0;
   LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
   if (argv && argc == 4 && ::lstrcmpW(argv[1], L"/finish") == 0) {
@@ -196,6 +199,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return code;
   }
   if (argv) ::LocalFree(argv);
+
+  sylv::ParsedCommandLine command = sylv::ParseUninstallCommandLine(arguments ? arguments : "");
+  const bool silent = command.switches.silent;
+  sylv::win::Win32LogFile logFile;
+  if (command.ok() && !command.switches.log.empty() && !logFile.Open(command.switches.log)) {
+    command.error = sylv::SwitchError::LogNotOpened;
+    command.token = command.switches.log;
+  }
+  const sylv::RunLog log(logFile.IsOpen() ? &logFile : nullptr);
 
   // Its own path, and out of the product folder, which is to go.
   char own[MAX_PATH + 1] = {};
@@ -216,8 +228,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   sylv::win::Win32Registry registry;
   sylv::win::Win32Files files;
   sylv::NoResources resources;
-  sylv::win::Win32MessageBoxes realBoxes;
-  sylv::uninstall::MutableBoxes boxes(realBoxes);
+  // /S: no box appears; every box goes into the log only.
+  sylv::win::Win32MessageBoxes shownBoxes;
+  sylv::LoggedBoxes loggedBoxes(silent ? nullptr : &shownBoxes, log);
+  sylv::uninstall::MutableBoxes boxes(loggedBoxes);
   sylv::win::Win32Shell shell;
   sylv::win::Win32System system;
   sylv::NoProgress progress;
@@ -226,9 +240,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   sylv::win::Win32Removal removal;
 
   sylv::Setup setup(platform);
+  setup.log = log;
   sylv::InitSetupState(setup);
+  setup.st.Silent = silent;
+  if (!command.ok()) {
+    setup.st.ProgNameEn = sylv::kProductName;
+    setup.st.LocalProgName = sylv::kRussianProgName;
+    if (!silent)
+      sylv::ShowWarningBox(setup, sylv::UninstallUsageText(command, false), sylv::UninstallUsageText(command, true));
+    sylv::ReleaseSetupState(setup);
+    return sylv::kExitBadCommandLine;
+  }
   const auto outcome = sylv::uninstall::RunUninstall(setup, removal, boxes, where);
+  const int code = setup.st.Result;
   sylv::ReleaseSetupState(setup);
   if (outcome == sylv::uninstall::Outcome::Removed) StartFinisher();
-  return 0;
+  return code;
 }
