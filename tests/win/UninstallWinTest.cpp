@@ -162,6 +162,7 @@ class Uninstaller {
     if (process_.Running()) process_.Kill();
   }
   bool Started() const { return started_; }
+  DWORD ExitCode() { return process_.ExitCode(); }
   // Its next message box; caption and text as the screen shows them (UTF-8).
   bool NextBox(Box& box) {
     if (!WaitForBox(process_.Id(), 30000, box)) return false;
@@ -271,6 +272,44 @@ TEST(Uninstall, RoundTripLeavesNothing) {
   const Picture restarted = TakePicture();
   EXPECT_EQ(Lines(Minus(restarted, before)), "");
   EXPECT_EQ(Lines(Minus(before, restarted)), "");
+}
+
+// Unattended both ways: /S installs, the uninstaller's /S removes without a
+// question or a box (one would hold it up), exit codes 0, and after Windows'
+// restart nothing of the product is left but the two logs; the removal's log
+// names what it removed.
+TEST(Uninstall, SilentRoundTripLeavesNothing) {
+  ASSERT_TRUE(MakeFolders(kStartFolder));
+  ASSERT_TRUE(MakeFolders("C:\\logs\\"));
+  const Picture before = TakePicture();
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments("/S /LOG=C:\\logs\\setup.log"));
+    ASSERT_TRUE(setup.WaitExit());
+    ASSERT_EQ(setup.ExitCode(), 0u);
+    EXPECT_TRUE(setup.WindowsSeen().empty());
+  }
+  const std::string dest = Dest();
+  ASSERT_TRUE(PathExists(dest + "Sylv.exe"));
+  const std::string log = "C:\\logs\\uninstall.log";
+  Uninstaller uninstaller(UninstallString() + " /S /LOG=" + log);
+  ASSERT_TRUE(uninstaller.Started());
+  ASSERT_TRUE(uninstaller.Ended());
+  EXPECT_EQ(uninstaller.ExitCode(), 0u);
+  EXPECT_FALSE(PathExists(dest));
+
+  const std::string text = ReadBytes(log);
+  EXPECT_NE(text.find("removed: " + dest + "sylv.exe\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("removed: " + dest + "language\\!codes.lng\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("question:"), std::string::npos) << text;
+  EXPECT_NE(text.find("result: 0 (success)\r\n"), std::string::npos) << text;
+
+  RestartWindows();
+  std::vector<std::string> left;
+  for (const std::string& line : Minus(TakePicture(), before))
+    if (line != "file C:\\logs\\setup.log" && line != "file C:\\logs\\uninstall.log") left.push_back(line);
+  EXPECT_EQ(Lines(left), "");
+  EXPECT_EQ(Lines(Minus(before, TakePicture())), "");
 }
 
 // No removes nothing and leaves no copy behind.

@@ -14,7 +14,8 @@ set(uninstall_scenarios
   "running_program|RunningProgramIsAskedToQuit|C"
   "locked_file|LockedFileStaysAndIsNamed|C"
   "foreign_entry|ForeignEntryStays|C"
-  "refusals|CopiesInTheDriveRootAndTheWindowsFolderRefuse|C")
+  "refusals|CopiesInTheDriveRootAndTheWindowsFolderRefuse|C"
+  "silent_round_trip|SilentRoundTripLeavesNothing|C")
 foreach(s IN LISTS uninstall_scenarios)
   string(REPLACE "|" ";" fields "${s}")
   list(GET fields 0 name)
