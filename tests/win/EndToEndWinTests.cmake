@@ -21,7 +21,9 @@ set(e2e_scenarios
   "locked_program|LockedProgramFileIsKept|ru_RU.UTF-8"
   "read_only|ReadOnlyTargetIsKept|C"
   "damaged_modules|DamagedLanguageModules|kk_KZ.UTF-8"
-  "uninstall_string|UninstallStringOfAWrongType|C")
+  "uninstall_string|UninstallStringOfAWrongType|C"
+  "second_setup|SecondSetupSaysSoAndBringsTheFirstForward|C"
+  "replaced_program|ProgramReplacedBeforeTheStartIsNotStarted|C")
 foreach(s IN LISTS e2e_scenarios)
   string(REPLACE "|" ";" fields "${s}")
   list(GET fields 0 name)

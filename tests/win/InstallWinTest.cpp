@@ -120,6 +120,9 @@ TEST(InstallFile, ExecutableVersionRulesOnRealFiles) {
   const Case cases[] = {
       {Variant("2701"), "SYLV", true, "2.7.0.1", "2.6.9.1"},
       {Variant("21000"), "SYLV299", true, "2.10.0.0", "2.9.9.9"},
+      // Commas and blanks compare by their numbers.
+      {Variant("2701c"), "SYLV", true, "2, 7, 0, 1", "2.6.9.1"},
+      {Variant("2691c"), "SYLV", false, "", ""},
       {kCarriedSylv, "SYLV", false, "", ""},
       {Variant("2689"), "SYLV", false, "", ""},
       {BuildPath("resources/standins/uninstall.exe"), "SYLV", false, "", ""},
