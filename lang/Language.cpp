@@ -75,6 +75,7 @@ bool MatchLocale(Setup& setup, const std::string& codes, int index) {
 int StoredChoice(Setup& setup) {
   IRegistry& registry = setup.SharedRegistry();
   const LangState& lang = setup.st.Lang;
+  RegistryKeyScope key(registry);
   int chosen = -1;
   try {
     OpenSettingsKey(setup);
@@ -88,7 +89,6 @@ int StoredChoice(Setup& setup) {
   } catch (const RegistryError&) {
     chosen = -1;
   }
-  registry.CloseKey();
   return chosen;
 }
 
