@@ -7,6 +7,7 @@
 #include "lang/Language.h"
 #include "platform/Text.h"
 #include "state/SetupState.h"
+#include "ui/WizardRules.h"
 #include "ui/win32/BrowseForFolder.h"
 
 namespace sylv::win {
@@ -309,10 +310,7 @@ void TSetupForm::RunCheckBoxClick() {
   setup_.st.RunChecked = ::SendMessageA(RunCheckBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void TSetupForm::PathLabeledEditChange() {
-  setup_.st.DestFolder = AnsiText(PathLabeledEdit);
-  EnsureTrailingBackslash(setup_.st.DestFolder);
-}
+void TSetupForm::PathLabeledEditChange() { setup_.st.DestFolder = DestFolderFromEdit(AnsiText(PathLabeledEdit)); }
 
 void TSetupForm::PathBitBtnClick() {
   SetupState& st = setup_.st;
@@ -345,21 +343,13 @@ void TSetupForm::NextBitBtnClick() {
     return;
   }
 
-  st.DestFolder = AnsiText(PathLabeledEdit);
-  EnsureTrailingBackslash(st.DestFolder);
-  if (!ContainsIgnoringAsciiCase(st.DestFolder, st.ProductName)) {
-    ShowLangWarning(LangLines(setup_, "pathdemand"));
-    return;
-  }
-  // Only a full path names a folder of its own: a relative one would put the
-  // program wherever the setup happened to be started from.
-  if (IsFullFolderPath(st.DestFolder) &&
-      (setup_.os.files.DirectoryExists(st.DestFolder) || setup_.os.files.ForceDirectories(st.DestFolder))) {
+  const FolderVerdict verdict = AcceptDestFolder(setup_, AnsiText(PathLabeledEdit));
+  if (verdict == FolderVerdict::Accepted) {
     st.WizardAccepted = true;
     Close();
     return;
   }
-  ShowLangWarning(LangLines(setup_, "badfolder"));
+  ShowLangWarning(LangLines(setup_, WarningKey(verdict)));
 }
 
 void TSetupForm::CancelBitBtnClick() { Close(); }
