@@ -197,9 +197,4 @@ void ReportLanguageFileError(Setup& setup, const std::string& fileName) {
                "Не удаётся работать с файлом языковой поддержки " + fileName);
 }
 
-void CloseCurrentModule(Setup&) {
-  // Every lookup reads its module whole and keeps nothing open, so there is
-  // nothing to release; the run's end still passes here.
-}
-
 }  // namespace sylv

@@ -110,10 +110,9 @@ bool PrepareSetup(Setup& setup) {
 
 void FinishSetup(Setup& setup) {
   SetupState& st = setup.st;
-  if (!st.WizardAccepted) {
-    CloseCurrentModule(setup);
-    return;
-  }
+  // Every lookup reads its module whole and keeps nothing open: a cancelled
+  // wizard leaves nothing to release.
+  if (!st.WizardAccepted) return;
   setup.SharedRegistry().CloseKey();
   RemoveAutoStartShortcut(setup);
 

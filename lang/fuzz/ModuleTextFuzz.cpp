@@ -200,7 +200,6 @@ void CheckLoader(const std::string& data) {
     sylv::LangLinesFormat(setup, key, {"x", "%2"}, true);
   }
   Require(files.reads > before);
-  sylv::CloseCurrentModule(setup);
 }
 
 }  // namespace
