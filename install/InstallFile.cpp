@@ -5,12 +5,17 @@
 
 #include "install/FileVersions.h"
 #include "install/Payload.h"
+#include "platform/Trace.h"
 
 namespace sylv {
 
 namespace {
 
-InstallResult Fail(Setup& setup, const std::string& target) {
+// The user sees the "Can't install" box; the maintainer's trace names the
+// step and the system's error code.
+InstallResult Fail(Setup& setup, const std::string& target, const char* step, const std::string& path,
+                   Status status) {
+  TraceFailure(step, path, status.code());
   ShowErrorBox(setup, "Can't install " + target, "Не удается установить " + target);
   return InstallResult::Failed;
 }
@@ -19,11 +24,11 @@ InstallResult Fail(Setup& setup, const std::string& target) {
 // removed again, so no truncated copy is left behind. A staging copy is
 // flushed to the disk before it is moved over its target, so that a power cut
 // after the move cannot leave an empty or partial file in the target's place.
-bool WriteWhole(IFiles& files, const std::string& path, const std::vector<uint8_t>& data,
-                bool existed, bool flush) {
-  if (files.WriteFile(path, data.data(), data.size(), flush)) return true;
-  if (!existed) files.RemoveFile(path);
-  return false;
+Status WriteWhole(IFiles& files, const std::string& path, const std::vector<uint8_t>& data,
+                  bool existed, bool flush) {
+  const Status written = files.WriteFile(path, data.data(), data.size(), flush);
+  if (!written && !existed) files.RemoveFile(path);
+  return written;
 }
 
 }  // namespace
@@ -34,16 +39,20 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
   IFiles& files = setup.os.files;
   std::vector<uint8_t> data;
   // A name the setup does not carry is a failed file: nothing is written.
-  if (!setup.os.resources.Load(resourceType, resourceName, data)) return Fail(setup, target);
+  if (!setup.os.resources.Load(resourceType, resourceName, data))
+    return Fail(setup, target, "find resource", resourceType + " " + resourceName,
+                Status::Failed(kErrorResourceNotFound));
 
   const bool exists = files.FileExists(target);
   if (!checkExisting || !exists || !IsVersionedType(resourceType)) {
-    if (!WriteWhole(files, target, data, exists, false)) return Fail(setup, target);
+    const Status written = WriteWhole(files, target, data, exists, false);
+    if (!written) return Fail(setup, target, "write", target, written);
     return InstallResult::Written;
   }
 
   const std::string staging = StagingPath(target);
-  if (!WriteWhole(files, staging, data, files.FileExists(staging), true)) return Fail(setup, target);
+  const Status staged = WriteWhole(files, staging, data, files.FileExists(staging), true);
+  if (!staged) return Fail(setup, target, "write", staging, staged);
   data.clear();
   data.shrink_to_fit();
 
@@ -52,12 +61,12 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
   if (decision.action == Replacement::Keep) {
     files.RemoveFile(staging);
     result = InstallResult::Kept;
-  } else if (files.MoveFileOver(staging, target)) {
+  } else if (const Status moved = files.MoveFileOver(staging, target)) {
     result = InstallResult::Replaced;
   } else {
     // The target is in use or read-only: it stays as it was, and so does the
     // staging copy beside it; the window stays hidden after a question.
-    return Fail(setup, target);
+    return Fail(setup, target, "replace", target, moved);
   }
   if (decision.asked) setup.os.progress.ShowProgress(std::string(), std::string());
   return result;

@@ -30,20 +30,23 @@ void FillProductIdentity(SetupState& st) {
 void CarryOverSettings(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
   try {
-    OpenSettingsKey(setup);
-    const bool hasLangFile = reg.ValueExists("LangFile");
-    reg.CloseKey();
+    bool hasLangFile = false;
+    {
+      RegistryKeyScope key(reg);
+      OpenSettingsKey(setup);
+      hasLangFile = reg.ValueExists("LangFile");
+    }
     if (!hasLangFile) CopyUserSettings(setup);
   } catch (const RegistryError&) {
-    reg.CloseKey();
+    // Swallowed: the carry-over is a courtesy; the reset and the module choice follow.
   }
 }
 
 void ResetSettings(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
+  RegistryKeyScope key(reg);
   OpenSettingsKey(setup);
   for (const char* name : kResetValues) reg.DeleteValue(name);
-  reg.CloseKey();
 }
 
 void ShowFinalReport(Setup& setup) {
@@ -103,9 +106,12 @@ bool PrepareSetup(Setup& setup) {
 
   st.InitialDestFolder = st.DestFolder;
 
-  if (!setup.os.files.DirectoryExists(st.DestFolder) && !setup.os.files.CreateDir(st.DestFolder)) {
-    ReportCantCreateFolder(setup, st.DestFolder);
-    return false;
+  if (!setup.os.files.DirectoryExists(st.DestFolder)) {
+    const Status made = setup.os.files.CreateDir(st.DestFolder);
+    if (!made) {
+      ReportCantCreateFolder(setup, st.DestFolder, made);
+      return false;
+    }
   }
 
   st.InstallList = st.LangFileList;
@@ -119,10 +125,9 @@ bool PrepareSetup(Setup& setup) {
 
 void FinishSetup(Setup& setup) {
   SetupState& st = setup.st;
-  if (!st.WizardAccepted) {
-    CloseCurrentModule(setup);
-    return;
-  }
+  // Every lookup reads its module whole and keeps nothing open: a cancelled
+  // wizard leaves nothing to release.
+  if (!st.WizardAccepted) return;
   setup.SharedRegistry().CloseKey();
   RemoveAutoStartShortcut(setup);
 

@@ -20,6 +20,7 @@ void WriteUninstallEntry(Setup& setup, const std::string& programName) {
   SetupState& st = setup.st;
   IRegistry& reg = setup.SharedRegistry();
   const std::string helpLink = std::string(kWebAddress) + "/" + st.ProductName + ".htm";
+  RegistryKeyScope key(reg);
   try {
     reg.SetRoot(RegRoot::LocalMachine);
     reg.OpenKey(st.UninstallKeyPath + st.ProductName, true);
@@ -33,7 +34,6 @@ void WriteUninstallEntry(Setup& setup, const std::string& programName) {
   } catch (const RegistryError&) {
     // Without the entry the product is merely missing from the list.
   }
-  reg.CloseKey();
 }
 
 // A shortcut in `folder`; never in a folder that is not a full path.
@@ -127,6 +127,9 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   if (desktopIcon) CreateShortcutIn(setup, st.CommonDesktopDir, linkName, program, description);
   CreateShortcutIn(setup, st.StartMenuFolder, uninstallName, uninstaller, description);
 
+  // The one key the run leaves open: the settings key is opened (and made
+  // when missing) for the installed program and stays the shared accessor's
+  // open key until the program ends (ReleaseSetupState closes it).
   OpenSettingsKey(setup);
   return true;
 }
