@@ -7,7 +7,7 @@
 #
 # - start-up: from the start of the process until its window is on screen,
 #   the setup's wizard against the smallest window program (bench_window.exe)
-#   under the same Wine on the same display; the setup's specified pauses
+#   under the same Wine on the same display; the setup's designed pauses
 #   before the wizard are the 9 x 128 ms after the language list's files (and
 #   512 ms after asking a running program to quit, which no run here does).
 #   Target: setup <= 1.3 x window + pauses.

@@ -5,16 +5,18 @@
 
 #include "install/FileVersions.h"
 #include "install/Payload.h"
+#include "platform/Trace.h"
 
 namespace sylv {
 
 namespace {
 
-// The system's error code as the log gives it.
-std::string SystemError(uint32_t code) { return "system error " + std::to_string(code); }
-
-InstallResult Fail(Setup& setup, const std::string& target, const std::string& why) {
-  setup.log.Write("failed", target + " (" + why + ")");
+// The user sees the "Can't install" box; the maintainer's trace names the
+// step and the system's error code.
+InstallResult Fail(Setup& setup, const std::string& target, const char* step, const std::string& path,
+                   Status status) {
+  TraceFailure(step, path, status.code());
+  setup.log.Write("failed", target + " (" + step + ": system error " + std::to_string(status.code()) + ")");
   ShowErrorBox(setup, "Can't install " + target, "Не удается установить " + target);
   return InstallResult::Failed;
 }
@@ -23,13 +25,11 @@ InstallResult Fail(Setup& setup, const std::string& target, const std::string& w
 // removed again, so no truncated copy is left behind. A staging copy is
 // flushed to the disk before it is moved over its target, so that a power cut
 // after the move cannot leave an empty or partial file in the target's place.
-// `error` gets the system's code of a failed write.
-bool WriteWhole(IFiles& files, const std::string& path, const std::vector<uint8_t>& data,
-                bool existed, bool flush, uint32_t& error) {
-  if (files.WriteFile(path, data.data(), data.size(), flush)) return true;
-  error = files.LastError();
-  if (!existed) files.RemoveFile(path);
-  return false;
+Status WriteWhole(IFiles& files, const std::string& path, const std::vector<uint8_t>& data,
+                  bool existed, bool flush) {
+  const Status written = files.WriteFile(path, data.data(), data.size(), flush);
+  if (!written && !existed) files.RemoveFile(path);
+  return written;
 }
 
 }  // namespace
@@ -39,21 +39,22 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
                           bool checkExisting) {
   IFiles& files = setup.os.files;
   std::vector<uint8_t> data;
-  uint32_t error = 0;
   // A name the setup does not carry is a failed file: nothing is written.
   if (!setup.os.resources.Load(resourceType, resourceName, data))
-    return Fail(setup, target, "not carried by this setup");
+    return Fail(setup, target, "find resource", resourceType + " " + resourceName,
+                Status::Failed(kErrorResourceNotFound));
 
   const bool exists = files.FileExists(target);
   if (!checkExisting || !exists || !IsVersionedType(resourceType)) {
-    if (!WriteWhole(files, target, data, exists, false, error)) return Fail(setup, target, SystemError(error));
+    const Status written = WriteWhole(files, target, data, exists, false);
+    if (!written) return Fail(setup, target, "write", target, written);
     setup.log.Write("written", target);
     return InstallResult::Written;
   }
 
   const std::string staging = StagingPath(target);
-  if (!WriteWhole(files, staging, data, files.FileExists(staging), true, error))
-    return Fail(setup, target, SystemError(error));
+  const Status staged = WriteWhole(files, staging, data, files.FileExists(staging), true);
+  if (!staged) return Fail(setup, target, "write", staging, staged);
   data.clear();
   data.shrink_to_fit();
 
@@ -64,13 +65,13 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
     setup.log.Write("kept", target + " (the installed version " + decision.installed +
                                 " is newer than the carried " + decision.carried + ")");
     result = InstallResult::Kept;
-  } else if (files.MoveFileOver(staging, target)) {
+  } else if (const Status moved = files.MoveFileOver(staging, target)) {
     setup.log.Write("replaced", target);
     result = InstallResult::Replaced;
   } else {
     // The target is in use or read-only: it stays as it was, and so does the
     // staging copy beside it; the window stays hidden after a question.
-    return Fail(setup, target, SystemError(files.LastError()));
+    return Fail(setup, target, "replace", target, moved);
   }
   if (decision.asked) setup.os.progress.ShowProgress(std::string(), std::string());
   return result;

@@ -39,16 +39,19 @@ bool InstallFileList(Setup& setup) {
 
   if (st.InstallList.find(".lng;") != std::string::npos) {
     const std::string folder = LanguageFolder(st.DestFolder);
-    if (!setup.os.files.DirectoryExists(folder) && !setup.os.files.CreateDir(folder)) {
-      ReportCantCreateFolder(setup, folder);
-      progress.HideProgress();
-      // None of the list's files is installed.
-      setup.log.Write("failed", folder + " (cannot be created)");
-      for (size_t from = 0, end; (end = st.InstallList.find(';', from)) != std::string::npos; from = end + 1) {
-        st.FailedFiles.push_back(EntryTargetPath(st.DestFolder, st.InstallList.substr(from, end - from)));
-        setup.log.Write("failed", st.FailedFiles.back() + " (its folder cannot be created)");
+    if (!setup.os.files.DirectoryExists(folder)) {
+      const Status made = setup.os.files.CreateDir(folder);
+      if (!made) {
+        ReportCantCreateFolder(setup, folder, made);
+        progress.HideProgress();
+        // None of the list's files is installed.
+        setup.log.Write("failed", folder + " (system error " + std::to_string(made.code()) + ")");
+        for (size_t from = 0, end; (end = st.InstallList.find(';', from)) != std::string::npos; from = end + 1) {
+          st.FailedFiles.push_back(EntryTargetPath(st.DestFolder, st.InstallList.substr(from, end - from)));
+          setup.log.Write("failed", st.FailedFiles.back() + " (its folder cannot be created)");
+        }
+        return false;
       }
-      return false;
     }
   }
 

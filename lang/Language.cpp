@@ -75,6 +75,7 @@ bool MatchLocale(Setup& setup, const std::string& codes, int index) {
 int StoredChoice(Setup& setup) {
   IRegistry& registry = setup.SharedRegistry();
   const LangState& lang = setup.st.Lang;
+  RegistryKeyScope key(registry);
   int chosen = -1;
   try {
     OpenSettingsKey(setup);
@@ -88,7 +89,6 @@ int StoredChoice(Setup& setup) {
   } catch (const RegistryError&) {
     chosen = -1;
   }
-  registry.CloseKey();
   return chosen;
 }
 
@@ -203,11 +203,6 @@ std::string FallbackLines(Setup& setup, const std::string& key, bool skipFirst) 
 void ReportLanguageFileError(Setup& setup, const std::string& fileName) {
   ShowErrorBox(setup, "Can't handle the language support file " + fileName,
                "Не удаётся работать с файлом языковой поддержки " + fileName);
-}
-
-void CloseCurrentModule(Setup&) {
-  // Every lookup reads its module whole and keeps nothing open, so there is
-  // nothing to release; the run's end still passes here.
 }
 
 }  // namespace sylv

@@ -38,7 +38,4 @@ std::string FallbackText(Setup& setup, const std::string& key);
 std::string FallbackLines(Setup& setup, const std::string& key, bool skipFirst = false);
 void ReportLanguageFileError(Setup& setup, const std::string& fileName);
 
-// Releases what the lookups hold of the current module.
-void CloseCurrentModule(Setup& setup);
-
 }  // namespace sylv

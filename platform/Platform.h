@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Status.h"
+
 namespace sylv {
 
 struct Setup;
@@ -79,6 +81,19 @@ class IRegistry {
   virtual bool DeleteValue(const std::string& name) = 0;
 };
 
+// Closes the accessor's open key when the scope ends, however it ends. Every
+// user of the shared accessor opens its key inside one of these.
+class RegistryKeyScope {
+ public:
+  explicit RegistryKeyScope(IRegistry& registry) : registry_(registry) {}
+  ~RegistryKeyScope() { registry_.CloseKey(); }
+  RegistryKeyScope(const RegistryKeyScope&) = delete;
+  RegistryKeyScope& operator=(const RegistryKeyScope&) = delete;
+
+ private:
+  IRegistry& registry_;
+};
+
 // ---------------------------------------------------------------- files
 
 // An entry of a folder listing.
@@ -93,7 +108,9 @@ class IFiles {
   virtual ~IFiles() = default;
   virtual bool FileExists(const std::string& path) = 0;       // a file, not a folder
   virtual bool DirectoryExists(const std::string& path) = 0;  // trailing "\" allowed
-  virtual bool CreateDir(const std::string& path) = 0;        // one level
+  // The operations that change the disk answer the system's error code on
+  // failure (platform/Status.h).
+  virtual Status CreateDir(const std::string& path) = 0;      // one level
   virtual bool ForceDirectories(const std::string& path) = 0;  // with missing parents
   // The entries matching a pattern such as "C:\x\language\*.lng", every
   // attribute included, in listing order. A pattern matches long and short
@@ -108,18 +125,15 @@ class IFiles {
   // Creates or truncates the file, opened exclusively, and writes all bytes.
   // With `flush` the bytes reach the disk before the call returns
   // (FlushFileBuffers), as a copy about to be moved over another file needs.
-  virtual bool WriteFile(const std::string& path, const void* data, size_t size, bool flush) = 0;
-  virtual bool RemoveFile(const std::string& path) = 0;
+  virtual Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) = 0;
+  virtual Status RemoveFile(const std::string& path) = 0;
   // Moves `from` over `to` in one operation: afterwards `to` is either the old
   // or the new file.
-  virtual bool MoveFileOver(const std::string& from, const std::string& to) = 0;
+  virtual Status MoveFileOver(const std::string& from, const std::string& to) = 0;
   virtual bool SetCurrentDir(const std::string& path) = 0;
   // The "FileVersion" text of an executable's first translation; empty when
   // the file is no executable image or has no version data.
   virtual std::string FileVersionText(const std::string& path) = 0;
-  // The system's error code of the operation that failed last, asked right
-  // after it; 0 when there is none to give.
-  virtual uint32_t LastError() { return 0; }
 };
 
 // ---------------------------------------------------------------- resources

@@ -58,8 +58,10 @@ bool NormaliseFullPath(const std::string& path, std::string& out) {
     size_t end = rest.find('\\', from);
     if (end == std::string_view::npos) end = rest.size();
     const std::string_view name = rest.substr(from, end - from);
-    if (name.empty() || name == ".") {
-      // doubled backslash, final backslash or "." stand for nothing
+    if (name.empty() && end < rest.size()) {
+      return false;  // an empty name between two backslashes
+    } else if (name.empty() || name == ".") {
+      // the final backslash, or "." standing for nothing
     } else if (name == "..") {
       if (names.empty()) return false;
       names.pop_back();

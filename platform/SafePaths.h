@@ -20,11 +20,10 @@ inline constexpr size_t kMaxPathLength = 259;
 // (which Windows would silently drop).
 bool IsPlainName(std::string_view name, size_t maxLength = 64);
 
-// Resolves "." and ".." in a full path ("C:\a\.\b\..\c\" -> "C:\a\c\") and
-// collapses doubled backslashes. The root is a drive ("C:\") or a share
+// Resolves "." and ".." in a full path ("C:\a\.\b\..\c\" -> "C:\a\c\"). The root is a drive ("C:\") or a share
 // ("\\server\share\"). The result keeps the final "\" when the path had
 // one. False, with `out` untouched, when the path has no such root, when ".."
-// would climb above it, or when a name in it is not a plain name (IsPlainName,
+// would climb above it, when it holds an empty name ("C:\a\\b"), or when a name in it is not a plain name (IsPlainName,
 // any length; so never "\\?\" or "\\.\" device paths).
 bool NormaliseFullPath(const std::string& path, std::string& out);
 // A full path whose root is a drive letter ("C:\..."), not a share.

@@ -31,23 +31,26 @@ void FillProductIdentity(SetupState& st) {
 void CarryOverSettings(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
   try {
-    OpenSettingsKey(setup);
-    const bool hasLangFile = reg.ValueExists("LangFile");
-    reg.CloseKey();
+    bool hasLangFile = false;
+    {
+      RegistryKeyScope key(reg);
+      OpenSettingsKey(setup);
+      hasLangFile = reg.ValueExists("LangFile");
+    }
     if (!hasLangFile) {
       CopyUserSettings(setup);
       setup.log.Write("step", "the user's settings carried over");
     }
   } catch (const RegistryError&) {
-    reg.CloseKey();
+    // Swallowed: the carry-over is a courtesy; the reset and the module choice follow.
   }
 }
 
 void ResetSettings(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
+  RegistryKeyScope key(reg);
   OpenSettingsKey(setup);
   for (const char* name : kResetValues) reg.DeleteValue(name);
-  reg.CloseKey();
   setup.log.Write("step", "stored settings reset");
 }
 
@@ -81,9 +84,13 @@ bool CreateDestination(Setup& setup) {
   SetupState& st = setup.st;
   IFiles& files = setup.os.files;
   if (files.DirectoryExists(st.DestFolder)) return true;
-  if (st.ChosenFolder.empty() ? files.CreateDir(st.DestFolder) : files.ForceDirectories(st.DestFolder))
-    return true;
-  ReportCantCreateFolder(setup, st.DestFolder);
+  Status made = Status::Ok();
+  if (!st.ChosenFolder.empty())
+    made = files.ForceDirectories(st.DestFolder) ? Status::Ok() : Status::Failed(0);
+  else
+    made = files.CreateDir(st.DestFolder);
+  if (made) return true;
+  ReportCantCreateFolder(setup, st.DestFolder, made);
   return false;
 }
 
@@ -190,8 +197,9 @@ bool PrepareSetup(Setup& setup) {
 
 void FinishSetup(Setup& setup) {
   SetupState& st = setup.st;
+  // Every lookup reads its module whole and keeps nothing open: a cancelled
+  // wizard leaves nothing to release.
   if (!st.WizardAccepted) {
-    CloseCurrentModule(setup);
     setup.log.Write("step", "the wizard was closed; nothing more is installed");
     st.Result = kExitCancelled;
     return;

@@ -1,5 +1,7 @@
 #include "state/SetupState.h"
 
+#include "platform/Trace.h"
+
 namespace sylv {
 
 bool IsRussianUiLocale(uint32_t lcid) {
@@ -76,7 +78,8 @@ void ShowWarningBox(Setup& setup, const std::string& english, const std::string&
   ShowBilingualBox(setup, english, russian, kWarningBoxFlags);
 }
 
-void ReportCantCreateFolder(Setup& setup, const std::string& folder) {
+void ReportCantCreateFolder(Setup& setup, const std::string& folder, Status status) {
+  TraceFailure("create folder", folder, status.code());
   ShowErrorBox(setup, "Can't create " + folder + ".", "Не удаётся создать папку " + folder + ".");
 }
 

@@ -114,6 +114,7 @@ void ShowWarningBox(Setup& setup, const std::string& english, const std::string&
 
 // The built-in box for a folder that could not be created ("Can't create
 // C:\x\.").
-void ReportCantCreateFolder(Setup& setup, const std::string& folder);
+// The system's reason goes to the maintainer's trace only.
+void ReportCantCreateFolder(Setup& setup, const std::string& folder, Status status);
 
 }  // namespace sylv

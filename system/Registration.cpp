@@ -20,6 +20,7 @@ void WriteUninstallEntry(Setup& setup, const std::string& programName) {
   SetupState& st = setup.st;
   IRegistry& reg = setup.SharedRegistry();
   const std::string helpLink = std::string(kWebAddress) + "/" + st.ProductName + ".htm";
+  RegistryKeyScope key(reg);
   try {
     reg.SetRoot(RegRoot::LocalMachine);
     reg.OpenKey(st.UninstallKeyPath + st.ProductName, true);
@@ -36,7 +37,6 @@ void WriteUninstallEntry(Setup& setup, const std::string& programName) {
     setup.log.Write("failed", "HKEY_LOCAL_MACHINE\\" + st.UninstallKeyPath + st.ProductName +
                                   " (the uninstall entry cannot be written)");
   }
-  reg.CloseKey();
 }
 
 // A shortcut in `folder`; never in a folder that is not a full path.
@@ -135,6 +135,9 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   if (desktopIcon) CreateShortcutIn(setup, st.CommonDesktopDir, linkName, program, description);
   CreateShortcutIn(setup, st.StartMenuFolder, uninstallName, uninstaller, description);
 
+  // The one key the run leaves open: the settings key is opened (and made
+  // when missing) for the installed program and stays the shared accessor's
+  // open key until the program ends (ReleaseSetupState closes it).
   OpenSettingsKey(setup);
   return true;
 }

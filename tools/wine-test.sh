@@ -36,7 +36,7 @@ case "${LC_ALL:-C}" in
     [ -d "$locales/$LC_ALL" ] && export LOCPATH="$locales"
     ;;
 esac
-export WINEPREFIX="$prefix" WINEDEBUG=-all
+export WINEPREFIX="$prefix" WINEDEBUG=${SYLV_WINEDEBUG:--all}
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 export SYLV_PREFIX="$prefix"
 # One warm server for the whole test; its helpers must not hold our pipes.

@@ -152,7 +152,6 @@ bool LoadModulesQuietly(Setup& setup, IRemoval& removal, MutableBoxes& boxes) {
   if (!hadSettings) removal.DeleteKeyIfEmpty(root, SettingsKeyPath(st));
   if (!hadMaker) removal.DeleteKeyIfEmpty(root, MakerKeyPath(st));
   if (!loaded) {
-    CloseCurrentModule(setup);
     st.Lang = LangState{};
     st.LocalProgName = kRussianProgName;
   }
@@ -372,9 +371,10 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
     switch (step.kind) {
       case StepKind::File:
         if (!files.FileExists(step.path)) break;
-        removed = files.RemoveFile(step.path);
-        if (!removed) {
-          error = files.LastError();
+        if (const Status gone = files.RemoveFile(step.path)) {
+          removed = true;
+        } else {
+          error = gone.code();
           stayed.push_back(step.path);
         }
         break;
@@ -401,7 +401,7 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
         if (!files.FileExists(step.path) || !removal.ShortcutTarget(step.path, target) ||
             !IsInside(target, where.folder))
           break;
-        if (!(removed = files.RemoveFile(step.path))) stayed.push_back(step.path);
+        if (!(removed = files.RemoveFile(step.path).ok())) stayed.push_back(step.path);
         break;
       }
       case StepKind::UninstallEntry:
@@ -460,7 +460,6 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
     setup.log.Write("step", "the running program was asked to quit");
   }
 
-  CloseCurrentModule(setup);
   std::vector<std::string> names{texts.programName, kProductName, kRussianProgName};
   const std::vector<std::string> stayed = CarryOut(setup, removal, where, PlanRemoval(st, where, names));
 

@@ -20,8 +20,15 @@ bool Win32Files::DirectoryExists(const std::string& path) {
   return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Win32Files::CreateDir(const std::string& path) {
-  return ::CreateDirectoryA(FileSystemPath(path).c_str(), nullptr) != FALSE;
+namespace {
+
+Status LastError() { return Status::Failed(::GetLastError()); }
+
+}  // namespace
+
+Status Win32Files::CreateDir(const std::string& path) {
+  if (::CreateDirectoryA(FileSystemPath(path).c_str(), nullptr)) return Status::Ok();
+  return LastError();
 }
 
 bool Win32Files::ForceDirectories(const std::string& path) {
@@ -34,7 +41,7 @@ bool Win32Files::ForceDirectories(const std::string& path) {
     // "C:" is a drive, not a folder to create.
     if (!(parent.size() == 2 && parent[1] == ':') && !ForceDirectories(parent)) return false;
   }
-  return CreateDir(dir);
+  return static_cast<bool>(CreateDir(dir));
 }
 
 std::vector<DirEntry> Win32Files::ListDir(const std::string& pattern) {
@@ -88,31 +95,34 @@ bool Win32Files::ReadPart(const std::string& path, uint64_t offset, size_t count
   return true;
 }
 
-bool Win32Files::WriteFile(const std::string& path, const void* data, size_t size, bool flush) {
+Status Win32Files::WriteFile(const std::string& path, const void* data, size_t size, bool flush) {
   UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
+  if (!file) return LastError();
   DWORD done = 0;
-  if (size && (!::WriteFile(file.get(), data, static_cast<DWORD>(size), &done, nullptr) || done != size))
-    return false;
-  if (flush && !::FlushFileBuffers(file.get())) return false;
-  return ::CloseHandle(file.release()) != FALSE;
+  if (size && !::WriteFile(file.get(), data, static_cast<DWORD>(size), &done, nullptr))
+    return LastError();
+  if (done != size) return Status::Failed(ERROR_HANDLE_DISK_FULL);
+  if (flush && !::FlushFileBuffers(file.get())) return LastError();
+  if (!::CloseHandle(file.release())) return LastError();
+  return Status::Ok();
 }
 
-bool Win32Files::RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
+Status Win32Files::RemoveFile(const std::string& path) {
+  if (::DeleteFileA(path.c_str())) return Status::Ok();
+  return LastError();
+}
 
-bool Win32Files::MoveFileOver(const std::string& from, const std::string& to) {
+Status Win32Files::MoveFileOver(const std::string& from, const std::string& to) {
   // A read-only target is never replaced, as Windows refuses it; Wine would
   // rename over it, so the test is made here for both.
   const DWORD attr = ::GetFileAttributesA(to.c_str());
-  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)) {
-    ::SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-  return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY))
+    return Status::Failed(ERROR_ACCESS_DENIED);
+  if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return Status::Ok();
+  return LastError();
 }
-
-uint32_t Win32Files::LastError() { return ::GetLastError(); }
 
 bool Win32Files::SetCurrentDir(const std::string& path) {
   return ::SetCurrentDirectoryA(path.c_str()) != FALSE;

@@ -8,15 +8,19 @@
 #include "platform/win32/Win32LogFile.h"
 #include "setup/SetupRun.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/Win32Files.h"
+#include "platform/win32/Win32MessageBoxes.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32System.h"
-#include "ui/win32/SylvSetupForm.h"
+#include "platform/win32/Win32Trace.h"
+#include "setup/SetupRun.h"
 #include "ui/win32/ProgressWindow.h"
-#include "platform/win32/Win32MessageBoxes.h"
+#include "ui/win32/SylvSetupForm.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   // Before anything can load a DLL: only from the system folder.
   sylv::win::RestrictDllSearch();
+  sylv::win::InstallWin32Trace();
   sylv::win::ComApartment com;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);

@@ -9,9 +9,23 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Trace.h"
 #include "state/SetupState.h"
 
 namespace sylv::fakes {
+
+// Collects the maintainer's trace (platform/Trace.h) while it lives.
+class TraceCapture {
+ public:
+  TraceCapture();
+  ~TraceCapture();
+  TraceCapture(const TraceCapture&) = delete;
+  TraceCapture& operator=(const TraceCapture&) = delete;
+  const std::vector<std::string>& Lines() const;
+
+ private:
+  TraceSink before_;
+};
 
 std::string Lower(const std::string& s);
 
@@ -108,29 +122,20 @@ class FakeFiles : public IFiles {
 
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
-  bool CreateDir(const std::string& path) override;
+  Status CreateDir(const std::string& path) override;
   bool ForceDirectories(const std::string& path) override;
   std::vector<DirEntry> ListDir(const std::string& pattern) override;
   bool ReadFile(const std::string& path, std::string& data, size_t limit) override;
   bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) override;
-  bool WriteFile(const std::string& path, const void* data, size_t size, bool flush) override;
+  Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) override;
   // The long names ListDir gives for a pattern.
   std::vector<std::string> ListNames(const std::string& pattern);
-  bool RemoveFile(const std::string& path) override;
-  bool MoveFileOver(const std::string& from, const std::string& to) override;
+  Status RemoveFile(const std::string& path) override;
+  Status MoveFileOver(const std::string& from, const std::string& to) override;
   bool SetCurrentDir(const std::string& path) override;
   std::string FileVersionText(const std::string& path) override;
-  // The code of the last failed write or move, as Windows gives it.
-  uint32_t LastError() override { return lastError_; }
-  static constexpr uint32_t kErrorFileNotFound = 2, kErrorPathNotFound = 3, kErrorAccessDenied = 5,
-                            kErrorSharingViolation = 32, kErrorDiskFull = 112;
 
  private:
-  bool Failed(uint32_t error) {
-    lastError_ = error;
-    return false;
-  }
-  uint32_t lastError_ = 0;
   static std::string Key(const std::string& path);
   static std::string Parent(const std::string& key);
   std::map<std::string, Node> nodes_;

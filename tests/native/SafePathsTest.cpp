@@ -29,7 +29,8 @@ TEST(NormaliseFullPath, ResolvesDotsWithinItsRoot) {
       {"C:\\Windows\\Sylv\\..\\", "C:\\Windows\\"},
       {"C:\\Windows\\Sylv\\..", "C:\\Windows"},
       {"C:\\a\\.\\b\\..\\c\\", "C:\\a\\c\\"},
-      {"C:\\a\\\\b\\", "C:\\a\\b\\"},
+      {"C:\\a\\\\b\\", nullptr},  // an empty name
+      {"C:\\a\\\\", nullptr},
       {"c:\\Sylv\\.\\", "c:\\Sylv\\"},
       {"C:\\", "C:\\"},
       {"C:\\Sylv\\..\\..\\", nullptr},  // above the drive's root

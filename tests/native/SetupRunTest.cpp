@@ -485,8 +485,8 @@ TEST_F(WholeRun, FailedFilesAreLoggedWithTheSystemsCode) {
   m.files.AddFile(dest + "sylv.exe", "old").locked = true;
   auto& s = Start(true);
   EXPECT_EQ(RunSetup(s), kExitIncomplete);
-  EXPECT_TRUE(Logged("failed: " + dest + "sycu.3bs (system error 112)"));
-  EXPECT_TRUE(Logged("failed: " + dest + "sylv.exe (system error 32)"));
+  EXPECT_TRUE(Logged("failed: " + dest + "sycu.3bs (write: system error 112)"));
+  EXPECT_TRUE(Logged("failed: " + dest + "sylv.exe (replace: system error 32)"));
   EXPECT_TRUE(m.shell.opened.empty());
   EXPECT_EQ(sink.lines.back(), "result: 4 (incomplete)");
 }

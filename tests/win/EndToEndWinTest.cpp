@@ -301,6 +301,21 @@ void ExpectResetDone() {
 // open, returned): each box goes to `answer`, which checks it and says which
 // button to press.
 using Answerer = std::function<int(const ShownBox&)>;
+// The report of an installation in which files failed, as the setup shows it.
+bool IsIncompleteReport(const ShownBox& box) {
+  return box.text.find(" is incomplete.\r\n") != std::string::npos ||
+         box.text.find(u8" не завершена.\r\n") != std::string::npos;
+}
+
+std::string IncompleteReport(bool russian, const std::vector<std::string>& failed) {
+  std::string text = russian ? u8"Установка Сильв " + kVersion + u8" не завершена.\r\nНе удалось установить файлов: "
+                             : "The installation of Sylv " + kVersion + " is incomplete.\r\nFiles that could not be installed: ";
+  text += std::to_string(failed.size()) + "\r\n";
+  for (size_t i = 0; i < failed.size() && i < 5; ++i) text += failed[i] + "\r\n";
+  if (failed.size() > 5) text += "...\r\n";
+  return text + (russian ? u8"\r\nПожалуйста, запустите установку ещё раз." : "\r\nPlease run the setup again.");
+}
+
 ShownBox RunToReport(SetupDriver& setup, const Answerer& answer, std::vector<ShownBox>* boxes = nullptr) {
   for (;;) {
     ShownBox box;
@@ -308,8 +323,9 @@ ShownBox RunToReport(SetupDriver& setup, const Answerer& answer, std::vector<Sho
       ADD_FAILURE() << "no final report";
       return box;
     }
-    if (box.caption == "Sylv" && box.text.find(kVersion) != std::string::npos && !box.yesNo &&
-        box.text.find(":\\") == std::string::npos)
+    if ((box.caption == "Sylv" && box.text.find(kVersion) != std::string::npos && !box.yesNo &&
+         box.text.find(":\\") == std::string::npos) ||
+        IsIncompleteReport(box))
       return box;
     if (boxes) boxes->push_back(box);
     setup.Answer(box, answer(box));
@@ -735,7 +751,8 @@ TEST(EndToEnd, LockedProgramFileIsKept) {
   const std::string target = dest + "sylv.exe";
   EXPECT_EQ(boxes[0].caption, language.russianUi ? u8"Сильв" : "Sylv");
   EXPECT_EQ(boxes[0].text, (language.russianUi ? u8"Не удается установить " : "Can't install ") + target);
-  EXPECT_TRUE(Shows(language, report.text, language.Report()));
+  // Not "is now installed": the installation is incomplete, and says which file failed.
+  EXPECT_EQ(report.text, IncompleteReport(language.russianUi, {target}));
   setup.Answer(report, IDOK);
   ASSERT_TRUE(setup.WaitExit());
 
@@ -764,15 +781,18 @@ TEST(EndToEnd, ReadOnlyTargetIsKept) {
   SetupDriver setup;
   ASSERT_TRUE(setup.Start());
   ASSERT_NE(setup.WaitWizard(), nullptr);
-  FinishWizard(setup, false);
+  FinishWizard(setup, true);
   std::vector<ShownBox> boxes;
   const ShownBox report = RunToReport(setup, [](const ShownBox&) { return IDOK; }, &boxes);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Sylv");
   EXPECT_EQ(boxes[0].text, "Can't install " + target);
-  EXPECT_TRUE(Shows(language, report.text, language.Report()));
+  EXPECT_EQ(report.caption, "Sylv");
+  EXPECT_EQ(report.text, IncompleteReport(language.russianUi, {target}));
   setup.Answer(report, IDOK);
   ASSERT_TRUE(setup.WaitExit());
+  // An incomplete installation starts nothing, though the run was ticked.
+  EXPECT_EQ(WaitForTopWindow("TSylvMainForm", 0, 3000), nullptr);
 
   EXPECT_EQ(::GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
   EXPECT_TRUE(ReadBytes(target + "0") == payload.Bytes("syac.3bs"));
@@ -810,7 +830,9 @@ TEST(EndToEnd, FullVolumeKeepsTheUsersFiles) {
   FinishWizard(setup, false);
   std::vector<ShownBox> boxes;
   const ShownBox report = RunToReport(setup, [](const ShownBox&) { return IDOK; }, &boxes);
-  EXPECT_TRUE(Shows(kEnglish, report.text, kEnglish.Report()));
+  std::vector<std::string> failedInOrder;
+  for (const ShownBox& box : boxes) failedInOrder.push_back(box.text.substr(std::string("Can't install ").size()));
+  EXPECT_EQ(report.text, IncompleteReport(false, failedInOrder));
   setup.Answer(report, IDOK);
   ASSERT_TRUE(setup.WaitExit());
 
@@ -914,6 +936,56 @@ TEST(EndToEnd, UninstallStringOfAWrongType) {
   ExpectFiles(dest, payload);
   ExpectFiles(earlier, payload, {{"sylv.exe", Standin("test_sylv_2701")}});
   ExpectUninstallEntry(language, dest, day);
+}
+
+// A second setup started while one runs: it says so in a box, brings the
+// first one's wizard forward and ends, having touched nothing; the first
+// goes on.
+TEST(EndToEnd, SecondSetupSaysSoAndBringsTheFirstForward) {
+  SetupDriver first;
+  ASSERT_TRUE(first.Start());
+  ASSERT_NE(first.WaitWizard(), nullptr);
+  SetupDriver second;
+  ASSERT_TRUE(second.Start(std::string(), false));
+  ShownBox box;
+  ASSERT_TRUE(second.WaitBox(box, 20000));
+  EXPECT_EQ(box.caption, "Sylv");
+  EXPECT_EQ(box.text, "Sylv setup is already running.");
+  EXPECT_TRUE(TopWindows(win::kSetupFormClass, second.Id()).empty());
+  second.Answer(box, IDOK);
+  ASSERT_TRUE(second.WaitExit(20000));
+  EXPECT_EQ(second.ExitCode(), static_cast<DWORD>(kExitAlreadyRunning));
+  EXPECT_EQ(::GetForegroundWindow(), first.Form());
+  // The first one still runs its wizard as before.
+  EXPECT_TRUE(first.WizardOpen());
+  first.PostClick("CancelBitBtn");
+  ASSERT_TRUE(first.WaitExit(20000));
+  // Once it has ended, a setup runs again.
+  SetupDriver third;
+  ASSERT_TRUE(third.Start());
+  ASSERT_NE(third.WaitWizard(), nullptr);
+  third.PostClick("CancelBitBtn");
+  ASSERT_TRUE(third.WaitExit(20000));
+}
+
+// The installed program replaced by another file while the report is open:
+// after OK nothing is started, for only the file the installation left may
+// be started.
+TEST(EndToEnd, ProgramReplacedBeforeTheStartIsNotStarted) {
+  const std::string dest = DefaultFolder();
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start());
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+  FinishWizard(setup, true);
+  const ShownBox report = RunToReport(setup, NoBoxExpected);
+  EXPECT_TRUE(Shows(kEnglish, report.text, kEnglish.Report()));
+  const std::string other = Standin("test_sylv_2701");
+  ASSERT_TRUE(::DeleteFileA((dest + "sylv.exe").c_str()));
+  ASSERT_TRUE(WriteBytes(dest + "sylv.exe", other));
+  setup.Answer(report, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(WaitForTopWindow("TSylvMainForm", 0, 3000), nullptr);
+  EXPECT_TRUE(ReadBytes(dest + "sylv.exe") == other);
 }
 
 // ---------------------------------------------------------------- unattended runs

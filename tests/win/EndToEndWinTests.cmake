@@ -22,6 +22,8 @@ set(e2e_scenarios
   "read_only|ReadOnlyTargetIsKept|C"
   "damaged_modules|DamagedLanguageModules|kk_KZ.UTF-8"
   "uninstall_string|UninstallStringOfAWrongType|C"
+  "second_setup|SecondSetupSaysSoAndBringsTheFirstForward|C"
+  "replaced_program|ProgramReplacedBeforeTheStartIsNotStarted|C"
   "silent_install|SilentInstallIntoAGivenFolder|C"
   "silent_newer_files|SilentInstallKeepsNewerFiles|C"
   "silent_refused|SilentRefusedFolderAndBadSwitch|C")

@@ -6,6 +6,9 @@ sylv_standin_sylv(test_sylv_2701 2.7.0.1)
 sylv_standin_sylv(test_sylv_2689 2.6.8.9)
 sylv_standin_sylv(test_sylv_21000 2.10.0.0)
 sylv_standin_sylv(test_sylv_2999 2.9.9.9)
+# Version texts as resource editors write them.
+sylv_standin_sylv(test_sylv_2701c "2, 7, 0, 1")
+sylv_standin_sylv(test_sylv_2691c "2, 6, 9, 1")
 
 # A small payload carried by the test .exe itself.
 set(test_payload ${CMAKE_CURRENT_BINARY_DIR}/install_payload)
@@ -18,7 +21,7 @@ sylv_write_if_changed(${test_payload}/codes.lng "English (United States) 1033 EN
 set(standins ${CMAKE_BINARY_DIR}/resources/standins)
 sylv_wine_test(install_wintest SOURCES InstallWinTest.cpp
                DEPENDS standin_sylv standin_uninstall test_sylv_2701 test_sylv_2689 test_sylv_21000
-                       test_sylv_2999)
+                       test_sylv_2999 test_sylv_2701c test_sylv_2691c)
 sylv_payload_rc(${CMAKE_CURRENT_BINARY_DIR}/install_payload.rc install_wintest
   "SYLV EXE ${standins}/sylv.exe"
   "SYLV299 EXE ${CMAKE_CURRENT_BINARY_DIR}/test_sylv_2999.exe"

@@ -39,7 +39,7 @@ DWORD WINAPI PingWindow(void* window) {
                                &result) != 0;
 }
 
-TEST(ProgressWindow, BuiltOnItsOwnThreadAsSpecifiedAndShownAgainAfterHiding) {
+TEST(ProgressWindow, BuiltOnItsOwnThreadAndShownAgainAfterHiding) {
   win::ProgressWindow progress;
   progress.SetProgressRange(5);  // no window yet: returns at once
   progress.SetProgressText("lost");

@@ -116,7 +116,7 @@ bool SaveScreenPng(const RECT& area, const std::string& path) {
   win::Win32Files files;
   const size_t slash = path.find_last_of('\\');
   if (slash != std::string::npos) files.ForceDirectories(path.substr(0, slash));
-  return files.WriteFile(path, png.data(), png.size(), false);
+  return files.WriteFile(path, png.data(), png.size(), false).ok();
 }
 
 bool SaveWindowPng(HWND window, const std::string& path) {

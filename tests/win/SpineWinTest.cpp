@@ -2,6 +2,9 @@
 // probe and the quit request, and the real setup .exe's preparation.
 #include <gtest/gtest.h>
 
+#include "platform/win32/DllSearch.h"
+#include "platform/win32/Win32Files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -119,6 +122,27 @@ TEST(SetupExe, ManifestVersionAndImports) {
   ASSERT_FALSE(dlls.empty());
   for (const std::string& dll : dlls)
     EXPECT_NE(std::find(system.begin(), system.end(), dll), system.end()) << dll;
+}
+
+// A DLL beside the program is never what the program's own loading of a
+// system DLL finds: LoadSystemLibrary looks in the system folder only, and
+// once RestrictDllSearch has run, no plain load finds it either.
+TEST(DllSearch, ADllBesideTheProgramIsNotLoaded) {
+  const std::string mark = "C:\\planted-planted.dll.txt";
+  ::DeleteFileA(mark.c_str());
+  EXPECT_EQ(win::LoadSystemLibrary("planted.dll"), nullptr);
+  EXPECT_FALSE(win::Win32Files().FileExists(mark));
+  HMODULE version = win::LoadSystemLibrary("version.dll");
+  ASSERT_NE(version, nullptr);
+  char path[MAX_PATH] = {};
+  ::GetModuleFileNameA(version, path, MAX_PATH);
+  char system[MAX_PATH] = {};
+  ::GetSystemDirectoryA(system, MAX_PATH);
+  EXPECT_EQ(::_strnicmp(path, system, ::lstrlenA(system)), 0) << path;
+
+  win::RestrictDllSearch();
+  EXPECT_EQ(::LoadLibraryA("planted.dll"), nullptr);
+  EXPECT_FALSE(win::Win32Files().FileExists(mark));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include "install/Destination.h"
+#include "platform/SafePaths.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -263,6 +266,30 @@ TEST(WizardFolder, TypedPathGetsItsBackslashAndAFolderDeepDownIsCreated) {
   EXPECT_TRUE(wizard.real.boxes.shown.empty());
 }
 
+TEST(WizardFolder, DotsAreResolvedAndTheLongestFolderThatFitsIsTaken) {
+  const std::string scratch = ScratchFolder("dots");
+  // The longest folder whose every payload file, staging copy included, fits.
+  const std::string longest =
+      scratch + std::string(kMaxPathLength - LongestPayloadPathBelow() - scratch.size() - 6, 'x') + "\\Sylv\\";
+  ASSERT_EQ(longest.size() + LongestPayloadPathBelow(), kMaxPathLength);
+  for (const auto& [typed, folder] : std::vector<std::pair<std::string, std::string>>{
+           {scratch + "Apps\\.\\Sylv\\x\\..", scratch + "Apps\\Sylv\\"},
+           {longest, longest}}) {
+    SCOPED_TRACE(typed);
+    WizardSession wizard(scratch + "Sylv\\");
+    ASSERT_TRUE(wizard.Start());
+    ToOptions(wizard);
+    ASSERT_TRUE(wizard.Type("PathLabeledEdit", typed));
+    wizard.Click("NextBitBtn");
+    ASSERT_TRUE(wizard.WaitClosed());
+    EXPECT_TRUE(wizard.setup.st.WizardAccepted);
+    EXPECT_EQ(wizard.setup.st.DestFolder, folder);
+    EXPECT_TRUE(wizard.real.files.DirectoryExists(folder));
+    EXPECT_FALSE(wizard.real.files.DirectoryExists(scratch + "Apps\\Sylv\\x"));
+    EXPECT_TRUE(wizard.real.boxes.shown.empty());
+  }
+}
+
 TEST(WizardFolder, RefusedFoldersWarnAndKeepTheOptionsPage) {
   const std::string scratch = ScratchFolder("refused");
   const std::string blocker = scratch + "blocker";
@@ -274,6 +301,14 @@ TEST(WizardFolder, RefusedFoldersWarnAndKeepTheOptionsPage) {
       {"C:\\Programs\\Nature", "PathDemand"},
       {"", "PathDemand"},
       {blocker + "\\Sylv", "BadFolder"},
+      // "." and ".." are resolved first: the folder meant has no product name.
+      {"C:\\Windows\\Sylv\\..\\", "PathDemand"},
+      {scratch + "Sylv\\..\\Nature", "PathDemand"},
+      {"C:\\..\\Sylv", "BadFolder"},
+      // Too long for the payload's longest path with its staging copy.
+      {scratch + std::string(kMaxPathLength, 'x') + "\\Sylv", "BadFolder"},
+      {scratch + std::string(kMaxPathLength - LongestPayloadPathBelow() - scratch.size() - 5, 'x') + "\\Sylv",
+       "BadFolder"},
   };
   WizardSession wizard(scratch + "Sylv\\");
   ASSERT_TRUE(wizard.Start());

@@ -295,7 +295,7 @@ class FolderFiles : public IFiles {
     return ReadFile(path, bytes, SIZE_MAX);
   }
   bool DirectoryExists(const std::string&) override { return false; }
-  bool CreateDir(const std::string&) override { return false; }
+  Status CreateDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   bool ForceDirectories(const std::string&) override { return false; }
   std::vector<DirEntry> ListDir(const std::string& pattern) override {
     std::vector<DirEntry> entries;
@@ -324,9 +324,9 @@ class FolderFiles : public IFiles {
     return ReadWholeFile(file, data, error);
   }
   bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
-  bool WriteFile(const std::string&, const void*, size_t, bool) override { return false; }
-  bool RemoveFile(const std::string&) override { return false; }
-  bool MoveFileOver(const std::string&, const std::string&) override { return false; }
+  Status WriteFile(const std::string&, const void*, size_t, bool) override { return Status::Failed(kErrorAccessDenied); }
+  Status RemoveFile(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
+  Status MoveFileOver(const std::string&, const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   bool SetCurrentDir(const std::string&) override { return false; }
   std::string FileVersionText(const std::string&) override { return std::string(); }
 
