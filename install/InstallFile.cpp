@@ -22,9 +22,8 @@ InstallResult Fail(Setup& setup, const std::string& target, const char* step, co
 
 // Writes the whole buffer; a file this call created and could not finish is
 // removed again, so no truncated copy is left behind.
-Status WriteWhole(IFiles& files, const std::string& path, const std::vector<uint8_t>& data,
-                  bool existed) {
-  const Status written = files.WriteFile(path, data.data(), data.size());
+Status WriteWhole(IFiles& files, const std::string& path, const ResourceBytes& data, bool existed) {
+  const Status written = files.WriteFile(path, data.data, data.size);
   if (!written && !existed) files.RemoveFile(path);
   return written;
 }
@@ -35,9 +34,10 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
                           const std::string& resourceType, const std::string& target,
                           bool checkExisting) {
   IFiles& files = setup.os.files;
-  std::vector<uint8_t> data;
+  // Written straight from where the resource lies: no copy in between.
+  ResourceBytes data;
   // A name the setup does not carry is a failed file: nothing is written.
-  if (!setup.os.resources.Load(resourceType, resourceName, data))
+  if (!setup.os.resources.Find(resourceType, resourceName, data))
     return Fail(setup, target, "find resource", resourceType + " " + resourceName,
                 Status::Failed(kErrorResourceNotFound));
 
@@ -51,8 +51,6 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
   const std::string staging = StagingPath(target);
   const Status staged = WriteWhole(files, staging, data, files.FileExists(staging));
   if (!staged) return Fail(setup, target, "write", staging, staged);
-  data.clear();
-  data.shrink_to_fit();
 
   const ReplacementDecision decision = DecideReplacement(setup, resourceType, staging, target);
   InstallResult result;
