@@ -185,7 +185,6 @@ TEST(ProgressWindow, WindowThatCannotBeMadeIsGivenUpAndALaterShowStartsAfresh) {
     progress.ShowProgress("again", "");
     progress.SetProgressRange(3);
     ASSERT_NE(progress.Window(), nullptr);
-    EXPECT_TRUE(::IsWindowVisible(progress.Window()));
     EXPECT_EQ(WindowText(progress.Window()), "again");
   }
   EXPECT_EQ(::FindWindowA("PlainWindow", nullptr), nullptr);

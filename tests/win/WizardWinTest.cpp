@@ -335,7 +335,12 @@ TEST(WizardClosing, EveryOtherWayOutLeavesTheWizardNotAccepted) {
        }},
       // Cancel is the default button: Enter in the path edit presses it.
       {"Enter in the path edit", true,
-       [](WizardSession& w) { ::PostMessageA(w.Item("PathLabeledEdit"), WM_KEYDOWN, VK_RETURN, 1); }},
+       [](WizardSession& w) {
+         HWND edit = w.Item("PathLabeledEdit");
+         ::PostMessageA(w.form(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+         ASSERT_TRUE(WaitFor([&] { return w.Focus() == edit; }, 5000));
+         w.Key(VK_RETURN);
+       }},
       {"Enter on the agreement checkbox", false,
        [](WizardSession& w) {
          w.Key(VK_TAB);  // from the agreement text to its checkbox
