@@ -140,7 +140,7 @@ std::vector<uint8_t> FakeRegistry::ReadBinary(const std::string& name) {
 }
 
 void FakeRegistry::Write(const std::string& name, uint32_t type, const std::string& data) {
-  if (!open_) throw RegistryError("registry value not written");
+  if (!open_ || refuseWrites) throw RegistryError("registry value not written");
   log.push_back("write " + name);
   Put(openRoot_, openPath_, name, type, data);
 }
@@ -377,10 +377,11 @@ void FakeResources::Add(const std::string& type, const std::string& name, const 
   res_[{Lower(type), Lower(name)}] = bytes;
 }
 
-bool FakeResources::Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) {
+bool FakeResources::Find(const std::string& type, const std::string& name, ResourceBytes& bytes) {
   auto it = res_.find({Lower(type), Lower(name)});
   if (it == res_.end()) return false;
-  data.assign(it->second.begin(), it->second.end());
+  bytes.data = it->second.data();
+  bytes.size = it->second.size();
   return true;
 }
 

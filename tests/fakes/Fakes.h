@@ -54,6 +54,8 @@ class FakeRegistry : public IRegistry {
   void PutDword(RegRoot root, const std::string& path, const std::string& name, uint32_t v);
   // Keys under this root and path prefix refuse to open (no rights).
   void Deny(RegRoot root, const std::string& pathPrefix) { denied_.insert({root, Lower(pathPrefix)}); }
+  // Every value write raises, as a refused write does.
+  bool refuseWrites = false;
   std::string OpenPath() const { return open_ ? openPath_ : std::string(); }
 
   void SetRoot(RegRoot root) override { root_ = root; }
@@ -138,7 +140,7 @@ class FakeFiles : public IFiles {
 class FakeResources : public IResources {
  public:
   void Add(const std::string& type, const std::string& name, const std::string& bytes);
-  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) override;
+  bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override;
 
  private:
   std::map<std::pair<std::string, std::string>, std::string> res_;

@@ -11,6 +11,7 @@
 #include <wrl/client.h>
 
 #include <cstdio>
+#include <map>
 
 #include "lang/Language.h"
 #include "platform/Text.h"
@@ -30,11 +31,16 @@ const char kUninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Un
 // Serves every payload resource with a few bytes of its own.
 class StandInResources : public IResources {
  public:
-  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) override {
-    const std::string text = "payload " + type + " " + name;
-    data.assign(text.begin(), text.end());
+  bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override {
+    std::string& text = served_[type + " " + name];
+    text = "payload " + type + " " + name;
+    bytes.data = text.data();
+    bytes.size = text.size();
     return true;
   }
+
+ private:
+  std::map<std::string, std::string> served_;  // the bytes stay where they were served
 };
 
 // The real registry, files, shell and system; stand-in payload; recorded
