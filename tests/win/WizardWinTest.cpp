@@ -303,7 +303,7 @@ TEST(WizardFolder, RefusedFoldersWarnAndKeepTheOptionsPage) {
       {blocker + "\\Sylv", "BadFolder"},
       // "." and ".." are resolved first: the folder meant has no product name.
       {"C:\\Windows\\Sylv\\..\\", "PathDemand"},
-      {scratch + "Sylv\\..\\Nature", "PathDemand"},
+      {"C:\\Nature\\Sylv\\..\\Other", "PathDemand"},
       {"C:\\..\\Sylv", "BadFolder"},
       // Too long for the payload's longest path with its staging copy.
       {scratch + std::string(kMaxPathLength, 'x') + "\\Sylv", "BadFolder"},
