@@ -79,8 +79,9 @@ fi
 commit=$(git -C "$root" rev-parse HEAD) || die "no commit checked out"
 changed=$(git -C "$root" status --porcelain --untracked-files=no)
 if [ -n "$changed" ]; then
+  echo "release: the work tree has uncommitted changes: commit or stash them first (a release is built from a commit)" >&2
   echo "$changed" | head -10 >&2
-  die "the work tree has uncommitted changes: commit or stash them first (a release is built from a commit)"
+  exit 1
 fi
 untracked=$(git -C "$root" ls-files --others --exclude-standard)
 if [ -n "$untracked" ]; then

@@ -9,6 +9,8 @@ Authenticode certificate table (0: not signed).
 
     pe-info.py --check-reproducible FILE...   exit 1 unless every file has no
                                               time stamp and a right checksum
+    pe-info.py --resource FILE TYPE NAME OUT  write the resource TYPE NAME (names,
+                                              or numbers: 16 1 is the version) to OUT
 """
 import array
 import struct
@@ -60,7 +62,76 @@ def info(path):
     }
 
 
+def headers(data):
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    count = struct.unpack_from("<H", data, pe + 6)[0]
+    opt_size = struct.unpack_from("<H", data, pe + 20)[0]
+    opt = pe + 24
+    magic = struct.unpack_from("<H", data, opt)[0]
+    directories = opt + (96 if magic == 0x10B else 112)
+    sections = []
+    for i in range(count):
+        at = opt + opt_size + 40 * i
+        vsize, vaddr, rsize, raddr = struct.unpack_from("<IIII", data, at + 8)
+        sections.append((vaddr, max(vsize, rsize), raddr))
+    return directories, sections
+
+
+def resource(path, type_name, name):
+    """The bytes of the resource of the named type and name."""
+    with open(path, "rb") as f:
+        data = f.read()
+    directories, sections = headers(data)
+    rva, _size = struct.unpack_from("<II", data, directories + 2 * 8)
+
+    def offset(at_rva):
+        for vaddr, size, raddr in sections:
+            if vaddr <= at_rva < vaddr + size:
+                return at_rva - vaddr + raddr
+        raise ValueError("address 0x%x lies in no section" % at_rva)
+
+    base = offset(rva)
+
+    def entries(table):
+        named, ids = struct.unpack_from("<HH", data, base + table + 12)
+        for i in range(named + ids):
+            key, target = struct.unpack_from("<II", data, base + table + 16 + 8 * i)
+            if key & 0x80000000:
+                at = base + (key & 0x7FFFFFFF)
+                length = struct.unpack_from("<H", data, at)[0]
+                key = data[at + 2:at + 2 + 2 * length].decode("utf-16-le").upper()
+            yield key, target
+
+    def find(table, wanted):
+        wanted = int(wanted) if wanted.isdigit() else wanted.upper()
+        for key, target in entries(table):
+            if key == wanted:
+                if not target & 0x80000000:
+                    raise ValueError("bad resource directory")
+                return target & 0x7FFFFFFF
+        raise KeyError(wanted)
+
+    names = find(find(0, type_name), name)
+    for _lang, target in entries(names):
+        data_rva, size = struct.unpack_from("<II", data, base + target)
+        start = offset(data_rva)
+        return data[start:start + size]
+    raise KeyError(name)
+
+
 def main(argv):
+    if argv[:1] == ["--resource"]:
+        if len(argv) != 5:
+            print(__doc__.strip(), file=sys.stderr)
+            return 2
+        try:
+            blob = resource(argv[1], argv[2], argv[3])
+        except KeyError:
+            print("%s: no resource %s %s" % (argv[1], argv[2], argv[3]), file=sys.stderr)
+            return 1
+        with open(argv[4], "wb") as f:
+            f.write(blob)
+        return 0
     check = argv[:1] == ["--check-reproducible"]
     files = argv[1:] if check else argv
     if not files:
