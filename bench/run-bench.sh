@@ -20,28 +20,41 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SYLV_BUILD_ROOT:-$root/build}
 runs=${1:-5}
-"$root/tools/install-deps.sh" || exit 1
+. "$root/tools/wine-env.sh"
+"$root/tools/install-deps.sh" || { echo "run-bench.sh: tools/install-deps.sh failed" >&2; exit 1; }
+
+# The 32-bit setup where this host runs 32-bit programs, else the 64-bit
+# build under wine64 (SYLV_WINE_ARCH=win64 forces it).
+sylv_pick_arch || exit 1
+sylv_wine_use "$SYLV_ARCH" || exit 1
+win=$(sylv_arch_build_dir "$build")
+if [ "$SYLV_ARCH" = win32 ]; then
+  echo "measuring the 32-bit setup ($SYLV_ARCH_WHY)"
+else
+  echo "measuring the 64-bit build of the setup under wine64 ($SYLV_ARCH_WHY)"
+fi
 
 mkdir -p "$build/logs"
-cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  >"$build/logs/win-configure.log" 2>&1 &&
-  cmake --build "$build/win" --target sylvsetup bench_install bench_window bench_launch \
-    >"$build/logs/bench-build.log" 2>&1 ||
-  { tail -40 "$build/logs/bench-build.log"; echo "build failed"; exit 1; }
+sylv_run_logged "$build/logs/${win##*/}-configure.log" \
+  cmake -S "$root" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(sylv_arch_toolchain "$root")" &&
+  sylv_run_logged "$build/logs/bench-build.log" \
+    cmake --build "$win" --target sylvsetup bench_install bench_window bench_launch ||
+  { echo "run-bench.sh: build failed"; exit 1; }
 winpath() { local p=${1//\//\\}; echo "Z:$p"; }
-setup_exe="$build/win/setup/sylvsetup.exe"
-bench="$build/win/bench"
+setup_exe="$win/setup/sylvsetup.exe"
+bench="$win/bench"
 
 # The payload files as the .exe carries them (the paths in the resource script).
-mapfile -t payload < <(grep -o '"/[^"]*"' "$build/win/resources/payload/payload.rc" | tr -d '"')
+mapfile -t payload < <(grep -o '"/[^"]*"' "$win/resources/payload/payload.rc" | tr -d '"')
 payload_bytes=$(stat -c %s "${payload[@]}" | paste -sd+ | bc)
 
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
-  read -r DISPLAY xvfb_pid < <("$root/tools/xvfb.sh") || exit 1
+  read -r DISPLAY xvfb_pid < <("$root/tools/xvfb.sh") || { echo "run-bench.sh: no virtual display" >&2; exit 1; }
   export DISPLAY
 fi
-prefix=$("$root/tools/wine-prefix.sh" fresh "$build/win/wine" bench x11) || exit 1
+prefix=$(SYLV_WINE_ARCH=$SYLV_ARCH "$root/tools/wine-prefix.sh" fresh "$win/wine" bench x11) ||
+  { echo "run-bench.sh: no Wine prefix (see above)" >&2; exit 1; }
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 cleanup() {
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null
@@ -53,13 +66,13 @@ wineserver -p 2>/dev/null
 field() { echo "$1" | sed -n "s/.*$2=\([0-9.]*\).*/\1/p" | tail -1; }
 
 echo "== start-up ($runs runs, on display $DISPLAY)"
-out=$(wine "$bench/bench_launch.exe" startup "$(winepath "$bench/bench_window.exe")" "$(winepath "$setup_exe")" \
+out=$("$SYLV_WINE" "$bench/bench_launch.exe" startup "$(winepath "$bench/bench_window.exe")" "$(winepath "$setup_exe")" \
       "$runs" 2>/dev/null </dev/null) || { echo "$out"; echo "bench_launch startup failed"; exit 1; }
 echo "$out"
 window_ms=$(field "$out" window_median_ms); setup_ms=$(field "$out" setup_median_ms)
 
 echo "== peak memory (a whole run with the defaults)"
-out=$(wine "$bench/bench_launch.exe" memory "$(winepath "$bench/bench_window.exe")" "$(winepath "$setup_exe")" \
+out=$("$SYLV_WINE" "$bench/bench_launch.exe" memory "$(winepath "$bench/bench_window.exe")" "$(winepath "$setup_exe")" \
       2>/dev/null </dev/null) || { echo "$out"; echo "bench_launch memory failed"; exit 1; }
 echo "$out"
 setup_ws=$(field "$out" setup_peak_working_set_kb); setup_private=$(field "$out" setup_peak_private_kb)
@@ -72,7 +85,7 @@ ms() { echo $(( $(date +%s%N) / 1000000 )); }
 best_write=""; best_cp=""
 for i in $(seq 1 "$runs"); do
   rm -rf "$work/setup" "$work/cp"
-  out=$(wine "$bench/bench_install.exe" 'C:\bench\setup\' 2>/dev/null </dev/null) ||
+  out=$("$SYLV_WINE" "$bench/bench_install.exe" 'C:\bench\setup\' 2>/dev/null </dev/null) ||
     { echo "$out"; echo "bench_install failed"; exit 1; }
   write=$(field "$out" writing_ms)
   echo "run $i: $(echo "$out" | tr '\n' ' ')"
@@ -92,7 +105,7 @@ ratio() { LC_ALL=C printf '%.1f' "$(echo "scale=3; $1" | bc)"; }
 verdict() { [ "$(echo "$1" | bc)" = 1 ] && echo "met" || echo "NOT met"; }
 [ "$best_cp" -gt 0 ] || best_cp=1
 echo
-echo "figures (Wine $(wine --version 2>/dev/null), $(nproc) cores, $(date +%Y-%m-%d))"
+echo "figures (Wine $("$SYLV_WINE" --version 2>/dev/null), $SYLV_ARCH build, $(nproc) cores, $(date +%Y-%m-%d))"
 printf '%-16s %-62s %-26s %s\n' figure measured target verdict
 printf '%-16s %-62s %-26s %s\n' "start-up" \
   "wizard ${setup_ms} ms; window ${window_ms} ms; wizard less pauses $((setup_ms - pauses)) ms" \

@@ -8,22 +8,35 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SYLV_BUILD_ROOT:-$root/build}
-"$root/tools/install-deps.sh" || exit 1
+. "$root/tools/wine-env.sh"
+"$root/tools/install-deps.sh" || { echo "run-setup.sh: tools/install-deps.sh failed" >&2; exit 1; }
+
+# The 32-bit setup where this host runs 32-bit programs, else the 64-bit
+# build of the same sources under wine64 (SYLV_WINE_ARCH=win64 forces it).
+sylv_pick_arch || exit 1
+sylv_wine_use "$SYLV_ARCH" || exit 1
+win=$(sylv_arch_build_dir "$build")
+if [ "$SYLV_ARCH" = win32 ]; then
+  echo "running the 32-bit setup ($SYLV_ARCH_WHY)"
+else
+  echo "running the 64-bit build of the setup under wine64 ($SYLV_ARCH_WHY)"
+fi
 
 mkdir -p "$build/logs"
-cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  >"$build/logs/win-configure.log" 2>&1 &&
-  cmake --build "$build/win" --target sylvsetup setup_tour >"$build/logs/win-build.log" 2>&1 ||
-  { tail -40 "$build/logs/win-build.log"; echo "build failed"; exit 1; }
-exe="$build/win/setup/sylvsetup.exe"
-tour="$build/win/tests/win/setup_tour.exe"
+sylv_run_logged "$build/logs/${win##*/}-configure.log" \
+  cmake -S "$root" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(sylv_arch_toolchain "$root")" &&
+  sylv_run_logged "$build/logs/${win##*/}-build.log" cmake --build "$win" --target sylvsetup setup_tour ||
+  { echo "run-setup.sh: build failed"; exit 1; }
+exe="$win/setup/sylvsetup.exe"
+tour="$win/tests/win/setup_tour.exe"
 
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
-  read -r DISPLAY xvfb_pid < <("$root/tools/xvfb.sh") || exit 1
+  read -r DISPLAY xvfb_pid < <("$root/tools/xvfb.sh") || { echo "run-setup.sh: no virtual display" >&2; exit 1; }
   export DISPLAY
 fi
-prefix=$("$root/tools/wine-prefix.sh" fresh "$build/win/wine" run-setup x11) || exit 1
+prefix=$(SYLV_WINE_ARCH=$SYLV_ARCH "$root/tools/wine-prefix.sh" fresh "$win/wine" run-setup x11) ||
+  { echo "run-setup.sh: no Wine prefix (see above)" >&2; exit 1; }
 shots="$build/screenshots/run-setup"
 rm -rf "$shots"; mkdir -p "$shots"
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
@@ -37,12 +50,18 @@ trap cleanup EXIT
 
 wineserver -p 2>/dev/null
 echo "running the setup on display $DISPLAY (log: $build/logs/run-setup.log)"
-wine "$tour" "Z:${shots//\//\\}" "Z:${exe//\//\\}" </dev/null 2>/dev/null | tee "$build/logs/run-setup.log"
+"$SYLV_WINE" "$tour" "Z:${shots//\//\\}" "Z:${exe//\//\\}" </dev/null 2>"$build/logs/run-setup.err" |
+  tee "$build/logs/run-setup.log"
 rc=${PIPESTATUS[0]}
 installed="$prefix/drive_c/Program Files/Sylv"
 
 echo
-[ "$rc" -eq 0 ] && echo "the run went as expected" || echo "the run did NOT go as expected (see above)"
+if [ "$rc" -eq 0 ]; then
+  echo "the run went as expected"
+else
+  echo "the run did NOT go as expected: setup_tour.exe exited $rc (see above; Wine's messages: $build/logs/run-setup.err)"
+  tail -5 "$build/logs/run-setup.err" | sed 's/^/  /'
+fi
 echo "setup .exe:   $exe"
 echo "wine prefix:  $prefix"
 echo "screenshots:  $shots ($(ls "$shots" | wc -l) files)"

@@ -1,50 +1,78 @@
 #!/usr/bin/env bash
-# Builds both builds and runs every test: native (sanitizers) and under Wine.
+# Builds every tree and runs every test: native (sanitizers) and under Wine.
 # Ends with one summary line "N passed, M failed".
+#
+# Windows builds: build/win (i686, the product) and build/win64 (x86_64, a
+# test build of the same sources). Which of them run under Wine is decided by
+# trying: where the host runs 32-bit programs, both; where it does not, the
+# x86_64 build alone (wine64, 64-bit prefixes), and the i686 build's checks
+# that need no Wine. SYLV_WINE_ARCH=win64 forces the 64-bit path.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SYLV_BUILD_ROOT:-$root/build}
-"$root/tools/install-deps.sh" || exit 1
+. "$root/tools/wine-env.sh"
+"$root/tools/install-deps.sh" || { echo "tools/install-deps.sh failed"; echo "0 passed, 1 failed"; exit 1; }
 
 log="$build/logs"; mkdir -p "$log"
 step() { echo "== $*"; }
 fail_build() { echo "build failed: $1 (log: $2)"; tail -40 "$2"; echo "0 passed, 1 failed"; exit 1; }
 
 step "native build ($build/native)"
-cmake -S "$root" -B "$build/native" -G Ninja >"$log/native-configure.log" 2>&1 &&
-  cmake --build "$build/native" >"$log/native-build.log" 2>&1 || fail_build native "$log/native-build.log"
+cmake -S "$root" -B "$build/native" -G Ninja >"$log/native-configure.log" 2>&1 ||
+  fail_build "native (configure)" "$log/native-configure.log"
+cmake --build "$build/native" >"$log/native-build.log" 2>&1 || fail_build native "$log/native-build.log"
 
-step "windows build ($build/win)"
-cmake -S "$root" -B "$build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  >"$log/win-configure.log" 2>&1 &&
-  cmake --build "$build/win" >"$log/win-build.log" 2>&1 || fail_build windows "$log/win-build.log"
+for tree in "win:mingw-i686" "win64:mingw-x86_64"; do
+  dir=${tree%%:*}; chain=${tree#*:}
+  step "windows build $dir ($build/$dir, $chain)"
+  cmake -S "$root" -B "$build/$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$chain.cmake" \
+    >"$log/$dir-configure.log" 2>&1 || fail_build "$dir (configure)" "$log/$dir-configure.log"
+  cmake --build "$build/$dir" >"$log/$dir-build.log" 2>&1 || fail_build "$dir" "$log/$dir-build.log"
+done
+
+sylv_pick_arch || { echo "0 passed, 1 failed"; exit 1; }
+if [ "$SYLV_ARCH" = win32 ]; then
+  run_win32=full
+  step "under Wine: the i686 build (32-bit prefixes) and the x86_64 build (wine64, 64-bit prefixes): $SYLV_ARCH_WHY"
+else
+  run_win32=static
+  step "under Wine: the x86_64 build alone (wine64, 64-bit prefixes): $SYLV_ARCH_WHY;" \
+       "the i686 build runs its checks that need no Wine"
+fi
 
 # Window tests that take screenshots need a display: start our own when there is none.
 xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; true; }
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
-  read -r DISPLAY xvfb_pid < <("$root/tools/xvfb.sh") || { echo "no display"; exit 1; }
+  read -r DISPLAY xvfb_pid < <("$root/tools/xvfb.sh") || { echo "no display"; echo "0 passed, 1 failed"; exit 1; }
   export DISPLAY
 fi
 
-passed=0; failed=0
+passed=0; failed=0; ran=()
 run_ctest() {
   local name=$1 dir=$2; shift 2
   step "$name tests"
   ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log/$name-tests.log"
   local line
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log/$name-tests.log" | tail -1)
-  if [ -z "$line" ]; then failed=$((failed + 1)); return; fi
+  if [ -z "$line" ]; then echo "$name: ctest ran no test (log: $log/$name-tests.log)"; failed=$((failed + 1)); return; fi
   local f t
   f=$(echo "$line" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/')
   t=$(echo "$line" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/')
   passed=$((passed + t - f)); failed=$((failed + f))
+  ran+=("$name: $t")
 }
 run_ctest native "$build/native" -j2
-run_ctest windows "$build/win" -j2
+if [ "$run_win32" = full ]; then
+  run_ctest windows-i686 "$build/win" -j2
+else
+  run_ctest windows-i686-static "$build/win" -L static
+fi
+run_ctest windows-x86_64 "$build/win64" -j2
 
 echo
-echo "summary (test executables; each runs many cases): native and Windows under Wine"
+echo "summary (test executables; each runs many cases): ${ran[*]}"
+echo "Wine: $SYLV_ARCH_WHY"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,28 +1,40 @@
 #!/usr/bin/env bash
 # Throwaway Wine prefixes for tests and runs.
 #
-#   wine-prefix.sh template ROOT        make ROOT/template once (locked)
+#   wine-prefix.sh template ROOT        make ROOT/template-ARCH once (locked)
 #   wine-prefix.sh fresh ROOT NAME [x11] a fresh copy at ROOT/prefixes/NAME; prints its path
 #
-# The template is a 32-bit prefix with the mono and gecko prompts switched
-# off, no window manager stalls, no crash dialog, the null graphics driver
-# (windows work without X) and real folders in place of the links into $HOME.
+# SYLV_WINE_ARCH chooses the kind: win32 (a 32-bit prefix, Wine's 32-bit
+# loader) or win64 (a 64-bit prefix, wine64); unset, the host decides (see
+# wine-env.sh). The template has the mono and gecko prompts switched off, no
+# window manager stalls, no crash dialog, the null graphics driver (windows
+# work without X) and real folders in place of the links into $HOME.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine-env.sh"
 
 cmd=${1:?usage}; root=${2:?usage}
+mkdir -p "$root" && root=$(cd "$root" && pwd)  # Wine takes absolute prefixes only
+sylv_pick_arch
+sylv_wine_use "$SYLV_ARCH"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
+template="$root/template-$SYLV_ARCH"
 
 make_template() {
-  local t="$root/template"
+  local t=$template
   mkdir -p "$root"
-  exec 9>"$root/template.lock"
+  exec 9>"$t.lock"
   flock 9
   if [ -f "$t/.ready" ]; then return 0; fi
   rm -rf "$t"
   mkdir -p "$t"
-  WINEPREFIX="$t" WINEARCH=win32 wineboot -i >/dev/null 2>&1
-  cat >"$root/template.reg" <<'REG'
+  if ! sylv_run_logged "$root/template-$SYLV_ARCH.log" env WINEPREFIX="$t" "$SYLV_WINE" wineboot.exe -i; then
+    echo "wine-prefix.sh: could not make the $SYLV_ARCH template prefix at $t" >&2
+    [ "$SYLV_ARCH" = win32 ] && echo "wine-prefix.sh: $SYLV_ARCH_WHY; SYLV_WINE_ARCH=win64 uses 64-bit Wine" >&2
+    exit 1
+  fi
+  cat >"$t.reg" <<'REG'
 REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
@@ -38,7 +50,10 @@ REGEDIT4
 [HKEY_CURRENT_USER\Software\Wine\DllOverrides]
 "winemenubuilder.exe"=""
 REG
-  WINEPREFIX="$t" wine regedit /S "$(WINEPREFIX="$t" winepath -w "$root/template.reg" 2>/dev/null)" >/dev/null 2>&1
+  local reg
+  reg=$(WINEPREFIX="$t" "$SYLV_WINE" winepath.exe -w "$t.reg" 2>/dev/null)
+  sylv_run_logged "$root/template-$SYLV_ARCH.log" env WINEPREFIX="$t" "$SYLV_WINE" regedit.exe /S "$reg" ||
+    { echo "wine-prefix.sh: could not set up the template prefix's registry" >&2; exit 1; }
   WINEPREFIX="$t" wineserver -k 2>/dev/null || true
   WINEPREFIX="$t" wineserver -w 2>/dev/null || true
   # The user's shell folders are links into $HOME: make them real folders.
@@ -61,10 +76,14 @@ fresh_prefix() {
   mkdir -p "$p"
   # Copy everything but the big system folders, which are hard-linked (never
   # written by the tests; the registry files are real copies).
-  (cd "$root/template" && tar cf - --exclude=./drive_c/windows/system32 \
+  local big=(system32 syswow64 winsxs) d
+  (cd "$template" && tar cf - --exclude=./drive_c/windows/system32 --exclude=./drive_c/windows/syswow64 \
       --exclude=./drive_c/windows/winsxs --exclude=./.ready .) | (cd "$p" && tar xf -)
-  cp -al "$root/template/drive_c/windows/system32" "$p/drive_c/windows/system32"
-  cp -al "$root/template/drive_c/windows/winsxs" "$p/drive_c/windows/winsxs"
+  for d in "${big[@]}"; do
+    if [ -d "$template/drive_c/windows/$d" ]; then
+      cp -al "$template/drive_c/windows/$d" "$p/drive_c/windows/$d"
+    fi
+  done
   # Wine's own Marlett draws the title bars' buttons; this Wine does not find
   # it in its data folder, so windows on screen would show letters there.
   local marlett=/usr/share/wine/fonts/marlett.ttf

@@ -4,15 +4,20 @@
 #
 # Environment: SYLV_WINE_ROOT (prefix root, default ./wine), SYLV_TEST_NAME
 # (prefix name, default the exe's name), SYLV_WINE_DRIVER (null or x11; x11
-# needs DISPLAY). LC_ALL chooses the Windows locale.
+# needs DISPLAY), SYLV_WINE_ARCH (win32 or win64: the build tree sets the one
+# its programs need). LC_ALL chooses the Windows locale.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine-env.sh"
 exe=${1:?usage: wine-test.sh EXE [ARGS...]}; shift
 root=${SYLV_WINE_ROOT:-$PWD/wine}
 name=${SYLV_TEST_NAME:-$(basename "$exe" .exe)}
 driver=${SYLV_WINE_DRIVER:-null}
+sylv_pick_arch || exit 2
+sylv_wine_use "$SYLV_ARCH" || exit 2
 
-prefix=$("$here/wine-prefix.sh" fresh "$root" "$name" "$driver") || exit 1
+prefix=$("$here/wine-prefix.sh" fresh "$root" "$name" "$driver") ||
+  { echo "wine-test.sh: no $SYLV_ARCH prefix for $name under $root (see above)" >&2; exit 1; }
 # Extra drives: SYLV_WINE_DRIVES="d:=/unix/folder ..." (a test's own volume).
 for drive in ${SYLV_WINE_DRIVES:-}; do ln -sfn "${drive#*=}" "$prefix/dosdevices/${drive%%=*}"; done
 
@@ -36,8 +41,9 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 export SYLV_PREFIX="$prefix"
 # One warm server for the whole test; its helpers must not hold our pipes.
 wineserver -p 2>/dev/null
-wine "$exe" "$@" </dev/null
+"$SYLV_WINE" "$exe" "$@" </dev/null
 rc=$?
+[ "$rc" -eq 0 ] || echo "wine-test.sh: $(basename "$exe") $* exited $rc under $SYLV_WINE ($SYLV_ARCH)" >&2
 wineserver -k 2>/dev/null
 wineserver -w 2>/dev/null
 exit $rc

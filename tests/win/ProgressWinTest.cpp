@@ -63,7 +63,7 @@ TEST(ProgressWindow, BuiltOnItsOwnThreadAsSpecifiedAndShownAgainAfterHiding) {
   ASSERT_TRUE(::GetClassInfoExA(::GetModuleHandleA(nullptr), "PlainWindow", &cls));
   EXPECT_EQ(cls.style, 0x0203u);
   EXPECT_EQ(cls.cbClsExtra, 4);
-  EXPECT_EQ(cls.cbWndExtra, 4);
+  EXPECT_EQ(cls.cbWndExtra, static_cast<int>(sizeof(void*)));  // 4 in the 32-bit program
   EXPECT_EQ(cls.hIcon, nullptr);
   EXPECT_EQ(cls.hCursor, ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
   EXPECT_EQ(cls.hbrBackground, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));

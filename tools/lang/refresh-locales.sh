@@ -8,13 +8,20 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work="$root/build/codesgen"
 mkdir -p "$work"
-i686-w64-mingw32-g++-posix -std=c++17 -O1 -Wall -Wextra -Werror -static -static-libgcc \
+# The locale data is the same for 32- and 64-bit programs: build the kind this
+# host's Wine runs.
+. "$root/tools/wine-env.sh"
+sylv_pick_arch
+sylv_wine_use "$SYLV_ARCH"
+cxx=i686-w64-mingw32-g++-posix
+[ "$SYLV_ARCH" = win64 ] && cxx=x86_64-w64-mingw32-g++-posix
+"$cxx" -std=c++17 -O1 -Wall -Wextra -Werror -static -static-libgcc \
   -static-libstdc++ -o "$work/codesgen.exe" "$root/tools/lang/codesgen.cpp"
 # A fresh prefix from the template the Windows tests use.
-prefix=$("$root/tools/wine-prefix.sh" fresh "$root/build/win/wine" codesgen)
+prefix=$(SYLV_WINE_ARCH=$SYLV_ARCH "$root/tools/wine-prefix.sh" fresh "$(sylv_arch_build_dir "$root/build")/wine" codesgen)
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 # The English names do not depend on the locale; C keeps the run predictable.
-LC_ALL=C wine "$work/codesgen.exe" "$(winepath -w "$work/wine-locales.tsv" 2>/dev/null)" \
+LC_ALL=C "$SYLV_WINE" "$work/codesgen.exe" "$("$SYLV_WINE" winepath.exe -w "$work/wine-locales.tsv" 2>/dev/null)" \
   >"$work/wine.log" 2>&1 || { cat "$work/wine.log"; exit 1; }
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true

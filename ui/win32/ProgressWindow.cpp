@@ -89,8 +89,9 @@ void TSetupForm::Execute() {
   cls.style = kClassStyle;
   cls.lpfnWndProc = ProgressWndProc;
   cls.cbClsExtra = 4;
-  cls.cbWndExtra = 4;  // the window's TSetupForm
-  static_assert(sizeof(LONG_PTR) == 4, "the window keeps its TSetupForm in its 4 extra bytes");
+  // The window's TSetupForm: 4 extra bytes in the 32-bit program, a pointer's
+  // worth wherever pointers are wider.
+  cls.cbWndExtra = sizeof(LONG_PTR);
   cls.hInstance = instance;
   cls.hIcon = ::LoadIconA(instance, MAKEINTRESOURCEA(0));  // no icon
   cls.hIconSm = ::LoadIconA(instance, MAKEINTRESOURCEA(0));
