@@ -11,7 +11,8 @@
 #                         [--payload DIR] [--out DIR] [--toolchain FILE] [--jobs N]
 #
 #   --sign CERT.p12     sign the setup (SHA-256 digest) with the key and certificate of CERT.p12
-#   --password-file F   the certificate file's password: the first line of F (default: none)
+#   --password-file F   the certificate file's password: the first line of F, without its
+#                       line end (default: none)
 #   --timestamp URL     add an RFC 3161 time stamp from that server (default: no time stamp)
 #   --sign-payload      sign the carried programs too (sylv.exe, uninstall.exe, ...), before
 #                       they go into the setup; programs of --payload already signed stay as
@@ -31,7 +32,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 die() { echo "release: $*" >&2; exit 1; }
-usage() { sed -n '10,24s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+usage() { sed -n '10,25s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 
 cert="" password_file="" timestamp="" sign_payload=0 payload="" out="" toolchain="" jobs=2
 while [ $# -gt 0 ]; do
@@ -159,7 +160,7 @@ unsigned_sum=$(sha256sum "$setup" | cut -d' ' -f1)
 # ---- dist
 
 if [ -n "$cert" ]; then
-  "${sign[@]}" "$setup" "$stage/sylvsetup.exe" || die "signing the setup failed"
+  "${sign[@]}" --description "Sylv setup" "$setup" "$stage/sylvsetup.exe" || die "signing the setup failed"
   signature="Authenticode, SHA-256 digest, signer $subject; time stamp: ${timestamp:-none}"
 else
   cp "$setup" "$stage/sylvsetup.exe"

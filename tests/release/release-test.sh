@@ -79,6 +79,13 @@ signing)
   check_not "a copy with one payload byte changed fails verification" verify tampered.exe ca.pem
   check_not "... also through sign-exe.sh" "$sign_exe" --verify-with publisher.p12 --password-file password tampered.exe
   check "sign-exe.sh verifies the intact copy" "$sign_exe" --verify-with publisher.p12 --password-file password signed.exe
+  check "no time stamp when no server is named" sh -c 'osslsigncode verify -CAfile ca.pem -in signed.exe | grep -q "Timestamp is not available"'
+  check_not "a named time-stamp server out of reach stops the signing" \
+    "$sign_exe" --cert publisher.p12 --password-file password --timestamp http://127.0.0.1:9/ unsigned.exe stamped.exe
+  check_not "... and writes nothing" test -e stamped.exe
+  printf 'l\xc3\xa4ngeres Pass wort\r\n' >password-crlf
+  check "a password file with CR LF line ends serves as well" \
+    "$sign_exe" --cert publisher.p12 --password-file password-crlf --check
   ;;
 
 refusals|release)

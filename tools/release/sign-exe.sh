@@ -5,21 +5,21 @@
 #
 #   sign-exe.sh --cert CERT.p12 [--password-file F] --check
 #       open the certificate file with its password and say whose it is
-#   sign-exe.sh --cert CERT.p12 [--password-file F] [--timestamp URL] IN OUT
+#   sign-exe.sh --cert CERT.p12 [--password-file F] [--timestamp URL] [--description TEXT] IN OUT
 #       sign IN into OUT (OUT is written only when signing and verifying
-#       succeeded)
+#       succeeded); TEXT is the program's name in the signature
 #   sign-exe.sh --verify-with CERT.p12 [--password-file F] FILE
 #       verify FILE against the certificates of CERT.p12 and the system's
 #
-# The password is the first line of the password file (no file: an empty
-# password); it is handed to openssl and osslsigncode on their standard
-# input, never on a command line. Exit status: 0 done, 1 refused or failed,
-# 2 bad usage.
+# The password is the first line of the password file, without its line end
+# (LF or CR LF; no file: an empty password); it is handed to openssl and
+# osslsigncode on their standard input, never on a command line.
+# Exit status: 0 done, 1 refused or failed, 2 bad usage.
 set -euo pipefail
 die() { echo "sign-exe: $*" >&2; exit 1; }
-usage() { sed -n '5,11s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+usage() { sed -n '5,12s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 
-cert="" password_file="" timestamp="" mode=sign
+cert="" password_file="" timestamp="" description="" mode=sign
 args=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -27,6 +27,7 @@ while [ $# -gt 0 ]; do
     --verify-with) [ $# -ge 2 ] || usage; cert=$2; mode=verify; shift 2 ;;
     --password-file) [ $# -ge 2 ] || usage; password_file=$2; shift 2 ;;
     --timestamp) [ $# -ge 2 ] || usage; timestamp=$2; shift 2 ;;
+    --description) [ $# -ge 2 ] || usage; description=$2; shift 2 ;;
     --check) mode=check; shift ;;
     --) shift; args+=("$@"); break ;;
     -*) usage ;;
@@ -52,6 +53,7 @@ if [ -n "$password_file" ]; then
   [ -e "$password_file" ] || die "password file not found: $password_file"
   [ -f "$password_file" ] && [ -r "$password_file" ] || die "password file cannot be read: $password_file"
   IFS= read -r password <"$password_file" || true  # the first line, also without a line end
+  password=${password%$'\r'}
 fi
 
 # Runs openssl pkcs12 on the certificate file with the password on stdin;
@@ -118,6 +120,7 @@ in=${args[0]} out=${args[1]}
 [ -f "$in" ] || die "no such file: $in"
 ts=()
 [ -n "$timestamp" ] && ts=(-ts "$timestamp")
+[ -n "$description" ] && ts+=(-n "$description")
 signed=$tmp/signed.exe
 if ! printf '%s' "$password" | osslsigncode sign -pkcs12 "$cert" -readpass - -h sha256 "${ts[@]}" \
        -in "$in" -out "$signed" >"$tmp/sign.log" 2>&1; then
