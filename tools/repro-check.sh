@@ -37,7 +37,7 @@ if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
      while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
      tar --null -T - -cf -) | tar -xf - -C "$copy"
 else
-  tar -C "$src" --exclude=./build --exclude=./dist -cf - . | tar -xf - -C "$copy"
+  tar -C "$src" --exclude=./build --exclude=./dist --exclude=./.git -cf - . | tar -xf - -C "$copy"
 fi
 # The toolchain file as the copy has it, when it belongs to the sources.
 case $toolchain in

@@ -92,9 +92,14 @@ refusals|release)
   # A clean repository holding the tree as it is now, so that the release
   # command runs on these sources whatever state the work tree is in.
   mkdir repo
-  (cd "$root" && git ls-files -z --cached --others --exclude-standard |
-     while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
-     tar --null -T - -cf -) | tar -xf - -C repo
+  if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$root" && git ls-files -z --cached --others --exclude-standard |
+       while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+       tar --null -T - -cf -) | tar -xf - -C repo
+  else
+    tar -C "$root" --exclude=./build --exclude=./dist --exclude=./.git -cf - . | tar -xf - -C repo
+  fi
+  [ -f repo/tools/release.sh ] || { echo "cannot copy the tree"; exit 1; }
   git -C repo init -q && git -C repo add -A &&
     git -C repo -c user.name=Test -c user.email=test@invalid commit -q -m "Release test tree" ||
     { echo "cannot make the test repository"; exit 1; }
