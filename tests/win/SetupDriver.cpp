@@ -1,5 +1,7 @@
 #include "tests/win/SetupDriver.h"
 
+#include <cstdlib>
+
 #include <commctrl.h>
 #include <shlobj.h>
 #include <wrl/client.h>
@@ -66,13 +68,18 @@ std::string ShownText(HWND window) {
 
 // ------------------------------------------------------------------ driving
 
+std::string SetupExe() {
+  const char* other = std::getenv("SYLV_SETUP_EXE");
+  return other && *other ? UnixToWindows(other) : BuildPath("setup/sylvsetup.exe");
+}
+
 SetupDriver::~SetupDriver() {
   StopWatching();
   process_.Kill();
 }
 
 bool SetupDriver::Start(const std::string& exe, bool watchProgress) {
-  const std::string path = exe.empty() ? BuildPath("setup/sylvsetup.exe") : exe;
+  const std::string path = exe.empty() ? SetupExe() : exe;
   // Started from a folder of the prefix, as from a user's downloads.
   MakeFolders(kStartFolder);
   if (!process_.Start("\"" + path + "\"", kStartFolder)) return false;
@@ -366,7 +373,7 @@ std::string Today() {
 }
 
 SetupPayload::SetupPayload(const std::string& exe)
-    : module_(::LoadLibraryExA((exe.empty() ? BuildPath("setup/sylvsetup.exe") : exe).c_str(), nullptr,
+    : module_(::LoadLibraryExA((exe.empty() ? SetupExe() : exe).c_str(), nullptr,
                                LOAD_LIBRARY_AS_DATAFILE)) {}
 
 SetupPayload::~SetupPayload() {

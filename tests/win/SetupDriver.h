@@ -39,6 +39,10 @@ std::string ShownText(HWND window);
 
 // ------------------------------------------------------------------ driving
 
+// The setup .exe under test: the build's, or the one SYLV_SETUP_EXE names
+// (a Unix path), such as a signed release.
+std::string SetupExe();
+
 // A message box as seen from outside.
 struct ShownBox {
   HWND window = nullptr;
@@ -67,7 +71,7 @@ class SetupDriver {
   SetupDriver(const SetupDriver&) = delete;
   SetupDriver& operator=(const SetupDriver&) = delete;
 
-  // Starts the setup .exe as built (or `exe`) and, unless told not to,
+  // Starts SetupExe() (or `exe`) and, unless told not to,
   // watches its progress window.
   bool Start(const std::string& exe = std::string(), bool watchProgress = true);
   // Starts the setup .exe as built with `arguments` after its name, and
