@@ -95,7 +95,7 @@ class Files : public sylv::IFiles {
   int reads = 0;
   bool FileExists(const std::string&) override { return false; }
   bool DirectoryExists(const std::string&) override { return true; }
-  Status CreateDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
+  sylv::Status CreateDir(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   bool ForceDirectories(const std::string&) override { return false; }
   std::vector<std::string> ListDir(const std::string&) override { return names; }
   bool ReadFile(const std::string& path, std::string& data) override {
@@ -108,9 +108,9 @@ class Files : public sylv::IFiles {
     return false;
   }
   bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
-  Status WriteFile(const std::string&, const void*, size_t) override { return Status::Failed(kErrorAccessDenied); }
-  Status RemoveFile(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
-  Status MoveFileOver(const std::string&, const std::string&) override { return Status::Failed(kErrorAccessDenied); }
+  sylv::Status WriteFile(const std::string&, const void*, size_t) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
+  sylv::Status RemoveFile(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
+  sylv::Status MoveFileOver(const std::string&, const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   bool SetCurrentDir(const std::string&) override { return false; }
   std::string FileVersionText(const std::string&) override { return {}; }
 };
