@@ -166,6 +166,8 @@ TEST(ProgressWindow, WindowThatCannotBeMadeIsGivenUpAndALaterShowStartsAfresh) {
   cls.lpfnWndProc = RefuseCreation;
   cls.hInstance = ::GetModuleHandleA(nullptr);
   cls.lpszClassName = "PlainWindow";
+  // The class of the windows made before is still registered: ours replaces it.
+  ::UnregisterClassA("PlainWindow", cls.hInstance);
   ASSERT_TRUE(::RegisterClassExA(&cls));
   {
     win::ProgressWindow progress;
