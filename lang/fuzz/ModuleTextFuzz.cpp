@@ -88,9 +88,6 @@ void CheckReader(const std::string& bytes) {
 
 // ---------------------------------------------------------------- loader
 
-using sylv::kErrorAccessDenied;
-using sylv::Status;
-
 class Files : public sylv::IFiles {
  public:
   std::vector<std::string> names;
@@ -98,7 +95,7 @@ class Files : public sylv::IFiles {
   int reads = 0;
   bool FileExists(const std::string&) override { return false; }
   bool DirectoryExists(const std::string&) override { return true; }
-  Status CreateDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
+  sylv::Status CreateDir(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   bool ForceDirectories(const std::string&) override { return false; }
   std::vector<sylv::DirEntry> ListDir(const std::string&) override {
     std::vector<sylv::DirEntry> entries;
@@ -116,9 +113,9 @@ class Files : public sylv::IFiles {
     return false;
   }
   bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
-  Status WriteFile(const std::string&, const void*, size_t, bool) override { return Status::Failed(kErrorAccessDenied); }
-  Status RemoveFile(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
-  Status MoveFileOver(const std::string&, const std::string&) override { return Status::Failed(kErrorAccessDenied); }
+  sylv::Status WriteFile(const std::string&, const void*, size_t, bool) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
+  sylv::Status RemoveFile(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
+  sylv::Status MoveFileOver(const std::string&, const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   bool SetCurrentDir(const std::string&) override { return false; }
   std::string FileVersionText(const std::string&) override { return {}; }
 };
