@@ -59,8 +59,7 @@ int32_t GetLanguageModuleVersion(Setup& setup, const std::string& path) {
   std::string data;
   int32_t version = 0;
   if (!setup.os.files.ReadFile(path, data) || !ParseLangNumber(LangVerLine(data), version)) {
-    ShowErrorBox(setup, "Can't handle the language support file " + path,
-                 "Не удаётся работать с файлом языковой поддержки " + path);
+    ReportLanguageFileError(setup, path);
     return 0;
   }
   return version;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "setup/SetupState.h"
+#include "state/SetupState.h"
 
 namespace sylv {
 

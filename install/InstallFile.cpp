@@ -5,23 +5,27 @@
 
 #include "install/FileVersions.h"
 #include "install/Payload.h"
+#include "platform/Trace.h"
 
 namespace sylv {
 
 namespace {
 
-InstallResult Fail(Setup& setup, const std::string& target) {
+// The user sees the "Can't install" box; the maintainer's trace names the
+// step and the system's error code.
+InstallResult Fail(Setup& setup, const std::string& target, const char* step, const std::string& path,
+                   Status status) {
+  TraceFailure(step, path, status.code());
   ShowErrorBox(setup, "Can't install " + target, "Не удается установить " + target);
   return InstallResult::Failed;
 }
 
 // Writes the whole buffer; a file this call created and could not finish is
 // removed again, so no truncated copy is left behind.
-bool WriteWhole(IFiles& files, const std::string& path, const std::vector<uint8_t>& data,
-                bool existed) {
-  if (files.WriteFile(path, data.data(), data.size())) return true;
-  if (!existed) files.RemoveFile(path);
-  return false;
+Status WriteWhole(IFiles& files, const std::string& path, const ResourceBytes& data, bool existed) {
+  const Status written = files.WriteFile(path, data.data, data.size);
+  if (!written && !existed) files.RemoveFile(path);
+  return written;
 }
 
 }  // namespace
@@ -30,32 +34,35 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
                           const std::string& resourceType, const std::string& target,
                           bool checkExisting) {
   IFiles& files = setup.os.files;
-  std::vector<uint8_t> data;
+  // Written straight from where the resource lies: no copy in between.
+  ResourceBytes data;
   // A name the setup does not carry is a failed file: nothing is written.
-  if (!setup.os.resources.Load(resourceType, resourceName, data)) return Fail(setup, target);
+  if (!setup.os.resources.Find(resourceType, resourceName, data))
+    return Fail(setup, target, "find resource", resourceType + " " + resourceName,
+                Status::Failed(kErrorResourceNotFound));
 
   const bool exists = files.FileExists(target);
   if (!checkExisting || !exists || !IsVersionedType(resourceType)) {
-    if (!WriteWhole(files, target, data, exists)) return Fail(setup, target);
+    const Status written = WriteWhole(files, target, data, exists);
+    if (!written) return Fail(setup, target, "write", target, written);
     return InstallResult::Written;
   }
 
   const std::string staging = StagingPath(target);
-  if (!WriteWhole(files, staging, data, files.FileExists(staging))) return Fail(setup, target);
-  data.clear();
-  data.shrink_to_fit();
+  const Status staged = WriteWhole(files, staging, data, files.FileExists(staging));
+  if (!staged) return Fail(setup, target, "write", staging, staged);
 
   const ReplacementDecision decision = DecideReplacement(setup, resourceType, staging, target);
   InstallResult result;
   if (decision.action == Replacement::Keep) {
     files.RemoveFile(staging);
     result = InstallResult::Kept;
-  } else if (files.MoveFileOver(staging, target)) {
+  } else if (const Status moved = files.MoveFileOver(staging, target)) {
     result = InstallResult::Replaced;
   } else {
     // The target is in use or read-only: it stays as it was, and so does the
     // staging copy beside it; the window stays hidden after a question.
-    return Fail(setup, target);
+    return Fail(setup, target, "replace", target, moved);
   }
   if (decision.asked) setup.os.progress.ShowProgress(std::string(), std::string());
   return result;

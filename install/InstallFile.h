@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "setup/SetupState.h"
+#include "state/SetupState.h"
 
 namespace sylv {
 

@@ -39,10 +39,13 @@ bool InstallFileList(Setup& setup) {
 
   if (st.InstallList.find(".lng;") != std::string::npos) {
     const std::string folder = LanguageFolder(st.DestFolder);
-    if (!setup.os.files.DirectoryExists(folder) && !setup.os.files.CreateDir(folder)) {
-      ShowErrorBox(setup, "Can't create " + folder + ".", "Не удаётся создать папку " + folder + ".");
-      progress.HideProgress();
-      return false;
+    if (!setup.os.files.DirectoryExists(folder)) {
+      const Status made = setup.os.files.CreateDir(folder);
+      if (!made) {
+        ReportCantCreateFolder(setup, folder, made);
+        progress.HideProgress();
+        return false;
+      }
     }
   }
 

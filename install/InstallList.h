@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "setup/SetupState.h"
+#include "state/SetupState.h"
 
 namespace sylv {
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "state/PayloadCatalogue.h"
+
 namespace sylv {
 
 // Where the version of an installed copy of a payload file is read from.
@@ -26,7 +28,8 @@ struct PayloadFile {
   const char* carried;   // the carried version as the question shows it; "" when none
 };
 
-inline constexpr size_t kPayloadFileCount = 29;
+// The catalogue, made from resources/payload/catalogue.txt.
+inline constexpr size_t kPayloadFileCount = SYLV_PAYLOAD_FILE_COUNT;
 extern const PayloadFile kPayloadCatalogue[kPayloadFileCount];
 
 // The catalogue's row for a list entry; nullptr when there is none.

@@ -1,6 +1,7 @@
 #include "lang/Language.h"
 
 #include "lang/ModuleText.h"
+#include "platform/Text.h"
 
 namespace sylv {
 
@@ -8,12 +9,6 @@ namespace {
 
 const char* const kRussianModuleName = "russian.lng";
 const char* const kEnglishModuleName = "english.lng";
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 bool ValidIndex(const LangState& lang, int index) {
   return index >= 0 && static_cast<size_t>(index) < lang.ModuleFiles.size();
@@ -80,6 +75,7 @@ bool MatchLocale(Setup& setup, const std::string& codes, int index) {
 int StoredChoice(Setup& setup) {
   IRegistry& registry = setup.SharedRegistry();
   const LangState& lang = setup.st.Lang;
+  RegistryKeyScope key(registry);
   int chosen = -1;
   try {
     OpenSettingsKey(setup);
@@ -93,7 +89,6 @@ int StoredChoice(Setup& setup) {
   } catch (const RegistryError&) {
     chosen = -1;
   }
-  registry.CloseKey();
   return chosen;
 }
 
@@ -200,11 +195,6 @@ std::string FallbackLines(Setup& setup, const std::string& key, bool skipFirst) 
 void ReportLanguageFileError(Setup& setup, const std::string& fileName) {
   ShowErrorBox(setup, "Can't handle the language support file " + fileName,
                "Не удаётся работать с файлом языковой поддержки " + fileName);
-}
-
-void CloseCurrentModule(Setup&) {
-  // Every lookup reads its module whole and keeps nothing open, so there is
-  // nothing to release; the run's end still passes here.
 }
 
 }  // namespace sylv

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/SetupState.h"
+#include "state/SetupState.h"
 
 namespace sylv {
 
@@ -28,8 +28,5 @@ std::string LangLinesFormat(Setup& setup, const std::string& key,
 std::string FallbackText(Setup& setup, const std::string& key);
 std::string FallbackLines(Setup& setup, const std::string& key, bool skipFirst = false);
 void ReportLanguageFileError(Setup& setup, const std::string& fileName);
-
-// Releases what the lookups hold of the current module.
-void CloseCurrentModule(Setup& setup);
 
 }  // namespace sylv

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/Text.h"
+
 namespace sylv {
 
 namespace {
@@ -10,7 +12,6 @@ constexpr char kCtrlZ = '\x1A';
 
 bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int DigitValue(char c, bool hex) {
   if (c >= '0' && c <= '9') return c - '0';

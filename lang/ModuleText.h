@@ -74,8 +74,9 @@ struct ModuleValue {
 ModuleValue FindModuleValue(std::string_view bytes, std::string_view key);
 
 // The first value line of `key` ("" when the key is absent, on the last line,
-// or its first value line is empty). This is what the version policy reads
-// for [LangVer].
+// or its first value line is empty). The version policy reads [LangVer] by a
+// rule of its own (install/FileVersions: the last line stands in for a
+// missing key).
 std::string FirstValueLine(std::string_view bytes, std::string_view key);
 
 // The whole value, lines joined by CR LF, no line break at the end; with

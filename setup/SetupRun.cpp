@@ -2,7 +2,8 @@
 
 #include "install/InstallList.h"
 #include "lang/Language.h"
-#include "setup/Product.h"
+#include "platform/Text.h"
+#include "state/Product.h"
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
 #include "system/UserSettings.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr uint32_t kReportBoxFlags = kMbOk | kMbIconInformation | kMbTaskModal | kMbTopmost;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 void FillProductIdentity(SetupState& st) {
   st.ProgVersion = kProgVersion;
   st.ProductName = kProductName;
@@ -31,20 +30,23 @@ void FillProductIdentity(SetupState& st) {
 void CarryOverSettings(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
   try {
-    OpenSettingsKey(setup);
-    const bool hasLangFile = reg.ValueExists("LangFile");
-    reg.CloseKey();
+    bool hasLangFile = false;
+    {
+      RegistryKeyScope key(reg);
+      OpenSettingsKey(setup);
+      hasLangFile = reg.ValueExists("LangFile");
+    }
     if (!hasLangFile) CopyUserSettings(setup);
   } catch (const RegistryError&) {
-    reg.CloseKey();
+    // Swallowed: the carry-over is a courtesy; the reset and the module choice follow.
   }
 }
 
 void ResetSettings(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
+  RegistryKeyScope key(reg);
   OpenSettingsKey(setup);
   for (const char* name : kResetValues) reg.DeleteValue(name);
-  reg.CloseKey();
 }
 
 void ShowFinalReport(Setup& setup) {
@@ -61,15 +63,8 @@ void ShowFinalReport(Setup& setup) {
 
 }  // namespace
 
-bool SameFolderIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
 std::string InstallListAfterWizard(const SetupState& st) {
-  if (SameFolderIgnoringCase(st.InitialDestFolder, st.DestFolder)) return kMainFileList;
+  if (EqualIgnoringAsciiCase(st.InitialDestFolder, st.DestFolder)) return kMainFileList;
   return st.LangFileList + kMainFileList;
 }
 
@@ -96,10 +91,12 @@ bool PrepareSetup(Setup& setup) {
 
   st.InitialDestFolder = st.DestFolder;
 
-  if (!setup.os.files.DirectoryExists(st.DestFolder) && !setup.os.files.CreateDir(st.DestFolder)) {
-    ShowErrorBox(setup, "Can't create " + st.DestFolder + ".",
-                 "Не удаётся создать папку " + st.DestFolder + ".");
-    return false;
+  if (!setup.os.files.DirectoryExists(st.DestFolder)) {
+    const Status made = setup.os.files.CreateDir(st.DestFolder);
+    if (!made) {
+      ReportCantCreateFolder(setup, st.DestFolder, made);
+      return false;
+    }
   }
 
   st.InstallList = st.LangFileList;
@@ -113,10 +110,9 @@ bool PrepareSetup(Setup& setup) {
 
 void FinishSetup(Setup& setup) {
   SetupState& st = setup.st;
-  if (!st.WizardAccepted) {
-    CloseCurrentModule(setup);
-    return;
-  }
+  // Every lookup reads its module whole and keeps nothing open: a cancelled
+  // wizard leaves nothing to release.
+  if (!st.WizardAccepted) return;
   setup.SharedRegistry().CloseKey();
   RemoveAutoStartShortcut(setup);
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "setup/SetupState.h"
+#include "state/SetupState.h"
 
 namespace sylv {
 
@@ -23,8 +23,5 @@ void FinishSetup(Setup& setup);
 // The list to install after the wizard: the program files, preceded by the
 // language modules when the user chose another folder.
 std::string InstallListAfterWizard(const SetupState& st);
-
-// Compares folder paths as the run does: letters A-Z without regard to case.
-bool SameFolderIgnoringCase(const std::string& a, const std::string& b);
 
 }  // namespace sylv

@@ -4,13 +4,12 @@
 
 #include "install/InstallList.h"
 #include "lang/Language.h"
-#include "setup/Product.h"
+#include "platform/Text.h"
+#include "state/Product.h"
 
 namespace sylv {
 
 namespace {
-
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -20,6 +19,7 @@ void WriteUninstallEntry(Setup& setup, const std::string& programName) {
   SetupState& st = setup.st;
   IRegistry& reg = setup.SharedRegistry();
   const std::string helpLink = std::string(kWebAddress) + "/" + st.ProductName + ".htm";
+  RegistryKeyScope key(reg);
   try {
     reg.SetRoot(RegRoot::LocalMachine);
     reg.OpenKey(st.UninstallKeyPath + st.ProductName, true);
@@ -33,7 +33,6 @@ void WriteUninstallEntry(Setup& setup, const std::string& programName) {
   } catch (const RegistryError&) {
     // Without the entry the product is merely missing from the list.
   }
-  reg.CloseKey();
 }
 
 // A shortcut in `folder`; never in a folder that is not a full path.
@@ -45,25 +44,6 @@ void CreateShortcutIn(Setup& setup, const std::string& folder, const std::string
 
 }  // namespace
 
-std::string StripTrailingBackslash(const std::string& path) {
-  if (!path.empty() && path.back() == '\\') return path.substr(0, path.size() - 1);
-  return path;
-}
-
-bool IsFullFolderPath(const std::string& folder) {
-  const std::string p = StripTrailingBackslash(folder);
-  if (p.empty() || p.back() == '\\') return false;
-  if (p.size() > 3 && IsDriveLetter(p[0]) && p[1] == ':' && p[2] == '\\')
-    return p.find("\\\\", 2) == std::string::npos;
-  if (p.size() > 2 && p[0] == '\\' && p[1] == '\\') {
-    // \\server\share\name at least, no empty name.
-    const size_t share = p.find('\\', 2);
-    return share != std::string::npos && share > 2 && p.find('\\', share + 2) != std::string::npos &&
-           p.find("\\\\", 2) == std::string::npos;
-  }
-  return false;
-}
-
 std::string FormatInstallDate(Setup& setup) {
   const LocalDate today = setup.os.system.Today();
   return std::to_string(today.year) + TwoDigits(today.month) + TwoDigits(today.day);
@@ -71,7 +51,7 @@ std::string FormatInstallDate(Setup& setup) {
 
 bool DeleteFolderTree(Setup& setup, const std::string& folder) {
   if (!IsFullFolderPath(folder) || !setup.os.files.DirectoryExists(folder)) return false;
-  return setup.os.shell.DeleteFolderTree(StripTrailingBackslash(folder));
+  return setup.os.shell.DeleteFolderTree(FolderWithoutBackslash(folder));
 }
 
 void RemoveAutoStartShortcut(Setup& setup) {
@@ -106,6 +86,9 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   CreateShortcutIn(setup, st.StartMenuFolder, LangText(setup, "uninstall"), uninstaller,
                    description);
 
+  // The one key the run leaves open: the settings key is opened (and made
+  // when missing) for the installed program and stays the shared accessor's
+  // open key until the program ends (ReleaseSetupState closes it).
   OpenSettingsKey(setup);
   return true;
 }

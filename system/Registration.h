@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "setup/SetupState.h"
+#include "state/SetupState.h"
 
 namespace sylv {
 
@@ -20,12 +20,6 @@ void RunInstalledProgram(Setup& setup);
 // given by its full path is touched; true when the shell reported success.
 bool DeleteFolderTree(Setup& setup, const std::string& folder);
 
-// True for a full path of a folder below a drive or share ("C:\x",
-// "\\server\share\x", with or without a trailing "\"): never a relative path,
-// a bare drive or a path ending in an empty name.
-bool IsFullFolderPath(const std::string& folder);
-
-std::string StripTrailingBackslash(const std::string& path);
 // Today's local date as eight digits: year, month, day.
 std::string FormatInstallDate(Setup& setup);
 

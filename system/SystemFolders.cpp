@@ -1,6 +1,6 @@
 #include "system/SystemFolders.h"
 
-#include "system/Registration.h"
+#include "platform/Text.h"
 
 namespace sylv {
 
@@ -27,6 +27,7 @@ std::string FolderOfUninstaller(const std::string& command) {
 // there is none or its "UninstallString" is unusable.
 std::string PriorInstallationFolder(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
+  RegistryKeyScope key(reg);
   std::string folder;
   try {
     reg.SetRoot(RegRoot::LocalMachine);
@@ -36,7 +37,6 @@ std::string PriorInstallationFolder(Setup& setup) {
   } catch (const RegistryError&) {
     folder.clear();  // not text: the entry is ignored
   }
-  reg.CloseKey();
   return folder;
 }
 
@@ -51,30 +51,33 @@ bool ReadSystemFolders(Setup& setup) {
   st.CommonProgramsDir.clear();
   std::string programFiles;
   try {
-    reg.SetRoot(RegRoot::LocalMachine);
-    reg.OpenKey(StripTrailingBackslash(systemKey), false);
-    ReadFolder(reg, "ProgramFilesDir", programFiles);
-    reg.CloseKey();
+    {
+      RegistryKeyScope key(reg);
+      reg.SetRoot(RegRoot::LocalMachine);
+      reg.OpenKey(RegistryKeyPath(systemKey), false);
+      ReadFolder(reg, "ProgramFilesDir", programFiles);
+    }
     // A user without administrator rights cannot open the machine's key at
     // full access: the value then counts as absent.
     st.HasInstallRights = !programFiles.empty();
-
-    reg.SetRoot(RegRoot::LocalMachine);
-    reg.OpenKey(shellFolders, false);
-    st.CommonDesktopDir.clear();
-    ReadFolder(reg, "Common Desktop", st.CommonDesktopDir);
-    if (setup.os.system.PlatformId() == kPlatformWin32Nt)
-      ReadFolder(reg, "Common Programs", st.CommonProgramsDir);
-    reg.CloseKey();
-
-    reg.SetRoot(RegRoot::CurrentUser);
-    reg.OpenKey(shellFolders, false);
-    ReadFolder(reg, "Programs", st.ProgramsDir);
-    ReadFolder(reg, "Desktop", st.DesktopDir);
-    ReadFolder(reg, "Startup", st.StartupDir);
-    reg.CloseKey();
+    {
+      RegistryKeyScope key(reg);
+      reg.SetRoot(RegRoot::LocalMachine);
+      reg.OpenKey(shellFolders, false);
+      st.CommonDesktopDir.clear();
+      ReadFolder(reg, "Common Desktop", st.CommonDesktopDir);
+      if (setup.os.system.PlatformId() == kPlatformWin32Nt)
+        ReadFolder(reg, "Common Programs", st.CommonProgramsDir);
+    }
+    {
+      RegistryKeyScope key(reg);
+      reg.SetRoot(RegRoot::CurrentUser);
+      reg.OpenKey(shellFolders, false);
+      ReadFolder(reg, "Programs", st.ProgramsDir);
+      ReadFolder(reg, "Desktop", st.DesktopDir);
+      ReadFolder(reg, "Startup", st.StartupDir);
+    }
   } catch (const RegistryError&) {
-    reg.CloseKey();
     ShowErrorBox(setup, "No access to system registry", "Нет доступа к системному реестру");
     return false;
   }

@@ -1,7 +1,7 @@
 // The machine's folders, the user's rights and an earlier installation.
 #pragma once
 
-#include "setup/SetupState.h"
+#include "state/SetupState.h"
 
 namespace sylv {
 

@@ -85,24 +85,18 @@ bool CopyUserSettings(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
   const std::string ownKey = std::string(kMakerKeyPath) + setup.st.ProductName;
 
-  reg.SetRoot(RegRoot::CurrentUser);
-  if (!reg.KeyExists(ownKey) || !reg.OpenKey(ownKey, false)) {
-    reg.CloseKey();
-    return false;
-  }
+  // One key at a time: the user's own key is closed before the settings key
+  // is opened.
   SavedValues values;
-  const bool read = ReadKeyValues(setup, values);
-  reg.CloseKey();
-  if (!read) return false;
-
-  OpenSettingsKey(setup);
-  try {
-    WriteKeyValues(setup, std::move(values));
-  } catch (...) {
-    reg.CloseKey();
-    throw;
+  {
+    RegistryKeyScope key(reg);
+    reg.SetRoot(RegRoot::CurrentUser);
+    if (!reg.KeyExists(ownKey) || !reg.OpenKey(ownKey, false)) return false;
+    if (!ReadKeyValues(setup, values)) return false;
   }
-  reg.CloseKey();
+  RegistryKeyScope key(reg);
+  OpenSettingsKey(setup);
+  WriteKeyValues(setup, std::move(values));
   return true;
 }
 

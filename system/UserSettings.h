@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/SetupState.h"
+#include "state/SetupState.h"
 
 namespace sylv {
 

@@ -10,13 +10,13 @@ out=${1:-$root/build/fuzz}
 seconds=${2:-20}
 fuzz="$root/lang/fuzz"
 sources=("$fuzz/ModuleTextFuzz.cpp" "$root/lang/ModuleText.cpp" "$root/lang/Language.cpp"
-         "$root/setup/SetupState.cpp")
+         "$root/state/SetupState.cpp" "$root/platform/Text.cpp")
 bin="$out/module_text_fuzz"
 mkdir -p "$out/corpus"
 
 rebuild=no
 [ -x "$bin" ] || rebuild=yes
-for f in "${sources[@]}" "$root"/lang/*.h "$root"/setup/*.h; do
+for f in "${sources[@]}" "$root"/lang/*.h "$root"/state/*.h "$root"/platform/*.h; do
   [ "$f" -nt "$bin" ] && rebuild=yes
 done
 if [ "$rebuild" = yes ]; then

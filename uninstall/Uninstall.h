@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/SetupState.h"
+#include "state/SetupState.h"
 
 namespace sylv::uninstall {
 

@@ -10,7 +10,7 @@
 
 #include "lang/Language.h"
 #include "lang/ModuleText.h"
-#include "setup/Inert.h"
+#include "platform/Inert.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ class Files : public sylv::IFiles {
   int reads = 0;
   bool FileExists(const std::string&) override { return false; }
   bool DirectoryExists(const std::string&) override { return true; }
-  bool CreateDir(const std::string&) override { return false; }
+  Status CreateDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   bool ForceDirectories(const std::string&) override { return false; }
   std::vector<std::string> ListDir(const std::string&) override { return names; }
   bool ReadFile(const std::string& path, std::string& data) override {
@@ -108,9 +108,9 @@ class Files : public sylv::IFiles {
     return false;
   }
   bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
-  bool WriteFile(const std::string&, const void*, size_t) override { return false; }
-  bool RemoveFile(const std::string&) override { return false; }
-  bool MoveFileOver(const std::string&, const std::string&) override { return false; }
+  Status WriteFile(const std::string&, const void*, size_t) override { return Status::Failed(kErrorAccessDenied); }
+  Status RemoveFile(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
+  Status MoveFileOver(const std::string&, const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   bool SetCurrentDir(const std::string&) override { return false; }
   std::string FileVersionText(const std::string&) override { return {}; }
 };
@@ -200,7 +200,6 @@ void CheckLoader(const std::string& data) {
     sylv::LangLinesFormat(setup, key, {"x", "%2"}, true);
   }
   Require(files.reads > before);
-  sylv::CloseCurrentModule(setup);
 }
 
 }  // namespace

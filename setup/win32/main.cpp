@@ -2,16 +2,18 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "install/win32/Win32Files.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Win32Files.h"
+#include "platform/win32/Win32MessageBoxes.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32System.h"
+#include "platform/win32/Win32Trace.h"
 #include "setup/SetupRun.h"
-#include "system/win32/Handles.h"
-#include "system/win32/Win32Registry.h"
-#include "system/win32/Win32System.h"
-#include "ui/SylvSetupForm.h"
 #include "ui/win32/ProgressWindow.h"
-#include "ui/win32/Win32MessageBoxes.h"
+#include "ui/win32/SylvSetupForm.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  sylv::win::InstallWin32Trace();
   sylv::win::ComApartment com;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);

@@ -5,6 +5,15 @@
 
 namespace sylv::fakes {
 
+namespace {
+std::vector<std::string> g_traceLines;
+void CollectTrace(const std::string& line) { g_traceLines.push_back(line); }
+}  // namespace
+
+TraceCapture::TraceCapture() : before_(SetTraceSink(&CollectTrace)) { g_traceLines.clear(); }
+TraceCapture::~TraceCapture() { SetTraceSink(before_); }
+const std::vector<std::string>& TraceCapture::Lines() const { return g_traceLines; }
+
 std::string Lower(const std::string& s) {
   std::string r = s;
   for (char& c : r)
@@ -256,16 +265,18 @@ bool FakeFiles::DirectoryExists(const std::string& path) {
   return n && n->dir;
 }
 
-bool FakeFiles::CreateDir(const std::string& path) {
+Status FakeFiles::CreateDir(const std::string& path) {
   const std::string k = Key(path);
-  if (k.empty() || nodes_.count(k) || failCreate.count(k)) return false;
+  if (k.empty()) return Status::Failed(kErrorPathNotFound);
+  if (nodes_.count(k)) return Status::Failed(kErrorAlreadyExists);
+  if (failCreate.count(k)) return Status::Failed(kErrorAccessDenied);
   const std::string parent = Parent(k);
-  if (parent.empty() || !DirectoryExists(parent)) return false;
+  if (parent.empty() || !DirectoryExists(parent)) return Status::Failed(kErrorPathNotFound);
   log.push_back("mkdir " + TrimSlashes(path));
   Node& n = nodes_[k];
   n.path = TrimSlashes(path);
   n.dir = true;
-  return true;
+  return Status::Ok();
 }
 
 bool FakeFiles::ForceDirectories(const std::string& path) {
@@ -274,7 +285,7 @@ bool FakeFiles::ForceDirectories(const std::string& path) {
   if (DirectoryExists(k)) return true;
   const std::string parent = Parent(k);
   if (!parent.empty() && !ForceDirectories(TrimSlashes(path).substr(0, parent.size()))) return false;
-  return CreateDir(path);
+  return static_cast<bool>(CreateDir(path));
 }
 
 namespace {
@@ -315,40 +326,51 @@ bool FakeFiles::ReadPart(const std::string& path, uint64_t offset, size_t count,
   return true;
 }
 
-bool FakeFiles::WriteFile(const std::string& path, const void* data, size_t size) {
+namespace {
+
+// What Windows answers for a node that cannot be written, removed or replaced.
+Status Refusal(const FakeFiles::Node& n) {
+  return Status::Failed(n.locked ? kErrorSharingViolation : kErrorAccessDenied);
+}
+
+}  // namespace
+
+Status FakeFiles::WriteFile(const std::string& path, const void* data, size_t size) {
   const std::string k = Key(path);
   Node* n = Get(path);
-  if (n && (n->dir || n->locked || n->readOnly)) return false;
-  if (!DirectoryExists(Parent(k))) return false;
+  if (n && (n->dir || n->locked || n->readOnly)) return Refusal(*n);
+  if (!DirectoryExists(Parent(k))) return Status::Failed(kErrorPathNotFound);
   if (failWrite.count(k)) {
     AddFile(path, std::string());  // created, then the write fails
-    return false;
+    return Status::Failed(kErrorDiskFull);
   }
   log.push_back("write " + path);
   Node& node = AddFile(n ? n->path : path, std::string(static_cast<const char*>(data), size));
   node.version.clear();
-  return true;
+  return Status::Ok();
 }
 
-bool FakeFiles::RemoveFile(const std::string& path) {
+Status FakeFiles::RemoveFile(const std::string& path) {
   Node* n = Get(path);
-  if (!n || n->dir || n->locked || n->readOnly) return false;
+  if (!n) return Status::Failed(kErrorFileNotFound);
+  if (n->dir || n->locked || n->readOnly) return Refusal(*n);
   log.push_back("delete " + path);
   nodes_.erase(Key(path));
-  return true;
+  return Status::Ok();
 }
 
-bool FakeFiles::MoveFileOver(const std::string& from, const std::string& to) {
+Status FakeFiles::MoveFileOver(const std::string& from, const std::string& to) {
   Node* src = Get(from);
   Node* dst = Get(to);
-  if (!src || src->dir || src->locked) return false;
-  if (dst && (dst->dir || dst->locked || dst->readOnly)) return false;
+  if (!src) return Status::Failed(kErrorFileNotFound);
+  if (src->dir || src->locked) return Refusal(*src);
+  if (dst && (dst->dir || dst->locked || dst->readOnly)) return Refusal(*dst);
   log.push_back("replace " + from + ">" + to);
   Node moved = *src;
   moved.path = dst ? dst->path : to;
   nodes_.erase(Key(from));
   nodes_[Key(to)] = moved;
-  return true;
+  return Status::Ok();
 }
 
 bool FakeFiles::RemoveTree(const std::string& path) {
@@ -380,10 +402,11 @@ void FakeResources::Add(const std::string& type, const std::string& name, const 
   res_[{Lower(type), Lower(name)}] = bytes;
 }
 
-bool FakeResources::Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) {
+bool FakeResources::Find(const std::string& type, const std::string& name, ResourceBytes& bytes) {
   auto it = res_.find({Lower(type), Lower(name)});
   if (it == res_.end()) return false;
-  data.assign(it->second.begin(), it->second.end());
+  bytes.data = it->second.data();
+  bytes.size = it->second.size();
   return true;
 }
 

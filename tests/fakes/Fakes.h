@@ -8,10 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "setup/Platform.h"
-#include "setup/SetupState.h"
+#include "platform/Platform.h"
+#include "platform/Trace.h"
+#include "state/SetupState.h"
 
 namespace sylv::fakes {
+
+// Collects the maintainer's trace (platform/Trace.h) while it lives.
+class TraceCapture {
+ public:
+  TraceCapture();
+  ~TraceCapture();
+  TraceCapture(const TraceCapture&) = delete;
+  TraceCapture& operator=(const TraceCapture&) = delete;
+  const std::vector<std::string>& Lines() const;
+
+ private:
+  TraceSink before_;
+};
 
 std::string Lower(const std::string& s);
 
@@ -107,14 +121,14 @@ class FakeFiles : public IFiles {
 
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
-  bool CreateDir(const std::string& path) override;
+  Status CreateDir(const std::string& path) override;
   bool ForceDirectories(const std::string& path) override;
   std::vector<std::string> ListDir(const std::string& pattern) override;
   bool ReadFile(const std::string& path, std::string& data) override;
   bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) override;
-  bool WriteFile(const std::string& path, const void* data, size_t size) override;
-  bool RemoveFile(const std::string& path) override;
-  bool MoveFileOver(const std::string& from, const std::string& to) override;
+  Status WriteFile(const std::string& path, const void* data, size_t size) override;
+  Status RemoveFile(const std::string& path) override;
+  Status MoveFileOver(const std::string& from, const std::string& to) override;
   bool SetCurrentDir(const std::string& path) override;
   std::string FileVersionText(const std::string& path) override;
 
@@ -127,7 +141,7 @@ class FakeFiles : public IFiles {
 class FakeResources : public IResources {
  public:
   void Add(const std::string& type, const std::string& name, const std::string& bytes);
-  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) override;
+  bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override;
 
  private:
   std::map<std::pair<std::string, std::string>, std::string> res_;

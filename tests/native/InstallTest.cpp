@@ -7,7 +7,7 @@
 #include "install/InstallList.h"
 #include "install/Payload.h"
 #include "lang/Language.h"
-#include "setup/Product.h"
+#include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "tests/fakes/Fakes.h"
 
@@ -473,6 +473,53 @@ TEST(InstallFile, FailuresShowTheBoxAndNeverLoseTheInstalledFile) {
     EXPECT_EQ(r.Install("sylv.3bs"), InstallResult::Failed);
     EXPECT_FALSE(r.files.FileExists(kDest + "sylv.3bs"));
   }
+}
+
+// The user sees one box whatever the cause; the maintainer's trace keeps the
+// system's reason apart: in use, read-only, disk full, no folder, not carried.
+TEST(InstallFile, FailuresKeepTheSystemsReasonForTheTrace) {
+  const std::string target = kDest + "sylv.exe";
+  const std::string staging = target + "0";
+  struct Case {
+    const char* what;
+    std::function<void(Rig&)> arrange;
+    std::string entryOrTarget;
+    std::string trace;
+  };
+  const Case cases[] = {
+      {"in use", [&](Rig& r) { r.files.AddFile(target, "MZ2.0.0.0\nold").locked = true; }, "sylv.exe",
+       "replace " + target + ": error 32"},
+      {"read-only", [&](Rig& r) { r.files.AddFile(target, "MZ2.0.0.0\nold").readOnly = true; },
+       "sylv.exe", "replace " + target + ": error 5"},
+      {"disk full", [&](Rig& r) { r.files.failWrite.insert(fakes::Lower(target)); }, "sylv.exe",
+       "write " + target + ": error 112"},
+      {"staging copy on a full disk",
+       [&](Rig& r) {
+         r.files.AddFile(target, "MZ2.0.0.0\nold");
+         r.files.failWrite.insert(fakes::Lower(staging));
+       },
+       "sylv.exe", "write " + staging + ": error 112"},
+      {"no folder", [](Rig&) {}, "C:\\NoFolder\\sylv.exe",
+       "write C:\\NoFolder\\sylv.exe: error 3"},
+      {"not carried", [](Rig&) {}, "nothing.exe", "find resource exe nothing: error 1814"},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    fakes::TraceCapture trace;
+    c.arrange(r);
+    EXPECT_EQ(r.Install(c.entryOrTarget), InstallResult::Failed) << c.what;
+    EXPECT_EQ(trace.Lines(), std::vector<std::string>{c.trace}) << c.what;
+    ASSERT_EQ(r.m.boxes.shown.size(), 1u) << c.what;
+    EXPECT_EQ(r.m.boxes.shown[0].text.rfind("Can't install ", 0), 0u) << c.what;
+  }
+  // A folder that cannot be made: the same box as ever, the reason traced.
+  Rig r;
+  fakes::TraceCapture trace;
+  r.files.failCreate.insert(fakes::Lower(kDest + "language"));
+  r.setup.st.InstallList = kLangFileList;
+  EXPECT_FALSE(InstallFileList(r.setup));
+  EXPECT_EQ(r.BoxTexts(), std::vector<std::string>{"Can't create C:\\Sylv\\language\\."});
+  EXPECT_EQ(trace.Lines(), std::vector<std::string>{"create folder C:\\Sylv\\language\\: error 5"});
 }
 
 // ---------------------------------------------------------------- lists

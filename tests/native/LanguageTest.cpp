@@ -402,7 +402,6 @@ TEST_F(Lookup, ModuleRemovedAfterLoading) {
   m.files.RemoveFile(kLangDir + "german.lng");
   EXPECT_EQ(LangText(s, "next"), "");
   EXPECT_EQ(BoxTexts(m), (std::vector<std::string>{"Can't handle the language support file german.lng"}));
-  CloseCurrentModule(s);
 }
 
 }  // namespace

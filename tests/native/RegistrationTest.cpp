@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "lang/Language.h"
-#include "setup/Product.h"
+#include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
@@ -25,21 +25,6 @@ const std::string kUserPrograms =
 const std::string kCommonDesktop = "C:\\Users\\Public\\Desktop\\";
 const std::string kStartup = kUserPrograms + "Startup\\";
 const std::string kDest = "C:\\Program Files\\Sylv\\";
-
-TEST(StripTrailingBackslash, RemovesExactlyOne) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"C:\\Sylv\\", "C:\\Sylv"}, {"C:\\Sylv", "C:\\Sylv"}, {"C:\\Sylv\\\\", "C:\\Sylv\\"},
-      {"\\", ""},                 {"", ""}};
-  for (const auto& [in, out] : cases) EXPECT_EQ(StripTrailingBackslash(in), out) << in;
-}
-
-TEST(IsFullFolderPath, OnlyNamedFoldersBelowADriveOrShare) {
-  for (const char* yes : {"C:\\Sylv\\", "C:\\Sylv", "d:\\a\\b\\", "\\\\server\\share\\Sylv\\"})
-    EXPECT_TRUE(IsFullFolderPath(yes)) << yes;
-  for (const char* no : {"", "Sylv\\", "Сильв\\", "\\Sylv\\", "C:Sylv\\", "C:\\", "C:\\\\",
-                         "C:\\Programs\\\\", "C:\\a\\\\b\\", "\\\\server\\share\\", "\\\\server\\"})
-    EXPECT_FALSE(IsFullFolderPath(no)) << no;
-}
 
 TEST(FormatInstallDate, YearThenTwoDigitMonthAndDay) {
   struct Case {

@@ -1,7 +1,7 @@
 // The setup state, the common services and the run's own steps.
 #include <gtest/gtest.h>
 
-#include "setup/Product.h"
+#include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "tests/fakes/Fakes.h"
 
@@ -29,15 +29,6 @@ TEST(RussianUiLocale, ExactlyTheSevenCyrillicLocales) {
     auto& s = m.Start();
     EXPECT_EQ(s.st.UserLcid, c.lcid);
     EXPECT_EQ(s.st.RussianUi, c.russian) << std::hex << c.lcid;
-  }
-}
-
-TEST(EnsureTrailingBackslash, AppendsOnlyWhereMissing) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"C:", "C:\\"}, {"C:\\Sylv\\", "C:\\Sylv\\"}, {"", ""}, {"C:\\Sylv", "C:\\Sylv\\"}};
-  for (auto [in, out] : cases) {
-    EnsureTrailingBackslash(in);
-    EXPECT_EQ(in, out);
   }
 }
 

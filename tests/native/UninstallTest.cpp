@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "setup/Product.h"
+#include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "system/SystemFolders.h"
 #include "tests/native/SystemTestSupport.h"

@@ -23,9 +23,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "setup/Product.h"
+#include "state/Product.h"
 #include "tests/win/SetupDriver.h"
-#include "ui/SylvSetupForm.h"
+#include "ui/win32/SylvSetupForm.h"
 
 namespace sylv {
 namespace {

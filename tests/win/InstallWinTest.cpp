@@ -11,7 +11,8 @@
 #include "install/InstallList.h"
 #include "install/Payload.h"
 #include "lang/Language.h"
-#include "setup/Product.h"
+#include "platform/Trace.h"
+#include "state/Product.h"
 #include "tests/win/WinTestSupport.h"
 
 #include <commctrl.h>
@@ -35,6 +36,15 @@ void WriteAll(const std::string& path, const std::string& data) {
 }
 
 bool Exists(const std::string& path) { return win::Win32Files().FileExists(path); }
+
+// The maintainer's trace of one test.
+std::vector<std::string> g_trace;
+void CollectTrace(const std::string& line) { g_trace.push_back(line); }
+struct TraceCapture {
+  TraceCapture() : before(SetTraceSink(&CollectTrace)) { g_trace.clear(); }
+  ~TraceCapture() { SetTraceSink(before); }
+  TraceSink before;
+};
 
 HWND ChildOfClass(HWND parent, const std::string& cls) {
   for (HWND child : Children(parent))
@@ -249,7 +259,9 @@ TEST(InstallFile, RunningProgramAndReadOnlyTargetKeepTheirFiles) {
   ASSERT_TRUE(::SetFileAttributesA(bank.c_str(), FILE_ATTRIBUTE_READONLY));
   r.boxes.shown.clear();
   r.setup.st.RussianUi = true;
+  TraceCapture trace;
   EXPECT_EQ(r.Install("SYAC", "3bs", "syac.3bs"), InstallResult::Failed);
+  EXPECT_EQ(g_trace, std::vector<std::string>{"replace " + bank + ": error 5"});
   EXPECT_EQ(r.Texts(), std::vector<std::string>{"Не удается установить " + bank});
   ASSERT_EQ(r.boxes.shown.size(), 1u);
   EXPECT_EQ(r.boxes.shown[0].code, TextCode::Cp1251);
@@ -261,7 +273,9 @@ TEST(InstallFile, RunningProgramAndReadOnlyTargetKeepTheirFiles) {
 TEST(InstallFile, MissingFolderOrResourceWritesNothing) {
   Rig r("missing");
   const std::string target = r.dest + "nofolder\\sylv.exe";
+  TraceCapture trace;
   EXPECT_EQ(InstallFile(r.setup, "SYLV", "exe", target, true), InstallResult::Failed);
+  EXPECT_EQ(g_trace, std::vector<std::string>{"write " + target + ": error 3"});  // path not found
   EXPECT_EQ(r.Texts(), std::vector<std::string>{"Can't install " + target});
   EXPECT_FALSE(win::Win32Files().DirectoryExists(r.dest + "nofolder"));
 

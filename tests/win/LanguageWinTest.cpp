@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lang/Language.h"
-#include "system/win32/Handles.h"
+#include "platform/win32/Handles.h"
 #include "tests/win/WinTestSupport.h"
 
 namespace sylv {

@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "install/win32/Win32Files.h"
-#include "setup/SetupState.h"
-#include "system/win32/Win32Registry.h"
-#include "system/win32/Win32System.h"
+#include "platform/win32/Win32Files.h"
+#include "state/SetupState.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32System.h"
 #include "tests/win/WinTestSupport.h"
 
 namespace sylv {

@@ -8,7 +8,8 @@
 #include <cstdio>
 
 #include "lang/Language.h"
-#include "setup/Product.h"
+#include "platform/Text.h"
+#include "state/Product.h"
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
 #include "tests/win/WinTestSupport.h"
@@ -238,7 +239,7 @@ TEST(Registration, RunInstalledProgramStartsTheInstalledCopy) {
   EXPECT_EQ(::lstrcmpiA(program.image.c_str(), (dest + "sylv.exe").c_str()), 0) << program.image;
   char current[MAX_PATH] = {};
   ::GetCurrentDirectoryA(MAX_PATH, current);
-  EXPECT_EQ(::lstrcmpiA(StripTrailingBackslash(current).c_str(), StripTrailingBackslash(dest).c_str()), 0);
+  EXPECT_EQ(::lstrcmpiA(FolderWithoutBackslash(current).c_str(), FolderWithoutBackslash(dest).c_str()), 0);
 
   // End the program we started.
   EXPECT_TRUE(m.system.PostQuitToWindow("TSylvMainForm"));

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "system/win32/Win32Registry.h"
+#include "platform/win32/Win32Registry.h"
 
 namespace sylv {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "install/win32/Win32Files.h"
-#include "system/win32/Handles.h"
+#include "platform/win32/Win32Files.h"
+#include "platform/win32/Handles.h"
 
 namespace sylv::wintest {
 
@@ -116,7 +116,7 @@ bool SaveScreenPng(const RECT& area, const std::string& path) {
   win::Win32Files files;
   const size_t slash = path.find_last_of('\\');
   if (slash != std::string::npos) files.ForceDirectories(path.substr(0, slash));
-  return files.WriteFile(path, png.data(), png.size());
+  return files.WriteFile(path, png.data(), png.size()).ok();
 }
 
 bool SaveWindowPng(HWND window, const std::string& path) {

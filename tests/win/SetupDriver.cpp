@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "system/win32/Handles.h"
-#include "ui/SylvSetupForm.h"
+#include "platform/win32/Handles.h"
+#include "ui/win32/SylvSetupForm.h"
 
 namespace sylv::wintest {
 

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <vector>
 
-#include "install/win32/Win32Files.h"
+#include "platform/win32/Win32Files.h"
 #include "setup/SetupRun.h"
-#include "system/win32/Win32Registry.h"
-#include "system/win32/Win32System.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32System.h"
 #include "tests/win/WinTestSupport.h"
 
 namespace sylv {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "install/win32/Win32Files.h"
-#include "setup/SetupState.h"
-#include "setup/Inert.h"
-#include "system/win32/Handles.h"
-#include "system/win32/Win32Registry.h"
-#include "system/win32/Win32System.h"
+#include "platform/win32/Win32Files.h"
+#include "state/SetupState.h"
+#include "platform/Inert.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32System.h"
 
 namespace sylv::wintest {
 

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "lang/Language.h"
-#include "ui/SylvSetupForm.h"
+#include "ui/win32/SylvSetupForm.h"
 
 namespace sylv::wintest {
 

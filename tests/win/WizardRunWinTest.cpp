@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/win/WizardFixture.h"
-#include "ui/SylvSetupForm.h"
+#include "ui/win32/SylvSetupForm.h"
 
 namespace sylv {
 namespace {

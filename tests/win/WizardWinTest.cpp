@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "tests/win/WizardFixture.h"
-#include "ui/SylvSetupForm.h"
+#include "ui/win32/SylvSetupForm.h"
 #include "ui/win32/BrowseForFolder.h"
 
 namespace sylv {

@@ -6,7 +6,29 @@ installed program's keys). Language tags used as table columns:
 en ru de be bg it pl uk.
 """
 
+import os
+
 LANGS = ("en", "ru", "de", "be", "bg", "it", "pl", "uk")
+
+
+def _catalogue_langver():
+    """[LangVer] of each module, from the payload catalogue (resources/payload/catalogue.txt),
+    the one table the setup's lists and resources are made from too."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources",
+                        "payload", "catalogue.txt")
+    versions = {}
+    with open(path, encoding="ascii") as table:
+        for line in table:
+            fields = line.split()
+            if not fields or fields[0].startswith("#"):
+                continue
+            entry, _list, _bytes, source, carried, _target = fields
+            if source == "LangVer":
+                versions[entry] = int(carried)
+    return versions
+
+
+LANGVER = _catalogue_langver()
 
 # Keys that appeared with module version 2.7 (2700): scheduled automatic update.
 ADDED_2700 = (
@@ -48,26 +70,34 @@ class Module:
 
 
 MODULES = (
-    Module("en", "english.lng", "cp1252", 2700, "English", "Eng",
+    Module("en", "english.lng", "cp1252", LANGVER["english.lng"],
+           "English", "Eng",
            (1033, 2057, 3081, 4105, 5129, 6153, 7177, 8201, 9225, 10249, 11273, 12297, 13321),
            255, "Sylv", "Sylv - English language module", "Texts: the Sylv team"),
-    Module("ru", "russian.lng", "cp1251", 2700, "Русский", "Rus", (1049, 1087, 1092, 2073),
+    Module("ru", "russian.lng", "cp1251", LANGVER["russian.lng"],
+           "Русский", "Rus", (1049, 1087, 1092, 2073),
            204, "Сильв", "Сильв - модуль русского языка", "Тексты: команда Сильв"),
-    Module("de", "german.lng", "cp1252", 2700, "Deutsch", "Deu", (1031, 2055, 3079, 4103, 5127),
+    Module("de", "german.lng", "cp1252", LANGVER["german.lng"],
+           "Deutsch", "Deu", (1031, 2055, 3079, 4103, 5127),
            1, "Sylv", "Sylv - deutsches Sprachmodul", "Übersetzung: das Sylv-Team"),
-    Module("be", "belarussian.lng", "cp1251", 2601, "Беларуская", "Bel", (1059,),
+    Module("be", "belarussian.lng", "cp1251", LANGVER["belarussian.lng"],
+           "Беларуская", "Bel", (1059,),
            204, "Сильв", "Сильв - модуль беларускай мовы", "Пераклад: каманда Сильв",
            missing=ADDED_2700),
-    Module("bg", "bulgarian.lng", "cp1251", 2601, "Български", "Bgr", (1026,),
+    Module("bg", "bulgarian.lng", "cp1251", LANGVER["bulgarian.lng"],
+           "Български", "Bgr", (1026,),
            204, "Сильв", "Сильв - модул за български език", "Превод: екипът на Сильв",
            missing=ADDED_2700),
-    Module("it", "italian.lng", "cp1252", 2601, "Italiano", "Ita", (1040,),
+    Module("it", "italian.lng", "cp1252", LANGVER["italian.lng"],
+           "Italiano", "Ita", (1040,),
            255, "Sylv", "Sylv - modulo della lingua italiana", "Traduzione: il gruppo di Sylv",
            missing=ADDED_2700),
-    Module("pl", "polish.lng", "cp1250", 2511, "Polski", "Plk", (1045,),
+    Module("pl", "polish.lng", "cp1250", LANGVER["polish.lng"],
+           "Polski", "Plk", (1045,),
            238, "Sylv", "Sylv - moduł języka polskiego", "Tłumaczenie: zespół Sylv",
            missing=ADDED_2700 + ADDED_2601),
-    Module("uk", "ukrainian.lng", "cp1251", 2601, "Українська", "Ukr", (1058,),
+    Module("uk", "ukrainian.lng", "cp1251", LANGVER["ukrainian.lng"],
+           "Українська", "Ukr", (1058,),
            204, "Сильв", "Сильв - модуль української мови", "Переклад: команда Сильв",
            missing=ADDED_2700),
 )

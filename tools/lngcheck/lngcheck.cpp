@@ -24,9 +24,9 @@
 
 #include "lang/Language.h"
 #include "lang/ModuleText.h"
-#include "setup/Inert.h"
-#include "setup/Product.h"
-#include "setup/SetupState.h"
+#include "platform/Inert.h"
+#include "state/Product.h"
+#include "state/SetupState.h"
 
 namespace sylv {
 namespace {
@@ -293,7 +293,7 @@ class FolderFiles : public IFiles {
     return ReadFile(path, bytes);
   }
   bool DirectoryExists(const std::string&) override { return false; }
-  bool CreateDir(const std::string&) override { return false; }
+  Status CreateDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   bool ForceDirectories(const std::string&) override { return false; }
   std::vector<std::string> ListDir(const std::string& pattern) override {
     std::vector<std::string> names;
@@ -314,9 +314,9 @@ class FolderFiles : public IFiles {
     return ReadWholeFile(folder_ + "/" + path.substr(kLangFolder.size()), data, error);
   }
   bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
-  bool WriteFile(const std::string&, const void*, size_t) override { return false; }
-  bool RemoveFile(const std::string&) override { return false; }
-  bool MoveFileOver(const std::string&, const std::string&) override { return false; }
+  Status WriteFile(const std::string&, const void*, size_t) override { return Status::Failed(kErrorAccessDenied); }
+  Status RemoveFile(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
+  Status MoveFileOver(const std::string&, const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   bool SetCurrentDir(const std::string&) override { return false; }
   std::string FileVersionText(const std::string&) override { return std::string(); }
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "system/win32/Handles.h"
-#include "system/win32/Wide.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Wide.h"
 
 namespace sylv::win {
 

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "install/win32/Win32Files.h"
-#include "setup/Inert.h"
-#include "system/win32/Handles.h"
-#include "system/win32/Win32Registry.h"
-#include "system/win32/Win32System.h"
-#include "ui/win32/Win32MessageBoxes.h"
+#include "platform/win32/Win32Files.h"
+#include "platform/Inert.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32System.h"
+#include "platform/win32/Win32MessageBoxes.h"
 #include "uninstall/Uninstall.h"
 #include "uninstall/win32/Win32Removal.h"
 

@@ -1,4 +1,6 @@
-#include "system/win32/Win32Registry.h"
+#include "platform/win32/Win32Registry.h"
+
+#include "platform/Text.h"
 
 namespace sylv::win {
 
@@ -11,20 +13,9 @@ HKEY Win32Registry::RootKey() const {
   return HKEY_CURRENT_USER;
 }
 
-namespace {
-
-// Key paths are given without a trailing "\"; one that has it names the same key.
-std::string KeyPath(const std::string& path) {
-  std::string p = path;
-  while (!p.empty() && p.back() == '\\') p.pop_back();
-  return p;
-}
-
-}  // namespace
-
 bool Win32Registry::OpenKey(const std::string& path, bool create) {
   key_.reset();
-  const std::string keyPath = KeyPath(path);
+  const std::string keyPath = RegistryKeyPath(path);
   HKEY key = nullptr;
   LONG rc;
   if (create) {
@@ -40,7 +31,7 @@ bool Win32Registry::OpenKey(const std::string& path, bool create) {
 
 bool Win32Registry::KeyExists(const std::string& path) {
   UniqueKey key;
-  return ::RegOpenKeyExA(RootKey(), KeyPath(path).c_str(), 0, KEY_READ, key.put()) ==
+  return ::RegOpenKeyExA(RootKey(), RegistryKeyPath(path).c_str(), 0, KEY_READ, key.put()) ==
          ERROR_SUCCESS;
 }
 

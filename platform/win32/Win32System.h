@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/Platform.h"
+#include "platform/Platform.h"
 
 namespace sylv::win {
 

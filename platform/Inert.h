@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "setup/Platform.h"
+#include "platform/Platform.h"
 
 namespace sylv {
 
 class NoResources : public IResources {
  public:
-  bool Load(const std::string&, const std::string&, std::vector<uint8_t>&) override { return false; }
+  bool Find(const std::string&, const std::string&, ResourceBytes&) override { return false; }
 };
 
 class NoShell : public IShell {

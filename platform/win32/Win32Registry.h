@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "setup/Platform.h"
-#include "system/win32/Handles.h"
+#include "platform/Platform.h"
+#include "platform/win32/Handles.h"
 
 namespace sylv::win {
 

@@ -1,21 +1,13 @@
-#include "install/win32/Win32Files.h"
+#include "platform/win32/Win32Files.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 
-#include "system/win32/Handles.h"
+#include "platform/Text.h"
+#include "platform/win32/Handles.h"
 
 namespace sylv::win {
-
-namespace {
-
-std::string WithoutTrailingBackslash(std::string path) {
-  while (path.size() > 1 && path.back() == '\\') path.pop_back();
-  return path;
-}
-
-}  // namespace
 
 bool Win32Files::FileExists(const std::string& path) {
   const DWORD attr = ::GetFileAttributesA(path.c_str());
@@ -23,16 +15,23 @@ bool Win32Files::FileExists(const std::string& path) {
 }
 
 bool Win32Files::DirectoryExists(const std::string& path) {
-  const DWORD attr = ::GetFileAttributesA(WithoutTrailingBackslash(path).c_str());
+  const DWORD attr = ::GetFileAttributesA(FileSystemPath(path).c_str());
   return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Win32Files::CreateDir(const std::string& path) {
-  return ::CreateDirectoryA(WithoutTrailingBackslash(path).c_str(), nullptr) != FALSE;
+namespace {
+
+Status LastError() { return Status::Failed(::GetLastError()); }
+
+}  // namespace
+
+Status Win32Files::CreateDir(const std::string& path) {
+  if (::CreateDirectoryA(FileSystemPath(path).c_str(), nullptr)) return Status::Ok();
+  return LastError();
 }
 
 bool Win32Files::ForceDirectories(const std::string& path) {
-  const std::string dir = WithoutTrailingBackslash(path);
+  const std::string dir = FileSystemPath(path);
   if (dir.empty()) return false;
   if (DirectoryExists(dir)) return true;
   const size_t slash = dir.find_last_of('\\');
@@ -41,7 +40,7 @@ bool Win32Files::ForceDirectories(const std::string& path) {
     // "C:" is a drive, not a folder to create.
     if (!(parent.size() == 2 && parent[1] == ':') && !ForceDirectories(parent)) return false;
   }
-  return CreateDir(dir);
+  return static_cast<bool>(CreateDir(dir));
 }
 
 std::vector<std::string> Win32Files::ListDir(const std::string& pattern) {
@@ -91,27 +90,32 @@ bool Win32Files::ReadPart(const std::string& path, uint64_t offset, size_t count
   return true;
 }
 
-bool Win32Files::WriteFile(const std::string& path, const void* data, size_t size) {
+Status Win32Files::WriteFile(const std::string& path, const void* data, size_t size) {
   UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
+  if (!file) return LastError();
   DWORD done = 0;
-  if (size && (!::WriteFile(file.get(), data, static_cast<DWORD>(size), &done, nullptr) || done != size))
-    return false;
-  return ::CloseHandle(file.release()) != FALSE;
+  if (size && !::WriteFile(file.get(), data, static_cast<DWORD>(size), &done, nullptr))
+    return LastError();
+  if (done != size) return Status::Failed(ERROR_HANDLE_DISK_FULL);
+  if (!::CloseHandle(file.release())) return LastError();
+  return Status::Ok();
 }
 
-bool Win32Files::RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
+Status Win32Files::RemoveFile(const std::string& path) {
+  if (::DeleteFileA(path.c_str())) return Status::Ok();
+  return LastError();
+}
 
-bool Win32Files::MoveFileOver(const std::string& from, const std::string& to) {
+Status Win32Files::MoveFileOver(const std::string& from, const std::string& to) {
   // A read-only target is never replaced, as Windows refuses it; Wine would
   // rename over it, so the test is made here for both.
   const DWORD attr = ::GetFileAttributesA(to.c_str());
-  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)) {
-    ::SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-  return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY))
+    return Status::Failed(ERROR_ACCESS_DENIED);
+  if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return Status::Ok();
+  return LastError();
 }
 
 bool Win32Files::SetCurrentDir(const std::string& path) {
@@ -141,15 +145,14 @@ std::string Win32Files::FileVersionText(const std::string& path) {
   return std::string(static_cast<const char*>(value));
 }
 
-bool Win32Resources::Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) {
-  data.clear();
+bool Win32Resources::Find(const std::string& type, const std::string& name, ResourceBytes& bytes) {
   HRSRC found = ::FindResourceA(nullptr, name.c_str(), type.c_str());
   if (!found) return false;
   HGLOBAL loaded = ::LoadResource(nullptr, found);
-  const DWORD size = ::SizeofResource(nullptr, found);
-  const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
-  if (!bytes) return false;
-  data.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+  const void* data = loaded ? ::LockResource(loaded) : nullptr;
+  if (!data) return false;
+  bytes.data = data;
+  bytes.size = ::SizeofResource(nullptr, found);
   return true;
 }
 

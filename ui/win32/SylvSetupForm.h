@@ -9,9 +9,10 @@
 #include <set>
 #include <string>
 
-#include "setup/Platform.h"
-#include "system/win32/Handles.h"
+#include "platform/Platform.h"
+#include "platform/win32/Handles.h"
 #include "ui/FormLayout.h"
+#include "ui/win32/FormBuilder.h"
 #include "ui/win32/FormControls.h"
 
 namespace sylv::win {
@@ -81,19 +82,11 @@ class TSetupForm {
   void ShowLangWarning(const std::string& text);
 
  private:
-  struct Glyph {
-    HIMAGELIST list;
-    bool right;
-  };
-
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Command(int id, int code, HWND control);
 
-  bool CreateComponents(const std::string& parent, HWND parentWindow);
-  HWND CreateComponent(const LayoutComponent& c, HWND parentWindow);
   HWND* Field(const std::string& name);  // nullptr for a name the form does not declare
-  HFONT FontFor(const LayoutProps& props) const;
   void SetHint(HWND control, const std::string& text);
   void FitCheckBox(HWND checkBox);
   void SetDefaultButton(HWND button);
@@ -103,13 +96,8 @@ class TSetupForm {
   Setup& setup_;
   FormLayout layout_;
   HINSTANCE instance_;
+  FormBuilder builder_;  // before the window: its fonts and pictures outlive the controls
   UniqueWindow handle_;
-  UniqueGdi font_, boldFont_, italicFont_;
-  UniqueIcon bigIcon_, smallIcon_;
-  UniqueGdi brand_;
-  std::map<std::string, UniqueImageList> glyphLists_;
-  std::map<HWND, Glyph> glyphs_;
-  std::set<HWND> handCursor_;
   HWND tooltip_ = nullptr;  // owned by the form, destroyed with it
   HWND lastFocus_ = nullptr;
   std::string hint_;

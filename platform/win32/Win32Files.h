@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/Platform.h"
+#include "platform/Platform.h"
 
 namespace sylv::win {
 
@@ -8,21 +8,21 @@ class Win32Files : public IFiles {
  public:
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
-  bool CreateDir(const std::string& path) override;
+  Status CreateDir(const std::string& path) override;
   bool ForceDirectories(const std::string& path) override;
   std::vector<std::string> ListDir(const std::string& pattern) override;
   bool ReadFile(const std::string& path, std::string& data) override;
   bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) override;
-  bool WriteFile(const std::string& path, const void* data, size_t size) override;
-  bool RemoveFile(const std::string& path) override;
-  bool MoveFileOver(const std::string& from, const std::string& to) override;
+  Status WriteFile(const std::string& path, const void* data, size_t size) override;
+  Status RemoveFile(const std::string& path) override;
+  Status MoveFileOver(const std::string& from, const std::string& to) override;
   bool SetCurrentDir(const std::string& path) override;
   std::string FileVersionText(const std::string& path) override;
 };
 
 class Win32Resources : public IResources {
  public:
-  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) override;
+  bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override;
 };
 
 }  // namespace sylv::win

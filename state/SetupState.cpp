@@ -1,4 +1,6 @@
-#include "setup/SetupState.h"
+#include "state/SetupState.h"
+
+#include "platform/Trace.h"
 
 namespace sylv {
 
@@ -33,10 +35,6 @@ void ReleaseSetupState(Setup& setup) {
                             &s.DesktopDir, &s.InstallList, &s.InitialDestFolder, &s.LangFileList})
     text->clear();
   s.OldStartMenuFolders.clear();
-}
-
-void EnsureTrailingBackslash(std::string& path) {
-  if (!path.empty() && path.back() != '\\') path += '\\';
 }
 
 void OpenSettingsKey(Setup& setup) {
@@ -78,6 +76,11 @@ void ShowErrorBox(Setup& setup, const std::string& english, const std::string& r
 
 void ShowWarningBox(Setup& setup, const std::string& english, const std::string& russian) {
   ShowBilingualBox(setup, english, russian, kWarningBoxFlags);
+}
+
+void ReportCantCreateFolder(Setup& setup, const std::string& folder, Status status) {
+  TraceFailure("create folder", folder, status.code());
+  ShowErrorBox(setup, "Can't create " + folder + ".", "Не удаётся создать папку " + folder + ".");
 }
 
 }  // namespace sylv

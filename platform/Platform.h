@@ -1,7 +1,7 @@
 // The setup's view of the operating system.
 //
 // Everything the run needs from Windows goes through these small interfaces:
-// the Win32 adapters (system/win32, ui/win32, install/win32) implement them for
+// the Win32 adapters (platform/win32) implement them for
 // the real program, and the in-memory fakes under tests/fakes serve the native
 // tests. Texts are single-byte strings: the program's own texts in code page
 // 1251, module texts as the bytes of their file, paths in the system's ANSI
@@ -13,6 +13,8 @@
 #include <exception>
 #include <string>
 #include <vector>
+
+#include "platform/Status.h"
 
 namespace sylv {
 
@@ -79,6 +81,19 @@ class IRegistry {
   virtual bool DeleteValue(const std::string& name) = 0;
 };
 
+// Closes the accessor's open key when the scope ends, however it ends. Every
+// user of the shared accessor opens its key inside one of these.
+class RegistryKeyScope {
+ public:
+  explicit RegistryKeyScope(IRegistry& registry) : registry_(registry) {}
+  ~RegistryKeyScope() { registry_.CloseKey(); }
+  RegistryKeyScope(const RegistryKeyScope&) = delete;
+  RegistryKeyScope& operator=(const RegistryKeyScope&) = delete;
+
+ private:
+  IRegistry& registry_;
+};
+
 // ---------------------------------------------------------------- files
 
 class IFiles {
@@ -86,7 +101,9 @@ class IFiles {
   virtual ~IFiles() = default;
   virtual bool FileExists(const std::string& path) = 0;       // a file, not a folder
   virtual bool DirectoryExists(const std::string& path) = 0;  // trailing "\" allowed
-  virtual bool CreateDir(const std::string& path) = 0;        // one level
+  // The operations that change the disk answer the system's error code on
+  // failure (platform/Status.h).
+  virtual Status CreateDir(const std::string& path) = 0;      // one level
   virtual bool ForceDirectories(const std::string& path) = 0;  // with missing parents
   // Names (no folder) of the entries matching a pattern such as
   // "C:\x\language\*.lng", every attribute included, in listing order.
@@ -97,11 +114,11 @@ class IFiles {
   // cannot be opened or positioned.
   virtual bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) = 0;
   // Creates or truncates the file, opened exclusively, and writes all bytes.
-  virtual bool WriteFile(const std::string& path, const void* data, size_t size) = 0;
-  virtual bool RemoveFile(const std::string& path) = 0;
+  virtual Status WriteFile(const std::string& path, const void* data, size_t size) = 0;
+  virtual Status RemoveFile(const std::string& path) = 0;
   // Moves `from` over `to` in one operation: afterwards `to` is either the old
   // or the new file.
-  virtual bool MoveFileOver(const std::string& from, const std::string& to) = 0;
+  virtual Status MoveFileOver(const std::string& from, const std::string& to) = 0;
   virtual bool SetCurrentDir(const std::string& path) = 0;
   // The "FileVersion" text of an executable's first translation; empty when
   // the file is no executable image or has no version data.
@@ -110,12 +127,28 @@ class IFiles {
 
 // ---------------------------------------------------------------- resources
 
+// A resource's bytes where they lie: in the running module's mapped image,
+// valid as long as the program runs (a fake's as long as the fake holds them).
+struct ResourceBytes {
+  const void* data = nullptr;
+  size_t size = 0;
+};
+
 class IResources {
  public:
   virtual ~IResources() = default;
-  // Copies the resource (type, name) of the running module, both matched
-  // without regard to case. False when there is no such resource.
-  virtual bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) = 0;
+  // Finds the resource (type, name) of the running module, both matched
+  // without regard to case, without copying it. False when there is none.
+  virtual bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) = 0;
+  // A copy of the resource's bytes; false when there is none.
+  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) {
+    ResourceBytes bytes;
+    data.clear();
+    if (!Find(type, name, bytes)) return false;
+    const auto* first = static_cast<const uint8_t*>(bytes.data);
+    data.assign(first, first + bytes.size);
+    return true;
+  }
 };
 
 // ---------------------------------------------------------------- message boxes

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "setup/Platform.h"
+#include "platform/Platform.h"
 
 namespace sylv::win {
 

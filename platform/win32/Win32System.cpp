@@ -1,8 +1,8 @@
-#include "system/win32/Win32System.h"
+#include "platform/win32/Win32System.h"
 
 #include <windows.h>
 
-#include "system/win32/Handles.h"
+#include "platform/win32/Handles.h"
 
 namespace sylv::win {
 

@@ -1,33 +1,20 @@
-#include "ui/SylvSetupForm.h"
+#include "ui/win32/SylvSetupForm.h"
 
 #include <commctrl.h>
 
 #include <cstring>
 
 #include "lang/Language.h"
-#include "setup/SetupState.h"
-#include "system/Registration.h"
+#include "platform/Text.h"
+#include "state/SetupState.h"
+#include "ui/WizardRules.h"
 #include "ui/win32/BrowseForFolder.h"
 
 namespace sylv::win {
 
 namespace {
 
-constexpr int kLabelSpacing = 3;  // between a labelled edit and its label
 constexpr int kCheckBoxExtra = 24;
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// True when `text` contains `word`, ASCII letters compared without case.
-bool ContainsIgnoringAsciiCase(const std::string& text, const std::string& word) {
-  if (word.size() > text.size()) return false;
-  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
-    size_t j = 0;
-    while (j < word.size() && LowerAscii(text[i + j]) == LowerAscii(word[j])) ++j;
-    if (j == word.size()) return true;
-  }
-  return false;
-}
 
 std::string AnsiText(HWND window) {
   const int length = ::GetWindowTextLengthA(window);
@@ -35,15 +22,6 @@ std::string AnsiText(HWND window) {
   const int got = ::GetWindowTextA(window, &text[0], length + 1);
   text.resize(got > 0 ? static_cast<size_t>(got) : 0);
   return text;
-}
-
-BYTE CharsetByName(const std::string& name) {
-  if (name == "RUSSIAN_CHARSET") return RUSSIAN_CHARSET;
-  if (name == "ANSI_CHARSET") return ANSI_CHARSET;
-  if (name == "EASTEUROPE_CHARSET") return EASTEUROPE_CHARSET;
-  if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
-    return static_cast<BYTE>(std::atoi(name.c_str()));
-  return DEFAULT_CHARSET;
 }
 
 bool LoadLayoutText(HINSTANCE instance, std::string& text) {
@@ -75,10 +53,11 @@ int ComponentId(const std::string& name) {
   return 0;
 }
 
-TSetupForm::TSetupForm(Setup& setup) : setup_(setup), instance_(::GetModuleHandleA(nullptr)) {}
+TSetupForm::TSetupForm(Setup& setup)
+    : setup_(setup), instance_(::GetModuleHandleA(nullptr)), builder_(instance_) {}
 
 TSetupForm::~TSetupForm() {
-  // The window goes first: its controls use the fonts and pictures below.
+  // The window goes first: its controls use the builder's fonts and pictures.
   handle_.reset();
 }
 
@@ -89,13 +68,6 @@ HWND* TSetupForm::Field(const std::string& name) {
   for (int i = 0; i < kComponentCount; ++i)
     if (name == kComponentNames[i]) return fields[i];
   return nullptr;
-}
-
-HFONT TSetupForm::FontFor(const LayoutProps& props) const {
-  const std::string style = props.Get("font");
-  if (style == "bold") return static_cast<HFONT>(boldFont_.get());
-  if (style == "italic") return static_cast<HFONT>(italicFont_.get());
-  return static_cast<HFONT>(font_.get());
 }
 
 bool TSetupForm::Create() {
@@ -118,21 +90,7 @@ bool TSetupForm::Create() {
     if (!::RegisterClassExA(&wc)) return false;
   }
 
-  LOGFONTA face{};
-  face.lfHeight = -layout_.fontHeight;  // the character height, without internal leading
-  face.lfWeight = FW_NORMAL;
-  face.lfCharSet = CharsetByName(layout_.fontCharset);
-  face.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  face.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  face.lfQuality = DEFAULT_QUALITY;
-  face.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  std::strncpy(face.lfFaceName, layout_.fontFace.c_str(), LF_FACESIZE - 1);
-  font_.reset(::CreateFontIndirectA(&face));
-  face.lfWeight = FW_BOLD;
-  boldFont_.reset(::CreateFontIndirectA(&face));
-  face.lfWeight = FW_NORMAL;
-  face.lfItalic = TRUE;
-  italicFont_.reset(::CreateFontIndirectA(&face));
+  builder_.MakeFonts(layout_);
 
   // The window: its client area as designed, centred on the screen.
   DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -151,115 +109,16 @@ bool TSetupForm::Create() {
     return false;
   if (layout_.form.Has("autosize")) fixedSize_ = SIZE{width, height};
 
-  const std::string icon = layout_.form.Get("icon");
-  if (!icon.empty()) {
-    bigIcon_.reset(static_cast<HICON>(::LoadImageA(instance_, icon.c_str(), IMAGE_ICON,
-                                                    ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0)));
-    smallIcon_.reset(static_cast<HICON>(::LoadImageA(instance_, icon.c_str(), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                                      ::GetSystemMetrics(SM_CYSMICON), 0)));
-    ::SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
-    ::SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
-  }
+  builder_.SetIcons(layout_, Handle());
 
-  if (!CreateComponents("form", Handle())) return false;
+  const bool built = builder_.Build(layout_, "form", Handle(), ComponentId, kPathEditLabelId,
+                                    [this](const LayoutComponent& c, HWND window, HWND label) {
+                                      if (HWND* field = Field(c.name)) *field = window;
+                                      if (label) PathEditLabel = label;
+                                    });
+  if (!built) return false;
   FormCreate();
   return true;
-}
-
-bool TSetupForm::CreateComponents(const std::string& parent, HWND parentWindow) {
-  for (const LayoutComponent* c : layout_.ChildrenInTabOrder(parent)) {
-    HWND window = CreateComponent(*c, parentWindow);
-    if (!window) return false;
-    if (HWND* field = Field(c->name)) *field = window;
-    if ((c->kind == "panel" || c->kind == "groupbox") && !CreateComponents(c->name, window)) return false;
-  }
-  return true;
-}
-
-HWND TSetupForm::CreateComponent(const LayoutComponent& c, HWND parentWindow) {
-  const LayoutProps& p = c.props;
-  const char* cls = "BUTTON";
-  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
-  DWORD exStyle = 0;
-  std::string caption = p.Get("caption");
-  if (!p.Has("hidden")) style |= WS_VISIBLE;
-  if (p.Has("disabled")) style |= WS_DISABLED;
-  if (p.Has("tab")) style |= WS_TABSTOP;
-
-  if (c.kind == "label") {
-    cls = kLabelClass;
-    if (p.Get("align") == "center") style |= kLabelCenter;
-    if (p.Get("valign") == "center") style |= kLabelVCenter;
-    if (p.Has("wordwrap")) style |= kLabelWordWrap;
-  } else if (c.kind == "memo") {
-    cls = "EDIT";
-    style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
-    if (p.Has("readonly")) style |= ES_READONLY;
-    if (p.Has("vscroll")) style |= WS_VSCROLL;
-    exStyle |= WS_EX_CLIENTEDGE;
-  } else if (c.kind == "checkbox") {
-    style |= BS_AUTOCHECKBOX;
-  } else if (c.kind == "panel") {
-    cls = kPanelClass;
-    if (p.Get("bevel") == "top") style |= kPanelTopLine;
-    exStyle |= WS_EX_CONTROLPARENT;
-  } else if (c.kind == "groupbox") {
-    cls = kGroupBoxClass;
-    exStyle |= WS_EX_CONTROLPARENT;
-  } else if (c.kind == "labelededit") {
-    cls = "EDIT";
-    style |= ES_AUTOHSCROLL;
-    exStyle |= WS_EX_CLIENTEDGE;
-  } else if (c.kind == "button" || c.kind == "bitbtn") {
-    style |= (p.Has("default") ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY;
-  } else if (c.kind == "image") {
-    cls = kImageClass;
-  }
-
-  HWND window = ::CreateWindowExA(exStyle, cls, caption.c_str(), style, c.left, c.top, c.width, c.height,
-                                  parentWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ComponentId(c.name))),
-                                  instance_, nullptr);
-  if (!window) return nullptr;
-  // Creation order is the tab order.
-  ::SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(p)), FALSE);
-  if (p.Has("handcursor")) handCursor_.insert(window);
-  if (p.Has("checked")) ::SendMessageA(window, BM_SETCHECK, BST_CHECKED, 0);
-  // Room for the overhang of italic letters at the ends of the lines.
-  if (c.kind == "memo") ::SendMessageA(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(3, 4));
-
-  if (c.kind == "labelededit") {
-    int labelWidth = 0, labelHeight = 0;
-    p.GetPair("label", labelWidth, labelHeight);
-    PathEditLabel = ::CreateWindowExA(0, kLabelClass, "", (style & (WS_VISIBLE | WS_DISABLED)) | WS_CHILD | WS_CLIPSIBLINGS,
-                                      c.left, c.top - labelHeight - kLabelSpacing, labelWidth, labelHeight,
-                                      parentWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPathEditLabelId)),
-                                      instance_, nullptr);
-    if (!PathEditLabel) return nullptr;
-    ::SetWindowPos(PathEditLabel, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ::SendMessageA(PathEditLabel, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(p)), FALSE);
-  }
-  if (c.kind == "bitbtn") {
-    const std::string name = p.Get("glyph");
-    int w = 0, h = 0;
-    p.GetPair("glyphsize", w, h);
-    UniqueImageList list = LoadGlyphs(instance_, name.c_str(), w, h, p.GetInt("glyphs", 1));
-    if (list) {
-      glyphs_[window] = Glyph{list.get(), p.Get("layout") == "right"};
-      glyphLists_[name] = std::move(list);
-    }
-  }
-  if (c.kind == "image") {
-    const std::string name = p.Get("picture");
-    brand_.reset(::LoadImageA(instance_, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    BITMAP info{};
-    if (brand_ && ::GetObjectA(brand_.get(), sizeof info, &info)) {
-      ::SendMessageA(window, kImageSetBitmap, 0, reinterpret_cast<LPARAM>(brand_.get()));
-      if (p.Has("autosize"))
-        ::SetWindowPos(window, nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-  }
-  return window;
 }
 
 // ---------------------------------------------------------------- handlers
@@ -288,7 +147,7 @@ void TSetupForm::FormCreate() {
 
   ::SetWindowTextA(PathEditLabel, LangText(setup_, "sylvfolder").c_str());
   RECT label = RectInParent(PathEditLabel);
-  ::SetWindowPos(PathEditLabel, nullptr, 0, 0, TextWidth(FontFor(LayoutProps()), WideText(PathEditLabel)),
+  ::SetWindowPos(PathEditLabel, nullptr, 0, 0, TextWidth(builder_.FontFor(LayoutProps()), WideText(PathEditLabel)),
                  label.bottom - label.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetHint(PathLabeledEdit, LangLines(setup_, "pathdemand"));
   ::SetWindowTextA(PathLabeledEdit, st.DestFolder.c_str());  // runs PathLabeledEditChange
@@ -322,10 +181,7 @@ void TSetupForm::RunCheckBoxClick() {
   setup_.st.RunChecked = ::SendMessageA(RunCheckBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void TSetupForm::PathLabeledEditChange() {
-  setup_.st.DestFolder = AnsiText(PathLabeledEdit);
-  EnsureTrailingBackslash(setup_.st.DestFolder);
-}
+void TSetupForm::PathLabeledEditChange() { setup_.st.DestFolder = DestFolderFromEdit(AnsiText(PathLabeledEdit)); }
 
 void TSetupForm::PathBitBtnClick() {
   SetupState& st = setup_.st;
@@ -358,21 +214,13 @@ void TSetupForm::NextBitBtnClick() {
     return;
   }
 
-  st.DestFolder = AnsiText(PathLabeledEdit);
-  EnsureTrailingBackslash(st.DestFolder);
-  if (!ContainsIgnoringAsciiCase(st.DestFolder, st.ProductName)) {
-    ShowLangWarning(LangLines(setup_, "pathdemand"));
-    return;
-  }
-  // Only a full path names a folder of its own: a relative one would put the
-  // program wherever the setup happened to be started from.
-  if (IsFullFolderPath(st.DestFolder) &&
-      (setup_.os.files.DirectoryExists(st.DestFolder) || setup_.os.files.ForceDirectories(st.DestFolder))) {
+  const FolderVerdict verdict = AcceptDestFolder(setup_, AnsiText(PathLabeledEdit));
+  if (verdict == FolderVerdict::Accepted) {
     st.WizardAccepted = true;
     Close();
     return;
   }
-  ShowLangWarning(LangLines(setup_, "badfolder"));
+  ShowLangWarning(LangLines(setup_, WarningKey(verdict)));
 }
 
 void TSetupForm::CancelBitBtnClick() { Close(); }
@@ -403,7 +251,7 @@ void TSetupForm::Close() {
 
 void TSetupForm::FitCheckBox(HWND checkBox) {
   const RECT rect = RectInParent(checkBox);
-  const int width = TextWidth(static_cast<HFONT>(font_.get()), WideText(checkBox)) + kCheckBoxExtra;
+  const int width = TextWidth(builder_.FontFor(LayoutProps()), WideText(checkBox)) + kCheckBoxExtra;
   ::SetWindowPos(checkBox, nullptr, 0, 0, width, rect.bottom - rect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -482,10 +330,9 @@ LRESULT TSetupForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      const auto glyph = glyphs_.find(header->hwndFrom);
-      if (header->code == static_cast<UINT>(NM_CUSTOMDRAW) && glyph != glyphs_.end())
-        return DrawPictureButton(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam), glyph->second.list,
-                                 glyph->second.right);
+      const FormBuilder::Glyph* glyph = builder_.GlyphOf(header->hwndFrom);
+      if (header->code == static_cast<UINT>(NM_CUSTOMDRAW) && glyph)
+        return DrawPictureButton(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam), glyph->list, glyph->right);
       return 0;
     }
     case WM_CTLCOLORSTATIC:
@@ -499,7 +346,7 @@ LRESULT TSetupForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_SETCURSOR: {
       HWND over = reinterpret_cast<HWND>(wParam);
-      if (LOWORD(lParam) == HTCLIENT && handCursor_.count(over) && ::IsWindowEnabled(over)) {
+      if (LOWORD(lParam) == HTCLIENT && builder_.HandCursor(over) && ::IsWindowEnabled(over)) {
         ::SetCursor(::LoadCursorA(nullptr, IDC_HAND));
         return TRUE;
       }
@@ -508,7 +355,7 @@ LRESULT TSetupForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
       return 0;  // the form's font is the layout's, set at creation
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_.get());
+      return reinterpret_cast<LRESULT>(builder_.FontFor(LayoutProps()));
     case DM_GETDEFID:
       return MAKELRESULT(IDCANCEL, DC_HASDEFID);
     case WM_NEXTDLGCTL: {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/Platform.h"
+#include "platform/Platform.h"
+#include "platform/Text.h"
 
 namespace sylv {
 
@@ -85,8 +86,6 @@ void InitSetupState(Setup& setup);
 // End of the program: closes a key still open and clears the texts.
 void ReleaseSetupState(Setup& setup);
 
-void EnsureTrailingBackslash(std::string& path);
-
 // Makes the product's settings key the open key of the shared registry,
 // creating it when missing; failures are silent.
 void OpenSettingsKey(Setup& setup);
@@ -95,5 +94,10 @@ void OpenSettingsKey(Setup& setup);
 // English one.
 void ShowErrorBox(Setup& setup, const std::string& english, const std::string& russian);
 void ShowWarningBox(Setup& setup, const std::string& english, const std::string& russian);
+
+// The built-in box for a folder that could not be created ("Can't create
+// C:\x\.").
+// The system's reason goes to the maintainer's trace only.
+void ReportCantCreateFolder(Setup& setup, const std::string& folder, Status status);
 
 }  // namespace sylv

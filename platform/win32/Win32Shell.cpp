@@ -4,8 +4,8 @@
 #include <shlobj.h>
 #include <wrl/client.h>
 
-#include "system/win32/Wide.h"
-#include "system/win32/Win32System.h"
+#include "platform/win32/Wide.h"
+#include "platform/win32/Win32System.h"
 
 namespace sylv::win {
 

@@ -1,8 +1,8 @@
-#include "ui/win32/Win32MessageBoxes.h"
+#include "platform/win32/Win32MessageBoxes.h"
 
 #include <windows.h>
 
-#include "system/win32/Wide.h"
+#include "platform/win32/Wide.h"
 
 namespace sylv::win {
 

@@ -1,0 +1,67 @@
+#include "platform/Text.h"
+
+namespace sylv {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) c = LowerAscii(c);
+  return text;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word) {
+  if (word.size() > text.size()) return false;
+  for (size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (EqualIgnoringAsciiCase(text.substr(i, word.size()), word)) return true;
+  return false;
+}
+
+void EnsureTrailingBackslash(std::string& folder) {
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+}
+
+std::string FolderWithoutBackslash(const std::string& folder) {
+  if (!folder.empty() && folder.back() == '\\') return folder.substr(0, folder.size() - 1);
+  return folder;
+}
+
+std::string RegistryKeyPath(const std::string& path) {
+  std::string p = path;
+  while (!p.empty() && p.back() == '\\') p.pop_back();
+  return p;
+}
+
+std::string FileSystemPath(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '\\') p.pop_back();
+  return p;
+}
+
+namespace {
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+bool IsFullFolderPath(const std::string& folder) {
+  const std::string p = FolderWithoutBackslash(folder);
+  if (p.empty() || p.back() == '\\') return false;
+  if (p.size() > 3 && IsDriveLetter(p[0]) && p[1] == ':' && p[2] == '\\')
+    return p.find("\\\\", 2) == std::string::npos;
+  if (p.size() > 2 && p[0] == '\\' && p[1] == '\\') {
+    // \\server\share\name at least, no empty name.
+    const size_t share = p.find('\\', 2);
+    return share != std::string::npos && share > 2 && p.find('\\', share + 2) != std::string::npos &&
+           p.find("\\\\", 2) == std::string::npos;
+  }
+  return false;
+}
+
+}  // namespace sylv

@@ -1,0 +1,20 @@
+#include "platform/Trace.h"
+
+namespace sylv {
+
+namespace {
+TraceSink g_sink = nullptr;
+}  // namespace
+
+TraceSink SetTraceSink(TraceSink sink) {
+  const TraceSink before = g_sink;
+  g_sink = sink;
+  return before;
+}
+
+void TraceFailure(const std::string& what, const std::string& subject, uint32_t code) {
+  if (!g_sink) return;
+  g_sink(what + " " + subject + ": error " + std::to_string(code));
+}
+
+}  // namespace sylv

@@ -1,0 +1,35 @@
+#include "platform/win32/Win32Trace.h"
+
+#include <windows.h>
+
+#include "platform/Trace.h"
+#include "platform/win32/Handles.h"
+
+namespace sylv::win {
+
+namespace {
+
+char g_traceFile[MAX_PATH];
+
+void Win32TraceSink(const std::string& text) {
+  const std::string line = "sylvsetup: " + text + "\r\n";
+  ::OutputDebugStringA(line.c_str());
+  if (!g_traceFile[0]) return;
+  // Opened for each line: failures are rare, and the file is whole whenever
+  // the program stops.
+  UniqueFile file(::CreateFileA(g_traceFile, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
+  DWORD done = 0;
+  ::WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
+}
+
+}  // namespace
+
+void InstallWin32Trace() {
+  const DWORD n = ::GetEnvironmentVariableA("SYLV_TRACE", g_traceFile, sizeof g_traceFile);
+  if (n == 0 || n >= sizeof g_traceFile) g_traceFile[0] = 0;
+  SetTraceSink(&Win32TraceSink);
+}
+
+}  // namespace sylv::win
