@@ -151,7 +151,6 @@ bool LoadModulesQuietly(Setup& setup, IRemoval& removal, MutableBoxes& boxes) {
   if (!hadSettings) removal.DeleteKeyIfEmpty(root, SettingsKeyPath(st));
   if (!hadMaker) removal.DeleteKeyIfEmpty(root, MakerKeyPath(st));
   if (!loaded) {
-    CloseCurrentModule(setup);
     st.Lang = LangState{};
     st.LocalProgName = kRussianProgName;
   }
@@ -418,7 +417,6 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
     setup.os.system.Sleep(kQuitWaitMs);
   }
 
-  CloseCurrentModule(setup);
   std::vector<std::string> names{texts.programName, kProductName, kRussianProgName};
   const std::vector<std::string> stayed = CarryOut(setup, removal, where, PlanRemoval(st, where, names));
 
