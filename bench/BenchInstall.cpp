@@ -3,7 +3,10 @@
 // real files, resources and progress window, and reports the time spent
 // writing apart from the pauses between files, and the peak memory.
 //
-//   bench_install.exe C:\folder\   (the folder is created; it must not exist)
+//   bench_install.exe C:\folder\          (the folder is created; it must not exist)
+//   bench_install.exe --floor C:\folder\  the floor under it: a bare loop that
+//                                         writes each resource straight from the
+//                                         mapped image with one WriteFile
 #include <windows.h>
 #include <psapi.h>
 
@@ -57,9 +60,9 @@ class TimedFiles : public sylv::win::Win32Files {
 
 class TimedResources : public sylv::win::Win32Resources {
  public:
-  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) override {
+  bool Find(const std::string& type, const std::string& name, sylv::ResourceBytes& bytes) override {
     const double start = Now();
-    const bool ok = sylv::win::Win32Resources::Load(type, name, data);
+    const bool ok = sylv::win::Win32Resources::Find(type, name, bytes);
     spent += Now() - start;
     return ok;
   }
@@ -109,11 +112,38 @@ class CountedBoxes : public sylv::IMessageBoxes {
   int count = 0;
 };
 
+// The floor: every payload file written straight from the mapped image, one
+// CreateFile and one WriteFile each, nothing else.
+int Floor(std::string dest) {
+  sylv::EnsureTrailingBackslash(dest);
+  if (!::CreateDirectoryA(dest.c_str(), nullptr) || !::CreateDirectoryA((dest + "language").c_str(), nullptr)) {
+    std::fprintf(stderr, "bench_install: %s must not exist and must be creatable\n", dest.c_str());
+    return 2;
+  }
+  const double start = Now();
+  int written = 0;
+  for (const sylv::PayloadFile& f : sylv::kPayloadCatalogue) {
+    HRSRC found = ::FindResourceA(nullptr, f.resource, f.type);
+    HGLOBAL loaded = found ? ::LoadResource(nullptr, found) : nullptr;
+    const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
+    if (!bytes) continue;
+    HANDLE file = ::CreateFileA((dest + f.target).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    DWORD done = 0;
+    if (::WriteFile(file, bytes, ::SizeofResource(nullptr, found), &done, nullptr)) ++written;
+    ::CloseHandle(file);
+  }
+  std::printf("floor_files=%d floor_ms=%.1f\n", written, Now() - start);
+  return written == static_cast<int>(sylv::kPayloadFileCount) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--floor") return Floor(argv[2]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: bench_install C:\\empty\\folder\\\n");
+    std::fprintf(stderr, "usage: bench_install [--floor] C:\\empty\\folder\\\n");
     return 2;
   }
   std::string dest = argv[1];

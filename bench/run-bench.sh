@@ -13,7 +13,10 @@
 #   Target: setup <= 1.3 x window + pauses.
 # - writing: both lists installed with the setup's own code and payload
 #   (bench_install.exe), less the 128 ms pauses and the progress window's
-#   start-up, against a plain cp of the same bytes. Target: <= 1.5 x cp.
+#   start-up, against the floor: a bare loop in the same program that writes
+#   each resource straight from the mapped image with one WriteFile
+#   (bench_install.exe --floor). Target: <= 1.3 x floor; a plain cp of the same
+#   bytes is shown for reference.
 # - peak memory of the real setup process during a whole run (no target).
 # - the setup .exe's size beyond its payload. Target: < 300 KB.
 set -uo pipefail
@@ -82,13 +85,18 @@ echo "== writing ($runs runs)"
 work="$prefix/drive_c/bench"
 mkdir -p "$work"
 ms() { echo $(( $(date +%s%N) / 1000000 )); }
-best_write=""; best_cp=""
+best_write=""; best_cp=""; best_floor=""
 for i in $(seq 1 "$runs"); do
-  rm -rf "$work/setup" "$work/cp"
+  rm -rf "$work/setup" "$work/cp" "$work/floor"
   out=$("$SYLV_WINE" "$bench/bench_install.exe" 'C:\bench\setup\' 2>/dev/null </dev/null) ||
     { echo "$out"; echo "bench_install failed"; exit 1; }
   write=$(field "$out" writing_ms)
   echo "run $i: $(echo "$out" | tr '\n' ' ')"
+  out=$("$SYLV_WINE" "$bench/bench_install.exe" --floor 'C:\bench\floor\' 2>/dev/null </dev/null) ||
+    { echo "$out"; echo "bench_install --floor failed"; exit 1; }
+  floor=$(field "$out" floor_ms)
+  echo "run $i: floor (bare write from the mapped image): ${floor} ms"
+  if [ -z "$best_floor" ] || [ "$(echo "$floor < $best_floor" | bc)" = 1 ]; then best_floor=$floor; fi
   mkdir -p "$work/cp"
   start=$(ms); cp "${payload[@]}" "$work/cp/"; end=$(ms)
   copy=$((end - start))
@@ -113,8 +121,10 @@ printf '%-16s %-62s %-26s %s\n' "start-up" \
 printf '%-16s %-62s %-26s %s\n' "" \
   "(limit $(echo "1.3 * $window_ms + $pauses" | bc | cut -d. -f1) ms; wizard less pauses = $(ratio "($setup_ms - $pauses) / $window_ms") x window)" "" ""
 printf '%-16s %-62s %-26s %s\n' "writing" \
-  "${best_write} ms; cp ${best_cp} ms; $(ratio "$best_write / $best_cp") x cp" \
-  "<= 1.5 x cp" "$(verdict "$best_write <= 1.5 * $best_cp")"
+  "${best_write} ms; floor ${best_floor} ms; $(ratio "$best_write / $best_floor") x floor" \
+  "<= 1.3 x floor" "$(verdict "$best_write <= 1.3 * $best_floor")"
+printf '%-16s %-62s %-26s %s\n' "" \
+  "(cp of the same files ${best_cp} ms: writing $(ratio "$best_write / $best_cp") x cp)" "" ""
 printf '%-16s %-62s %-26s %s\n' "peak memory" \
   "setup: working set ${setup_ws} KB, private ${setup_private} KB" "(none)" ""
 printf '%-16s %-62s %-26s %s\n' "" \

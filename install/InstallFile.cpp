@@ -25,9 +25,9 @@ InstallResult Fail(Setup& setup, const std::string& target, const char* step, co
 // removed again, so no truncated copy is left behind. A staging copy is
 // flushed to the disk before it is moved over its target, so that a power cut
 // after the move cannot leave an empty or partial file in the target's place.
-Status WriteWhole(IFiles& files, const std::string& path, const std::vector<uint8_t>& data,
-                  bool existed, bool flush) {
-  const Status written = files.WriteFile(path, data.data(), data.size(), flush);
+Status WriteWhole(IFiles& files, const std::string& path, const ResourceBytes& data, bool existed,
+                  bool flush) {
+  const Status written = files.WriteFile(path, data.data, data.size, flush);
   if (!written && !existed) files.RemoveFile(path);
   return written;
 }
@@ -38,9 +38,10 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
                           const std::string& resourceType, const std::string& target,
                           bool checkExisting) {
   IFiles& files = setup.os.files;
-  std::vector<uint8_t> data;
+  // Written straight from where the resource lies: no copy in between.
+  ResourceBytes data;
   // A name the setup does not carry is a failed file: nothing is written.
-  if (!setup.os.resources.Load(resourceType, resourceName, data))
+  if (!setup.os.resources.Find(resourceType, resourceName, data))
     return Fail(setup, target, "find resource", resourceType + " " + resourceName,
                 Status::Failed(kErrorResourceNotFound));
 
@@ -55,8 +56,6 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
   const std::string staging = StagingPath(target);
   const Status staged = WriteWhole(files, staging, data, files.FileExists(staging), true);
   if (!staged) return Fail(setup, target, "write", staging, staged);
-  data.clear();
-  data.shrink_to_fit();
 
   const ReplacementDecision decision = DecideReplacement(setup, resourceType, staging, target);
   InstallResult result;

@@ -11,7 +11,7 @@ namespace sylv {
 
 class NoResources : public IResources {
  public:
-  bool Load(const std::string&, const std::string&, std::vector<uint8_t>&) override { return false; }
+  bool Find(const std::string&, const std::string&, ResourceBytes&) override { return false; }
 };
 
 class NoShell : public IShell {

@@ -138,12 +138,28 @@ class IFiles {
 
 // ---------------------------------------------------------------- resources
 
+// A resource's bytes where they lie: in the running module's mapped image,
+// valid as long as the program runs (a fake's as long as the fake holds them).
+struct ResourceBytes {
+  const void* data = nullptr;
+  size_t size = 0;
+};
+
 class IResources {
  public:
   virtual ~IResources() = default;
-  // Copies the resource (type, name) of the running module, both matched
-  // without regard to case. False when there is no such resource.
-  virtual bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) = 0;
+  // Finds the resource (type, name) of the running module, both matched
+  // without regard to case, without copying it. False when there is none.
+  virtual bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) = 0;
+  // A copy of the resource's bytes; false when there is none.
+  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) {
+    ResourceBytes bytes;
+    data.clear();
+    if (!Find(type, name, bytes)) return false;
+    const auto* first = static_cast<const uint8_t*>(bytes.data);
+    data.assign(first, first + bytes.size);
+    return true;
+  }
 };
 
 // ---------------------------------------------------------------- message boxes

@@ -162,15 +162,14 @@ std::string Win32Files::FileVersionText(const std::string& path) {
   return std::string(static_cast<const char*>(value));
 }
 
-bool Win32Resources::Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) {
-  data.clear();
+bool Win32Resources::Find(const std::string& type, const std::string& name, ResourceBytes& bytes) {
   HRSRC found = ::FindResourceA(nullptr, name.c_str(), type.c_str());
   if (!found) return false;
   HGLOBAL loaded = ::LoadResource(nullptr, found);
-  const DWORD size = ::SizeofResource(nullptr, found);
-  const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
-  if (!bytes) return false;
-  data.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+  const void* data = loaded ? ::LockResource(loaded) : nullptr;
+  if (!data) return false;
+  bytes.data = data;
+  bytes.size = ::SizeofResource(nullptr, found);
   return true;
 }
 

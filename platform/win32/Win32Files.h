@@ -22,7 +22,7 @@ class Win32Files : public IFiles {
 
 class Win32Resources : public IResources {
  public:
-  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) override;
+  bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override;
 };
 
 }  // namespace sylv::win

@@ -412,10 +412,11 @@ void FakeResources::Add(const std::string& type, const std::string& name, const 
   res_[{Lower(type), Lower(name)}] = bytes;
 }
 
-bool FakeResources::Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) {
+bool FakeResources::Find(const std::string& type, const std::string& name, ResourceBytes& bytes) {
   auto it = res_.find({Lower(type), Lower(name)});
   if (it == res_.end()) return false;
-  data.assign(it->second.begin(), it->second.end());
+  bytes.data = it->second.data();
+  bytes.size = it->second.size();
   return true;
 }
 

@@ -144,7 +144,7 @@ class FakeFiles : public IFiles {
 class FakeResources : public IResources {
  public:
   void Add(const std::string& type, const std::string& name, const std::string& bytes);
-  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) override;
+  bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override;
 
  private:
   std::map<std::pair<std::string, std::string>, std::string> res_;

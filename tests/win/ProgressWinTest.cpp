@@ -101,10 +101,11 @@ TEST(ProgressWindow, BuiltOnItsOwnThreadAndShownAgainAfterHiding) {
   EXPECT_EQ(::SendMessageA(bar, PBM_GETRANGE, TRUE, 0), 0);
   EXPECT_EQ(::SendMessageA(bar, PBM_GETPOS, 0, 0), 0);
 
+  // Text and position are posted to the window's thread: they arrive, in order.
   progress.SetProgressText("C:\\Program Files\\Sylv\\sylv.exe");
   progress.SetProgressPosition(4);
+  EXPECT_TRUE(WaitFor([&] { return ::SendMessageA(bar, PBM_GETPOS, 0, 0) == 4; }, 5000));
   EXPECT_EQ(WindowText(text), "C:\\Program Files\\Sylv\\sylv.exe");
-  EXPECT_EQ(::SendMessageA(bar, PBM_GETPOS, 0, 0), 4);
 
   // The window answers while this thread is busy.
   win::UniqueHandle ping(::CreateThread(nullptr, 0, PingWindow, w, 0, nullptr));

@@ -30,12 +30,13 @@ class SetupExeResources : public IResources {
   SetupExeResources(const SetupExeResources&) = delete;
   SetupExeResources& operator=(const SetupExeResources&) = delete;
   bool Loaded() const { return module_ != nullptr; }
-  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) override {
+  bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override {
     HRSRC found = ::FindResourceA(module_, name.c_str(), type.c_str());
     HGLOBAL loaded = found ? ::LoadResource(module_, found) : nullptr;
-    const uint8_t* bytes = loaded ? static_cast<const uint8_t*>(::LockResource(loaded)) : nullptr;
-    if (!bytes) return false;
-    data.assign(bytes, bytes + ::SizeofResource(module_, found));
+    const void* data = loaded ? ::LockResource(loaded) : nullptr;
+    if (!data) return false;
+    bytes.data = data;
+    bytes.size = ::SizeofResource(module_, found);
     return true;
   }
 

@@ -76,6 +76,51 @@ void TSetupForm::SetPendingCaption(const std::string& caption) {
   pendingCaption_ = caption;
 }
 
+namespace {
+// The window's own messages: apply the oldest queued update; apply them all.
+constexpr UINT kApplyUpdate = WM_APP + 1;
+constexpr UINT kDrainUpdates = WM_APP + 2;
+}  // namespace
+
+void TSetupForm::Queue(Update update) {
+  HWND line = TextLine();
+  if (!line) return;
+  // The text line's parent is the window, also while it is being made.
+  HWND window = ::GetParent(line);
+  {
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    updates_.push_back(std::move(update));
+  }
+  if (!::PostMessageA(window, kApplyUpdate, 0, 0)) {
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    updates_.clear();  // the window is gone
+  }
+}
+
+void TSetupForm::QueueText(const std::string& text) { Queue(Update{true, text, 0}); }
+
+void TSetupForm::QueuePosition(int position) { Queue(Update{false, std::string(), position}); }
+
+void TSetupForm::Drain() {
+  if (HWND window = Window()) ::SendMessageA(window, kDrainUpdates, 0, 0);
+}
+
+bool TSetupForm::ApplyOne() {
+  Update update;
+  {
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    if (updates_.empty()) return false;
+    update = std::move(updates_.front());
+    updates_.pop_front();
+  }
+  if (update.text) {
+    if (HWND line = TextLine()) ::SetWindowTextA(line, update.line.c_str());
+  } else if (HWND bar = Bar()) {
+    ::SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(update.position), 0);
+  }
+  return true;
+}
+
 void TSetupForm::Execute() {
   left_ = HalfDown(::GetSystemMetrics(SM_CXSCREEN) - kWindowWidth);
   top_ = HalfDown(::GetSystemMetrics(SM_CYSCREEN) - kWindowHeight);
@@ -145,6 +190,14 @@ LRESULT CALLBACK TSetupForm::ProgressWndProc(HWND window, UINT message, WPARAM w
       form->CreateChildren(window);
       return 0;
     }
+    case kApplyUpdate:
+      if (auto* form = reinterpret_cast<TSetupForm*>(::GetWindowLongPtrA(window, 0))) form->ApplyOne();
+      return 0;
+    case kDrainUpdates:
+      if (auto* form = reinterpret_cast<TSetupForm*>(::GetWindowLongPtrA(window, 0)))
+        while (form->ApplyOne()) {
+        }
+      return 0;
     case WM_DESTROY: {
       if (auto* form = reinterpret_cast<TSetupForm*>(::GetWindowLongPtrA(window, 0))) {
         form->text_ = nullptr;
@@ -173,6 +226,8 @@ HWND ProgressWindow::Window() const { return form_ ? form_->Window() : nullptr; 
 
 TSetupForm* ProgressWindow::Ready() {
   if (!form_ || !form_->WaitForWindow()) return nullptr;
+  // What was queued before lands before what follows.
+  form_->Drain();
   return form_.get();
 }
 
@@ -180,6 +235,7 @@ void ProgressWindow::ShowProgress(const std::string& caption, const std::string&
   if (TSetupForm* form = Ready()) {
     SetProgressCaption(caption);
     SetProgressText(text);
+    form->Drain();  // the window shows again with its new texts
     ::SetWindowPos(form->Window(), HWND_TOPMOST, form->Left(), form->Top(), progress::kWindowWidth,
                    progress::kWindowHeight, SWP_SHOWWINDOW);
     return;
@@ -198,8 +254,7 @@ void ProgressWindow::SetProgressCaption(const std::string& caption) {
 }
 
 void ProgressWindow::SetProgressText(const std::string& text) {
-  if (!form_) return;
-  if (HWND line = form_->TextLine()) ::SetWindowTextA(line, text.c_str());
+  if (form_) form_->QueueText(text);
 }
 
 void ProgressWindow::SetProgressRange(int limit) {
@@ -215,8 +270,7 @@ void ProgressWindow::SetProgressRange(int limit) {
 }
 
 void ProgressWindow::SetProgressPosition(int position) {
-  if (!form_) return;
-  if (HWND bar = form_->Bar()) ::SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  if (form_ && form_->Bar()) form_->QueuePosition(position);
 }
 
 void ProgressWindow::HideProgress() {

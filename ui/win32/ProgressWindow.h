@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,16 +52,35 @@ class TSetupForm : public std::enable_shared_from_this<TSetupForm> {
   std::string PendingCaption();
   void SetPendingCaption(const std::string& caption);
 
+  // Text line and bar updates go to the window's thread without waiting for
+  // it: each is queued here and a message posted that applies the oldest one,
+  // so they reach the screen in the order they were made. Drain applies what
+  // is still queued, and returns once it is on screen: every operation that
+  // waits for the window drains first, so nothing queued before it can land
+  // after it.
+  void QueueText(const std::string& text);
+  void QueuePosition(int position);
+  void Drain();
+
  private:
   static DWORD WINAPI ThreadMain(void* param);
   static LRESULT CALLBACK ProgressWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The thread's body: class, window, message loop.
   void Execute();
   void CreateChildren(HWND window);
+  struct Update {
+    bool text;  // else the bar's position
+    std::string line;
+    int position;
+  };
+  void Queue(Update update);
+  // On the window's thread: applies the oldest queued update; false when none.
+  bool ApplyOne();
 
   std::mutex pendingLock_;
   std::string pendingCaption_;
   std::string pendingText_;
+  std::deque<Update> updates_;  // guarded by pendingLock_
   std::atomic<HWND> window_{nullptr};
   std::atomic<HWND> text_{nullptr};
   std::atomic<HWND> bar_{nullptr};
