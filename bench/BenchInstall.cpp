@@ -49,9 +49,9 @@ class TimedSystem : public sylv::win::Win32System {
 // memory and in writing files measured.
 class TimedFiles : public sylv::win::Win32Files {
  public:
-  sylv::Status WriteFile(const std::string& path, const void* data, size_t size) override {
+  sylv::Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) override {
     const double start = Now();
-    const sylv::Status ok = sylv::win::Win32Files::WriteFile(path, data, size);
+    const sylv::Status ok = sylv::win::Win32Files::WriteFile(path, data, size, flush);
     spent += Now() - start;
     return ok;
   }

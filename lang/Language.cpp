@@ -21,15 +21,45 @@ int FallbackIndex(const Setup& setup) {
 
 // Reads a module file whole, as it is on disk now, and finds the key in it.
 // A read failure is reported naming `fileName`; the value then holds what was
-// read before the failure. False on a read failure.
+// read before the failure. False on a read failure. While the folder is
+// scanned, a module read whole is kept until the next module is read (a
+// failed read is never kept: each lookup tries again and reports again).
 bool ReadModuleValue(Setup& setup, const std::string& path, const std::string& fileName,
                      const std::string& key, ModuleValue& value) {
+  LangState& lang = setup.st.Lang;
+  if (lang.Scanning && !lang.ScanPath.empty() && lang.ScanPath == path) {
+    value = FindModuleValue(lang.ScanBytes, key);
+    return true;
+  }
   std::string bytes;
   const bool ok = setup.os.files.ReadFile(path, bytes, kMaxModuleBytes);
   value = FindModuleValue(bytes, key);
-  if (!ok) ReportLanguageFileError(setup, fileName);
+  if (!ok) {
+    ReportLanguageFileError(setup, fileName);
+  } else if (lang.Scanning) {
+    lang.ScanPath = path;
+    lang.ScanBytes = std::move(bytes);
+  }
   return ok;
 }
+
+// Marks the scan of the language folder for its lifetime; what the scan kept
+// is dropped at its end, however it ends.
+class ScanScope {
+ public:
+  explicit ScanScope(LangState& lang) : lang_(lang) { lang_.Scanning = true; }
+  ~ScanScope() {
+    lang_.Scanning = false;
+    lang_.ScanPath.clear();
+    lang_.ScanBytes.clear();
+    lang_.ScanBytes.shrink_to_fit();
+  }
+  ScanScope(const ScanScope&) = delete;
+  ScanScope& operator=(const ScanScope&) = delete;
+
+ private:
+  LangState& lang_;
+};
 
 bool ReadCurrentValue(Setup& setup, const std::string& key, ModuleValue& value) {
   const LangState& lang = setup.st.Lang;
@@ -106,6 +136,7 @@ bool LoadLanguageModules(Setup& setup) {
   lang.RussianModule = lang.EnglishModule = lang.LocaleModule = lang.CurrentModule = -1;
   lang.CurrentModulePath.clear();
   lang.ModuleFolder = setup.st.DestFolder + "language\\";
+  const ScanScope scan(lang);
 
   for (const DirEntry& entry : setup.os.files.ListDir(lang.ModuleFolder + "*.lng")) {
     if (!IsModuleFileEntry(entry)) continue;

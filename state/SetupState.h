@@ -32,6 +32,11 @@ struct LangState {
   std::string CurrentModulePath;  // fixed when the module is selected
   std::string ModuleFolder;       // the language folder the modules were loaded from
   int32_t ModuleLangId = -1;
+  // While LoadLanguageModules scans the folder, the last module read whole,
+  // so that one choice reads each module once; empty at every other time.
+  bool Scanning = false;
+  std::string ScanPath;
+  std::string ScanBytes;
 };
 
 struct SetupState {

@@ -88,6 +88,9 @@ void CheckReader(const std::string& bytes) {
 
 // ---------------------------------------------------------------- loader
 
+using sylv::kErrorAccessDenied;
+using sylv::Status;
+
 class Files : public sylv::IFiles {
  public:
   std::vector<std::string> names;

@@ -54,6 +54,8 @@ class FakeRegistry : public IRegistry {
   void PutDword(RegRoot root, const std::string& path, const std::string& name, uint32_t v);
   // Keys under this root and path prefix refuse to open (no rights).
   void Deny(RegRoot root, const std::string& pathPrefix) { denied_.insert({root, Lower(pathPrefix)}); }
+  // Every value write raises, as a refused write does.
+  bool refuseWrites = false;
   std::string OpenPath() const { return open_ ? openPath_ : std::string(); }
   // Removes a key with its values and subkeys; with `onlyIfEmpty` only a key
   // that holds neither. False when the key stays.

@@ -110,6 +110,9 @@ TEST(Lang, StateBeforeAndAfterLoading) {
   // Listing order of the fake: by name.
   EXPECT_EQ(s.st.Lang.ModuleFiles,
             (std::vector<std::string>{"english.lng", "german.lng", "italian.lng", "russian.lng"}));
+  // One choice reads each module once, and the chosen one again at most.
+  EXPECT_LE(m.files.readCount, 5);
+  EXPECT_TRUE(s.st.Lang.ScanBytes.empty());  // nothing kept after the scan
   EXPECT_EQ(s.st.Lang.EnglishModule, 0);
   EXPECT_EQ(s.st.Lang.RussianModule, 3);
   EXPECT_EQ(s.st.Lang.LocaleModule, 1);

@@ -185,6 +185,56 @@ TEST_F(Prepare, RunningProgramIsAskedToQuitThenTheRunWaits) {
   EXPECT_TRUE(m.files.log.empty() || m.files.log[0].rfind("mkdir", 0) == 0);
 }
 
+// The program does not quit: after the 512 ms the preparation goes on as ever.
+TEST_F(Prepare, GoesOnAfterTheWaitWhenTheProgramDoesNotQuit) {
+  AddLanguageModules();
+  m.system.mappingExists = true;
+  m.system.windowExists = true;
+  auto& s = m.Start();
+  ASSERT_TRUE(PrepareSetup(s));
+  ASSERT_GE(m.system.log.size(), 3u);
+  EXPECT_EQ(m.system.log[2], "sleep 512");
+  ASSERT_FALSE(m.progress.log.empty());  // the language list followed
+  EXPECT_EQ(m.progress.log[0].rfind("show ", 0), 0u);
+  EXPECT_TRUE(m.files.DirectoryExists("C:\\Program Files\\Sylv\\language"));
+  EXPECT_GE(s.st.Lang.CurrentModule, 0);
+  EXPECT_EQ(s.st.Lang.ModuleFiles[s.st.Lang.CurrentModule], "english.lng");
+}
+
+// The carry-over fails (every write refused): swallowed, and the reset and
+// the module choice still run.
+TEST_F(Prepare, FailingCarryOverStillResetsAndChoosesTheModule) {
+  AddLanguageModules();
+  m.registry.PutString(RegRoot::CurrentUser, kSettings, "Volume", "7");
+  m.registry.PutString(RegRoot::Users, kDefaultSettings, "Crickets", "1");
+  m.registry.refuseWrites = true;
+  auto& s = m.Start();
+  ASSERT_TRUE(PrepareSetup(s));
+  std::vector<std::string> deletes;
+  for (const std::string& line : m.registry.log)
+    if (line.rfind("delete ", 0) == 0) deletes.push_back(line.substr(7));
+  EXPECT_EQ(deletes, std::vector<std::string>{"Crickets"});  // the only one of the 13 there
+  auto* key = m.registry.Find(RegRoot::Users, kDefaultSettings);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->Find("Volume"), nullptr);   // not carried
+  EXPECT_EQ(key->Find("Crickets"), nullptr);  // reset
+  EXPECT_FALSE(m.registry.HasOpenKey());
+  EXPECT_GE(s.st.Lang.CurrentModule, 0);
+  for (const BoxRequest& box : m.boxes.shown) EXPECT_EQ(box.text.rfind("Can't install ", 0), 0u) << box.text;
+}
+
+// Every file of the language list fails: the boxes, then the module choice
+// on what the folder holds.
+TEST_F(Prepare, FailedLanguageListStillReachesTheModuleChoice) {
+  AddLanguageModules();  // earlier modules; the setup carries nothing here
+  auto& s = m.Start();
+  ASSERT_TRUE(PrepareSetup(s));
+  EXPECT_EQ(m.boxes.shown.size(), 9u);  // one "Can't install" a file
+  EXPECT_EQ(s.st.Lang.ModuleFiles.size(), 2u);
+  EXPECT_GE(s.st.Lang.CurrentModule, 0);
+  EXPECT_EQ(m.progress.log.back(), "hide");
+}
+
 TEST_F(Prepare, MappingWithoutWindowStillWaits) {
   m.system.mappingExists = true;
   auto& s = m.Start();

@@ -153,6 +153,43 @@ TEST(ProgressWindow, HideRightAfterTheFirstShowIsNotUndone) {
   EXPECT_FALSE(::IsWindowVisible(w));
 }
 
+// A class of the same name whose windows refuse to be made: the progress
+// thread's window is never built.
+LRESULT CALLBACK RefuseCreation(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) return FALSE;
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(ProgressWindow, WindowThatCannotBeMadeIsGivenUpAndALaterShowStartsAfresh) {
+  WNDCLASSEXA cls{};
+  cls.cbSize = sizeof cls;
+  cls.lpfnWndProc = RefuseCreation;
+  cls.hInstance = ::GetModuleHandleA(nullptr);
+  cls.lpszClassName = "PlainWindow";
+  ASSERT_TRUE(::RegisterClassExA(&cls));
+  {
+    win::ProgressWindow progress;
+    // Every operation returns (each waits for the thread at most once, and
+    // the thread signals that it gave up); none finds a window.
+    progress.ShowProgress("first", "text");
+    progress.SetProgressPosition(0);
+    progress.SetProgressRange(5);
+    progress.SetProgressCaption("caption");
+    progress.SetProgressText("text");
+    progress.HideProgress();
+    EXPECT_EQ(progress.Window(), nullptr);
+    EXPECT_EQ(::FindWindowA("PlainWindow", nullptr), nullptr);
+
+    // The class is ours again: the next show builds a new window.
+    ASSERT_TRUE(::UnregisterClassA("PlainWindow", ::GetModuleHandleA(nullptr)));
+    progress.ShowProgress("again", "");
+    progress.SetProgressRange(3);
+    ASSERT_NE(progress.Window(), nullptr);
+    EXPECT_EQ(WindowText(progress.Window()), "again");
+  }
+  EXPECT_EQ(::FindWindowA("PlainWindow", nullptr), nullptr);
+}
+
 TEST(ProgressWindow, EndsWithItsOwnerAndCanBeBuiltAgain) {
   {
     win::ProgressWindow progress;

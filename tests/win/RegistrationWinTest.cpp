@@ -1,11 +1,17 @@
 // The uninstall entry, shortcuts, folder trees and the launch on Wine's real
 // registry and shell, as a Russian user (ANSI code page 1251) sees them.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstdint>
+#include <cstdio>
 
 #include <shlobj.h>
 #include <wrl/client.h>
 
 #include <cstdio>
+#include <map>
 
 #include "lang/Language.h"
 #include "platform/Text.h"
@@ -25,11 +31,16 @@ const char kUninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Un
 // Serves every payload resource with a few bytes of its own.
 class StandInResources : public IResources {
  public:
-  bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) override {
-    const std::string text = "payload " + type + " " + name;
-    data.assign(text.begin(), text.end());
+  bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override {
+    std::string& text = served_[type + " " + name];
+    text = "payload " + type + " " + name;
+    bytes.data = text.data();
+    bytes.size = text.size();
     return true;
   }
+
+ private:
+  std::map<std::string, std::string> served_;  // the bytes stay where they were served
 };
 
 // The real registry, files, shell and system; stand-in payload; recorded
@@ -232,10 +243,34 @@ TEST(Registration, RunInstalledProgramStartsTheInstalledCopy) {
   const std::string dest = ScratchFolder("run");
   ASSERT_TRUE(::CopyFileA(BuildPath("resources/standins/sylv.exe").c_str(), (dest + "sylv.exe").c_str(), FALSE));
   m.setup.st.DestFolder = dest;
+  // Another file in its place: nothing is started.
+  m.setup.st.InstalledProgram = "MZ the bytes the installation left";
+  RunInstalledProgram(m.setup);
+  WindowOwner none;
+  EXPECT_FALSE(WaitForWindowOwner("TSylvMainForm", 2000, none));
+
+  ASSERT_TRUE(m.setup.os.files.ReadFile(dest + "sylv.exe", m.setup.st.InstalledProgram, SIZE_MAX));
   RunInstalledProgram(m.setup);
 
   WindowOwner program;
   ASSERT_TRUE(WaitForWindowOwner("TSylvMainForm", 15000, program));
+  {
+    // Which way it was started, for the log: by the desktop's shell (its
+    // parent is Explorer) or, without one, by this process itself.
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    win::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    DWORD parent = 0;
+    for (BOOL more = ::Process32First(snapshot.get(), &entry); more; more = ::Process32Next(snapshot.get(), &entry))
+      if (entry.th32ProcessID == ::GetProcessId(program.process.get())) parent = entry.th32ParentProcessID;
+    std::string parentImage;
+    for (BOOL more = ::Process32First(snapshot.get(), &entry); more; more = ::Process32Next(snapshot.get(), &entry))
+      if (entry.th32ProcessID == parent) parentImage = entry.szExeFile;
+    std::printf("started by %s (%s)\n", parent == ::GetCurrentProcessId() ? "this process" : "another process",
+                parentImage.c_str());
+    // Under Wine too the desktop's shell (explorer.exe) starts it.
+    EXPECT_NE(parent, ::GetCurrentProcessId());
+  }
   EXPECT_EQ(::lstrcmpiA(program.image.c_str(), (dest + "sylv.exe").c_str()), 0) << program.image;
   char current[MAX_PATH] = {};
   ::GetCurrentDirectoryA(MAX_PATH, current);

@@ -303,7 +303,7 @@ TEST(WizardFolder, RefusedFoldersWarnAndKeepTheOptionsPage) {
       {blocker + "\\Sylv", "BadFolder"},
       // "." and ".." are resolved first: the folder meant has no product name.
       {"C:\\Windows\\Sylv\\..\\", "PathDemand"},
-      {scratch + "Sylv\\..\\Nature", "PathDemand"},
+      {"C:\\Nature\\Sylv\\..\\Other", "PathDemand"},
       {"C:\\..\\Sylv", "BadFolder"},
       // Too long for the payload's longest path with its staging copy.
       {scratch + std::string(kMaxPathLength, 'x') + "\\Sylv", "BadFolder"},
@@ -368,6 +368,14 @@ TEST(WizardClosing, EveryOtherWayOutLeavesTheWizardNotAccepted) {
        [](WizardSession& w) {
          ::PostMessageA(w.Focus() ? w.Focus() : w.form(), WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
        }},
+      // Cancel is the default button: Enter in the path edit presses it.
+      {"Enter in the path edit", true,
+       [](WizardSession& w) {
+         HWND edit = w.Item("PathLabeledEdit");
+         ::PostMessageA(w.form(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+         ASSERT_TRUE(WaitFor([&] { return w.Focus() == edit; }, 5000));
+         w.Key(VK_RETURN);
+       }},
       {"Enter on the agreement checkbox", false,
        [](WizardSession& w) {
          w.Key(VK_TAB);  // from the agreement text to its checkbox
@@ -422,6 +430,11 @@ TEST(WizardPicker, OpensAtTheTypedFolderAndHidesTheWizardMeanwhile) {
     EXPECT_FALSE(::IsWindowVisible(wizard.form()));
     PressButton(picker.window, answer);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(wizard.form()) != FALSE; }, 10000));
+    if (answer == IDCANCEL) {
+      // Cancel leaves the edit and DestFolder as they were.
+      EXPECT_EQ(WindowText(wizard.Item("PathLabeledEdit")), other);
+      EXPECT_EQ(wizard.setup.st.DestFolder, other + "\\");
+    }
   }
   // OK took the folder the picker started at.
   EXPECT_EQ(WindowText(wizard.Item("PathLabeledEdit")), other + "\\");
