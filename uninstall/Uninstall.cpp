@@ -1,6 +1,7 @@
 #include "uninstall/Uninstall.h"
 
 #include "install/Payload.h"
+#include "platform/Text.h"
 #include "lang/Language.h"
 #include "state/Product.h"
 #include "setup/SetupRun.h"
@@ -14,8 +15,6 @@ namespace {
 constexpr uint32_t kQuestionFlags = kMbYesNo | kMbIconQuestion | kMbTaskModal | kMbTopmost;
 constexpr uint32_t kDoneFlags = kMbOk | kMbIconInformation | kMbTaskModal | kMbTopmost;
 constexpr uint32_t kDoneWithRestFlags = kMbOk | kMbIconWarning | kMbTaskModal | kMbTopmost;
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string WithBackslash(std::string path) {
   EnsureTrailingBackslash(path);
@@ -235,12 +234,7 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool SamePath(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
+bool SamePath(const std::string& a, const std::string& b) { return EqualIgnoringAsciiCase(a, b); }
 
 bool IsInside(const std::string& path, const std::string& folder) {
   if (!IsFullPath(path) || !IsFullPath(folder) || HasDotNames(path) || HasDotNames(folder)) return false;
@@ -322,7 +316,7 @@ bool StepAllowed(const SetupState& st, const Whereabouts& where, const Step& ste
     case StepKind::StartMenuFolder: {
       // A folder right below the user's or the all-users' Programs folder.
       if (!IsFullFolderPath(step.path)) return false;
-      const std::string parent = FolderOf(FolderWithoutBackslash(step.path));
+      const std::string parent = FolderOf(FileSystemPath(step.path));
       for (const std::string* programs : {&st.ProgramsDir, &st.CommonProgramsDir})
         if (IsFullFolderPath(*programs) && IsInside(step.path, *programs) &&
             SamePath(parent, WithBackslash(*programs)))

@@ -29,7 +29,7 @@ private=$("$objdump" -p "$exe")
 grep -Eq '^Subsystem[[:space:]]+0+2[[:space:]]' <<<"$private" && ok "Windows GUI subsystem" ||
   fail "subsystem: $(grep -E '^Subsystem' <<<"$private")"
 
-allowed=" advapi32.dll comctl32.dll gdi32.dll kernel32.dll msimg32.dll msvcrt.dll ole32.dll shell32.dll user32.dll version.dll "
+allowed=" advapi32.dll comctl32.dll gdi32.dll kernel32.dll msimg32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll version.dll "
 dlls=$(grep -E 'DLL Name:' <<<"$private" | awk '{print tolower($3)}' | sort -u)
 [ -n "$dlls" ] || fail "no imports found"
 for dll in $dlls; do
