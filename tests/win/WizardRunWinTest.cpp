@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include "state/ExitCodes.h"
 #include "tests/win/WizardFixture.h"
 #include "ui/win32/SylvSetupForm.h"
 
@@ -62,7 +63,7 @@ TEST(WizardRun, CancelledWizardEndsTheProgramWithoutAWord) {
   ASSERT_NE(form, nullptr);
   ::PostMessageA(Item(form, "CancelBitBtn"), BM_CLICK, 0, 0);
   ASSERT_TRUE(setup.Wait(20000));
-  EXPECT_EQ(setup.ExitCode(), 0u);
+  EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitCancelled));
   EXPECT_TRUE(TopWindows("#32770", setup.Id()).empty());
 }
 
