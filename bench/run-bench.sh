@@ -26,23 +26,9 @@ runs=${1:-5}
 . "$root/tools/wine-env.sh"
 "$root/tools/install-deps.sh" || { echo "run-bench.sh: tools/install-deps.sh failed" >&2; exit 1; }
 
-# The 32-bit setup where this host runs 32-bit programs, else the 64-bit
-# build under wine64 (SYLV_WINE_ARCH=win64 forces it).
-sylv_pick_arch || exit 1
-sylv_wine_use "$SYLV_ARCH" || exit 1
-win=$(sylv_arch_build_dir "$build")
-if [ "$SYLV_ARCH" = win32 ]; then
-  echo "measuring the 32-bit setup ($SYLV_ARCH_WHY)"
-else
-  echo "measuring the 64-bit build of the setup under wine64 ($SYLV_ARCH_WHY)"
-fi
-
-mkdir -p "$build/logs"
-sylv_run_logged "$build/logs/${win##*/}-configure.log" \
-  cmake -S "$root" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(sylv_arch_toolchain "$root")" &&
-  sylv_run_logged "$build/logs/bench-build.log" \
-    cmake --build "$win" --target sylvsetup bench_install bench_window bench_launch ||
+sylv_build_for_host "$root" "$build" measuring bench-build sylvsetup bench_install bench_window bench_launch ||
   { echo "run-bench.sh: build failed"; exit 1; }
+win=$SYLV_WIN_BUILD
 winpath() { local p=${1//\//\\}; echo "Z:$p"; }
 setup_exe="$win/setup/sylvsetup.exe"
 bench="$win/bench"

@@ -11,22 +11,9 @@ build=${SYLV_BUILD_ROOT:-$root/build}
 . "$root/tools/wine-env.sh"
 "$root/tools/install-deps.sh" || { echo "run-setup.sh: tools/install-deps.sh failed" >&2; exit 1; }
 
-# The 32-bit setup where this host runs 32-bit programs, else the 64-bit
-# build of the same sources under wine64 (SYLV_WINE_ARCH=win64 forces it).
-sylv_pick_arch || exit 1
-sylv_wine_use "$SYLV_ARCH" || exit 1
-win=$(sylv_arch_build_dir "$build")
-if [ "$SYLV_ARCH" = win32 ]; then
-  echo "running the 32-bit setup ($SYLV_ARCH_WHY)"
-else
-  echo "running the 64-bit build of the setup under wine64 ($SYLV_ARCH_WHY)"
-fi
-
-mkdir -p "$build/logs"
-sylv_run_logged "$build/logs/${win##*/}-configure.log" \
-  cmake -S "$root" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(sylv_arch_toolchain "$root")" &&
-  sylv_run_logged "$build/logs/${win##*/}-build.log" cmake --build "$win" --target sylvsetup setup_tour ||
+sylv_build_for_host "$root" "$build" running run-setup-build sylvsetup setup_tour ||
   { echo "run-setup.sh: build failed"; exit 1; }
+win=$SYLV_WIN_BUILD
 exe="$win/setup/sylvsetup.exe"
 tour="$win/tests/win/setup_tour.exe"
 

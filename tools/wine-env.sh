@@ -77,3 +77,25 @@ sylv_run_logged() {
   fi
   return "$rc"
 }
+
+# For the scripts that run the setup (run-setup.sh, bench/run-bench.sh): the
+# 32-bit setup where this host runs 32-bit programs, else the 64-bit build of
+# the same sources under wine64 (SYLV_WINE_ARCH=win64 forces it). Says which
+# in one line ("VERB the 32-bit setup ..."), then configures and builds
+# TARGETS in that build's folder, which it leaves in SYLV_WIN_BUILD.
+#   sylv_build_for_host ROOT BUILD VERB LOGNAME TARGETS...
+sylv_build_for_host() {
+  local root=$1 build=$2 verb=$3 logname=$4; shift 4
+  sylv_pick_arch || return 1
+  sylv_wine_use "$SYLV_ARCH" || return 1
+  SYLV_WIN_BUILD=$(sylv_arch_build_dir "$build")
+  if [ "$SYLV_ARCH" = win32 ]; then
+    echo "$verb the 32-bit setup ($SYLV_ARCH_WHY)"
+  else
+    echo "$verb the 64-bit build of the setup under wine64 ($SYLV_ARCH_WHY)"
+  fi
+  mkdir -p "$build/logs"
+  sylv_run_logged "$build/logs/${SYLV_WIN_BUILD##*/}-configure.log" \
+    cmake -S "$root" -B "$SYLV_WIN_BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(sylv_arch_toolchain "$root")" &&
+    sylv_run_logged "$build/logs/$logname.log" cmake --build "$SYLV_WIN_BUILD" --target "$@"
+}
