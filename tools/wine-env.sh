@@ -76,7 +76,7 @@ sylv_host_kind() {
       local interpreter=${entry#* } version
       version=$("$interpreter" --version 2>/dev/null | head -1 | sed -E 's/^.*version ([^ ]+).*$/\1/')
       SYLV_HOST_KIND=qemu
-      SYLV_HOST_LINE="this host runs 32-bit programs through QEMU ($interpreter ${version:-?}, binfmt_misc entry ${entry%% *}): 32-bit figures are emulated"
+      SYLV_HOST_LINE="this host runs 32-bit programs through QEMU ($interpreter ${version:-?}, binfmt_misc entry ${entry%% *}; emulated: compare figures within one run only)"
     else
       SYLV_HOST_KIND=native
       SYLV_HOST_LINE="this host runs 32-bit programs natively"
@@ -135,20 +135,24 @@ sylv_run_logged() {
 }
 
 # For the scripts that run the setup (run-setup.sh, bench/run-bench.sh): the
-# 32-bit setup where this host runs 32-bit programs, else the 64-bit build of
-# the same sources under wine64 (SYLV_WINE_ARCH=win64 forces it). Says which
-# in one line ("VERB the 32-bit setup ..."), then configures and builds
-# TARGETS in that build's folder, which it leaves in SYLV_WIN_BUILD.
+# 32-bit setup wherever this host runs 32-bit programs (natively or through
+# QEMU), else the 64-bit build of the same sources under wine64
+# (SYLV_WINE_ARCH=win64 forces it). Says which in one line with the host's
+# kind ("VERB the 32-bit setup; this host runs ..."), then configures and
+# builds TARGETS in that build's folder, which it leaves in SYLV_WIN_BUILD.
 #   sylv_build_for_host ROOT BUILD VERB LOGNAME TARGETS...
 sylv_build_for_host() {
   local root=$1 build=$2 verb=$3 logname=$4; shift 4
   sylv_pick_arch || return 1
   sylv_wine_use "$SYLV_ARCH" || return 1
+  sylv_host_kind
   SYLV_WIN_BUILD=$(sylv_arch_build_dir "$build")
+  local forced=""
+  [ -n "${SYLV_WINE_ARCH:-}" ] && forced=" ($SYLV_ARCH_WHY)"
   if [ "$SYLV_ARCH" = win32 ]; then
-    echo "$verb the 32-bit setup ($SYLV_ARCH_WHY)"
+    echo "$verb the 32-bit setup$forced; $SYLV_HOST_LINE"
   else
-    echo "$verb the 64-bit build of the setup under wine64 ($SYLV_ARCH_WHY)"
+    echo "$verb the 64-bit build of the setup under wine64$forced; $SYLV_HOST_LINE"
   fi
   mkdir -p "$build/logs"
   sylv_run_logged "$build/logs/${SYLV_WIN_BUILD##*/}-configure.log" \
