@@ -89,7 +89,7 @@ bool SetupDriver::Start(const std::string& exe, bool watchProgress) {
 
 bool SetupDriver::StartWithArguments(const std::string& arguments) {
   MakeFolders(kStartFolder);
-  if (!process_.Start("\"" + BuildPath("setup/sylvsetup.exe") + "\" " + arguments, kStartFolder)) return false;
+  if (!process_.Start("\"" + SetupExe() + "\" " + arguments, kStartFolder)) return false;
   watcher_ = std::thread([this] { WatchForWindows(); });
   return true;
 }
