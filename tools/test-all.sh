@@ -74,7 +74,12 @@ if [ "$run_win32" = full ]; then
 else
   run_ctest windows-i686-static "$build/win" -L static
 fi
-run_ctest windows-x86_64 "$build/win64" -j2
+# Tests both trees have to run once (label once) are the product tree's where it runs.
+if [ "$run_win32" = full ]; then
+  run_ctest windows-x86_64 "$build/win64" -j2 -LE once
+else
+  run_ctest windows-x86_64 "$build/win64" -j2
+fi
 
 echo
 echo "summary (test executables; each runs many cases): ${ran[*]}"
