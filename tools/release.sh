@@ -240,13 +240,13 @@ if [ "$smoke" -eq 1 ]; then
   check_log=$work/install-check.log
   way="32-bit"
   [ "$check_arch" = win64 ] && way="64-bit"
-  [ "$check_arch" = win32 ] && [ "$SYLV_HOST_KIND" = qemu ] && way="32-bit, through QEMU"
+  [ "$check_arch" = win32 ] && [ "$SYLV_HOST_KIND" = qemu ] && way="32-bit through QEMU"
   wine_version=$("$SYLV_WINE" --version 2>/dev/null || echo "Wine ?")
-  echo "release: installing and removing $stage/sylvsetup.exe under $wine_version ($way) in a fresh prefix"
+  echo "release: installing and removing $stage/sylvsetup.exe under $wine_version, $way, in a fresh prefix"
   if SYLV_SETUP_EXE="$stage/sylvsetup.exe" ctest --test-dir "$build" --no-tests=error --output-on-failure \
        -R '^uninstall_release_check_wintest$' >"$check_log" 2>&1; then
-    echo "checked     installed unattended into a folder with blanks and removed unattended, under $wine_version" \
-         "($way) in a fresh prefix: the files as built, the uninstall entry and the shortcuts; nothing left" \
+    echo "checked     installed unattended into a folder with blanks and removed unattended, under $wine_version," \
+         "$way, in a fresh prefix: the files as built, the uninstall entry and the shortcuts; nothing left" \
       >>"$stage/release.txt"
   else
     grep -E '(Failure|Expected|Which is|Value of|is not the file|error|exited)' "$check_log" | head -30 >&2 || true

@@ -188,7 +188,7 @@ tampered)
   else
     pass "the release with a changed payload byte was refused (exit $status)"
   fi
-  check "the setup was changed after linking" grep -q "tamper-link.py: changed the byte" "$log"
+  check "the setup was changed after linking" grep -q "tamper-link.py: changed the byte" repo/build/release/build.log
   check "the refusal names the installation check" grep -q "the installation check failed: the release is refused" "$log"
   check "the check names the file that differs" grep -q "is not the file the build put in" "$log"
   check "the output folder is as it was" test "$(ls -A dist)" = marker
