@@ -65,7 +65,7 @@ qemu_release=()
 if [ "$codename" = bookworm ]; then
   # Debian 12's own qemu-user is 7.2: only its backports have a usable one.
   qemu_release=(-t bookworm-backports)
-  if ! grep -rqsE '^[^#]*(bookworm-backports)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  if ! grep -rqsE --include="*.list" --include="*.sources" "^[^#]*bookworm-backports" /etc/apt/sources.list /etc/apt/sources.list.d/; then
     say "adding Debian's bookworm-backports (for qemu-user)"
     printf '%s\n' "Types: deb" "URIs: http://deb.debian.org/debian" "Suites: bookworm-backports" \
       "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" |
