@@ -99,7 +99,9 @@ ratio() { LC_ALL=C printf '%.1f' "$(echo "scale=3; $1" | bc)"; }
 verdict() { [ "$(echo "$1" | bc)" = 1 ] && echo "met" || echo "NOT met"; }
 [ "$best_cp" -gt 0 ] || best_cp=1
 echo
-echo "figures (Wine $("$SYLV_WINE" --version 2>/dev/null), $SYLV_ARCH build, $(nproc) cores, $(date +%Y-%m-%d))"
+way=""
+[ "$SYLV_ARCH" = win32 ] && [ "$SYLV_HOST_KIND" = qemu ] && way=" run through QEMU: compare ratios within this run only"
+echo "figures (Wine $("$SYLV_WINE" --version 2>/dev/null), $SYLV_ARCH build$way, $(nproc) cores, $(date +%Y-%m-%d))"
 printf '%-16s %-62s %-26s %s\n' figure measured target verdict
 printf '%-16s %-62s %-26s %s\n' "start-up" \
   "wizard ${setup_ms} ms; window ${window_ms} ms; wizard less pauses $((setup_ms - pauses)) ms" \

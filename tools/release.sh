@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # A maintainer's release: builds the 32-bit setup from the commit checked out
 # (exported with git archive into a fresh folder, built in a fresh build
-# folder), optionally signs it with Authenticode, and writes dist/:
+# folder), optionally signs it with Authenticode, installs and removes the
+# very file it is about to publish under Wine, and writes dist/:
 #
 #   sylvsetup.exe          the setup
 #   sylvsetup.exe.sha256   its SHA-256 sum (sha256sum -c sylvsetup.exe.sha256)
 #   release.txt            the commit, the compilers, the size, the signature
 #
 # usage: tools/release.sh [--sign CERT.p12 [--password-file F] [--timestamp URL] [--sign-payload]]
-#                         [--payload DIR] [--out DIR] [--toolchain FILE] [--jobs N]
+#                         [--payload DIR] [--out DIR] [--toolchain FILE] [--jobs N] [--no-smoke]
 #
 #   --sign CERT.p12     sign the setup (SHA-256 digest) with the key and certificate of CERT.p12
 #   --password-file F   the certificate file's password: the first line of F, without its
@@ -23,18 +24,30 @@
 #   --toolchain FILE    another CMake toolchain file (default cmake/mingw-i686.cmake; a
 #                       relative path names a file of the exported sources)
 #   --jobs N            parallel build jobs (default 2)
+#   --no-smoke          publish without the installation check (release.txt then says so)
 #
 # The tree must have no uncommitted changes to tracked files (it refuses
 # otherwise); untracked files are named in a warning and are not part of the
 # release. Nothing is left half-written in the output folder: everything is
 # made in a folder beside it and moved there at the end. The build itself
 # stays in build/release/ for a look afterwards.
+#
+# The installation check: before anything is moved into the output folder,
+# the staged setup (signed, when it is) runs under Wine in a fresh prefix:
+# an unattended installation into a folder with blanks, each installed file
+# compared with the file the build put into the setup, the uninstall entry
+# and the shortcuts read back, then an unattended removal that must leave
+# nothing (the Windows test entry uninstall_release_check_wintest of the
+# release build, with the setup named by SYLV_SETUP_EXE). A 32-bit setup
+# needs a host that runs 32-bit programs, natively or through QEMU
+# (tools/install-deps.sh). When the check fails, or cannot run, the release
+# is refused; --no-smoke publishes without it and says so in release.txt.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 die() { echo "release: $*" >&2; exit 1; }
-usage() { sed -n '10,25s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+usage() { sed -n '11,28s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 
-cert="" password_file="" timestamp="" sign_payload=0 payload="" out="" toolchain="" jobs=2
+cert="" password_file="" timestamp="" sign_payload=0 payload="" out="" toolchain="" jobs=2 smoke=1
 while [ $# -gt 0 ]; do
   case $1 in
     --sign) [ $# -ge 2 ] || usage; cert=$2; shift 2 ;;
@@ -45,6 +58,7 @@ while [ $# -gt 0 ]; do
     --out) [ $# -ge 2 ] || usage; out=$2; shift 2 ;;
     --toolchain) [ $# -ge 2 ] || usage; toolchain=$2; shift 2 ;;
     --jobs) [ $# -ge 2 ] || usage; jobs=$2; shift 2 ;;
+    --no-smoke) smoke=0; shift ;;
     -h|--help) usage ;;
     *) echo "release: unknown argument: $1" >&2; usage ;;
   esac
@@ -113,9 +127,13 @@ case ${toolchain:=cmake/mingw-i686.cmake} in
 esac
 [ -f "$toolchain" ] || die "no toolchain file $toolchain"
 log=$work/build.log
+# The tests' part of the build only for the installation check's program;
+# the setup comes out the same bytes either way.
+testing=OFF
+[ "$smoke" -eq 1 ] && testing=ON
 configure() {
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DBUILD_TESTING=OFF -DSYLV_PAYLOAD_DIR="$1" >>"$log" 2>&1 || { tail -30 "$log" >&2; die "configuring failed (log: $log)"; }
+    -DBUILD_TESTING=$testing -DSYLV_PAYLOAD_DIR="$1" >>"$log" 2>&1 || { tail -30 "$log" >&2; die "configuring failed (log: $log)"; }
 }
 build_target() {
   echo "release: building $1 in $build"
@@ -123,6 +141,18 @@ build_target() {
 }
 
 configure "$payload"
+if [ "$smoke" -eq 1 ]; then
+  # Which Wine installs this setup: a 32-bit one runs only where the host
+  # runs 32-bit programs; say so now rather than after the build.
+  . "$here/wine-env.sh"
+  check_arch=win64
+  grep -qs '^set(CMAKE_CXX_SIZEOF_DATA_PTR "4")' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake && check_arch=win32
+  sylv_host_kind
+  if [ "$check_arch" = win32 ] && [ "$SYLV_HOST_KIND" = none ]; then
+    die "the installation check needs 32-bit Wine, and $SYLV_HOST_LINE; nothing was built (tools/install-deps.sh sets up QEMU for it where it can; --no-smoke publishes without the check)"
+  fi
+  sylv_wine_use "$check_arch"
+fi
 payload_note="built in the tree (stand-ins, generated banks)"
 [ -n "$payload" ] && payload_note="from the maintainer's folder"
 if [ "$sign_payload" -eq 1 ]; then
@@ -150,6 +180,8 @@ if [ "$sign_payload" -eq 1 ]; then
   payload_note="$payload_note, carried programs signed"
 fi
 build_target sylvsetup
+# The program of the installation check (built from the same libraries).
+[ "$smoke" -eq 1 ] && build_target uninstall_round_trip_en_wintest
 
 setup=$build/setup/sylvsetup.exe
 [ -f "$setup" ] || die "the build made no $setup"
@@ -201,6 +233,29 @@ version=$(sed -n 's/.*VALUE "ProductVersion", "\(.*\)".*/\1/p' "$src/resources/s
   echo "tools       $(first_line cmake --version), ninja $(first_line ninja --version), $(first_line python3 --version)"
   echo "build       $(basename "$toolchain"), MinSizeRel, SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"
 } >"$stage/release.txt"
+
+# ---- the installation check, on the very file to be published
+
+if [ "$smoke" -eq 1 ]; then
+  check_log=$work/install-check.log
+  way="32-bit"
+  [ "$check_arch" = win64 ] && way="64-bit"
+  [ "$check_arch" = win32 ] && [ "$SYLV_HOST_KIND" = qemu ] && way="32-bit through QEMU"
+  wine_version=$("$SYLV_WINE" --version 2>/dev/null || echo "Wine ?")
+  echo "release: installing and removing $stage/sylvsetup.exe under $wine_version, $way, in a fresh prefix"
+  if SYLV_SETUP_EXE="$stage/sylvsetup.exe" ctest --test-dir "$build" --no-tests=error --output-on-failure \
+       -R '^uninstall_release_check_wintest$' >"$check_log" 2>&1; then
+    echo "checked     installed unattended into a folder with blanks and removed unattended, under $wine_version," \
+         "$way, in a fresh prefix: the files as built, the uninstall entry and the shortcuts; nothing left" \
+      >>"$stage/release.txt"
+  else
+    grep -E '(Failure|Expected|Which is|Value of|is not the file|error|exited)' "$check_log" | head -30 >&2 || true
+    die "the installation check failed: the release is refused, nothing was published (log: $check_log)"
+  fi
+else
+  echo "release: warning: --no-smoke: this release is published without being installed first" >&2
+  echo "WARNING     not installed before publishing (--no-smoke): the installation check was skipped" >>"$stage/release.txt"
+fi
 
 # Into place: the old release goes only once the new one is complete.
 chmod 755 "$stage"

@@ -4,9 +4,10 @@
 #
 # Windows builds: build/win (i686, the product) and build/win64 (x86_64, a
 # test build of the same sources). Which of them run under Wine is decided by
-# trying: where the host runs 32-bit programs, both; where it does not, the
-# x86_64 build alone (wine64, 64-bit prefixes), and the i686 build's checks
-# that need no Wine. SYLV_WINE_ARCH=win64 forces the 64-bit path.
+# trying (tools/wine-env.sh): where the host runs 32-bit programs, natively or
+# through QEMU, both; where it runs none, the x86_64 build alone (wine64,
+# 64-bit prefixes), and the i686 build's checks that need no Wine.
+# SYLV_WINE_ARCH=win64 forces the 64-bit path alone.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SYLV_BUILD_ROOT:-$root/build}
@@ -31,12 +32,16 @@ for tree in "win:mingw-i686" "win64:mingw-x86_64"; do
 done
 
 sylv_pick_arch || { echo "0 passed, 1 failed"; exit 1; }
+sylv_host_kind
+step "host: $SYLV_HOST_LINE"
+forced=""
+[ -n "${SYLV_WINE_ARCH:-}" ] && forced=" ($SYLV_ARCH_WHY)"
 if [ "$SYLV_ARCH" = win32 ]; then
   run_win32=full
-  step "under Wine: the i686 build (32-bit prefixes) and the x86_64 build (wine64, 64-bit prefixes): $SYLV_ARCH_WHY"
+  step "under Wine: the i686 build (32-bit Wine, 32-bit prefixes) and the x86_64 build (wine64, 64-bit prefixes)$forced"
 else
   run_win32=static
-  step "under Wine: the x86_64 build alone (wine64, 64-bit prefixes): $SYLV_ARCH_WHY;" \
+  step "under Wine: the x86_64 build alone (wine64, 64-bit prefixes)$forced;" \
        "the i686 build runs its checks that need no Wine"
 fi
 
@@ -69,10 +74,16 @@ if [ "$run_win32" = full ]; then
 else
   run_ctest windows-i686-static "$build/win" -L static
 fi
-run_ctest windows-x86_64 "$build/win64" -j2
+# Tests both trees have to run once (label once) are the product tree's where it runs.
+if [ "$run_win32" = full ]; then
+  run_ctest windows-x86_64 "$build/win64" -j2 -LE once
+else
+  run_ctest windows-x86_64 "$build/win64" -j2
+fi
 
 echo
 echo "summary (test executables; each runs many cases): ${ran[*]}"
-echo "Wine: $SYLV_ARCH_WHY"
+echo "host: $SYLV_HOST_LINE"
+echo "Wine: ${SYLV_ARCH}${forced}"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

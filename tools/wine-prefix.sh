@@ -31,7 +31,10 @@ make_template() {
   mkdir -p "$t"
   if ! sylv_run_logged "$root/template-$SYLV_ARCH.log" env WINEPREFIX="$t" "$SYLV_WINE" wineboot.exe -i; then
     echo "wine-prefix.sh: could not make the $SYLV_ARCH template prefix at $t" >&2
-    [ "$SYLV_ARCH" = win32 ] && echo "wine-prefix.sh: $SYLV_ARCH_WHY; SYLV_WINE_ARCH=win64 uses 64-bit Wine" >&2
+    if [ "$SYLV_ARCH" = win32 ]; then
+      sylv_host_kind
+      echo "wine-prefix.sh: $SYLV_HOST_LINE; SYLV_WINE_ARCH=win64 uses 64-bit Wine" >&2
+    fi
     exit 1
   fi
   cat >"$t.reg" <<'REG'

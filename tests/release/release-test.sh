@@ -11,8 +11,13 @@
 #                                    certificate, a dirty tree: before building, with the
 #                                    output folder as it was
 #   release-test.sh release  BUILD   the whole release command, signed with signed carried
-#                                    programs, built with BUILD's toolchain; its setup is
+#                                    programs, built with BUILD's toolchain, installed and
+#                                    removed under Wine before it is published; its setup is
 #                                    left in BUILD/release-tests/signed/ for the Wine runs
+#   release-test.sh tampered BUILD   the release command on a build whose setup has one
+#                                    payload byte changed after linking (a linker launcher):
+#                                    the installation check refuses it, the output folder
+#                                    stays as it was
 #
 # BUILD is the configured Windows build folder; its sources are the tree
 # this script lies in. Exit status 0 when every check holds.
@@ -88,7 +93,7 @@ signing)
     "$sign_exe" --cert publisher.p12 --password-file password-crlf --check
   ;;
 
-refusals|release)
+refusals|release|tampered)
   # A clean repository holding the tree as it is now, so that the release
   # command runs on these sources whatever state the work tree is in.
   mkdir repo
@@ -152,6 +157,8 @@ release)
   check "the note names the commit" grep -q "^commit      $commit\$" dist/release.txt
   check "the note gives the size" grep -q "sylvsetup.exe, $(stat -c %s dist/sylvsetup.exe) bytes" dist/release.txt
   check "the note names the compilers" grep -q "^compilers   .*g++" dist/release.txt
+  check "the note says the release was installed and removed under Wine" \
+    grep -q "^checked     installed unattended .* under wine-" dist/release.txt
   check "osslsigncode verify accepts the released setup" verify dist/sylvsetup.exe ca.pem
   osslsigncode remove-signature -in dist/sylvsetup.exe -out stripped.exe >/dev/null 2>&1
   check "the note's unsigned sum is the setup without its signature" \
@@ -168,6 +175,24 @@ release)
   check "... with its FileVersion" sh -c "iconv -f UTF-16LE -t UTF-8 carried.version | tr -d '\\000' | grep -q 'FileVersion.*2\\.6\\.9\\.1'"
   mkdir -p "$build/release-tests/signed"
   cp dist/sylvsetup.exe "$build/release-tests/signed/sylvsetup.exe"
+  ;;
+
+tampered)
+  printf 'include("%s")\nset(CMAKE_CXX_LINKER_LAUNCHER "%s")\n' "$toolchain" "$root/tests/release/tamper-link.py" \
+    >tamper-toolchain.cmake
+  log=$work/release.log
+  status=0
+  "$release" --toolchain "$work/tamper-toolchain.cmake" --out "$work/dist" >"$log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ]; then
+    fail "the release with a changed payload byte was published"
+  else
+    pass "the release with a changed payload byte was refused (exit $status)"
+  fi
+  check "the setup was changed after linking" grep -q "tamper-link.py: changed the byte" repo/build/release/build.log
+  check "the refusal names the installation check" grep -q "the installation check failed: the release is refused" "$log"
+  check "the check names the file that differs" grep -q "is not the file the build put in" "$log"
+  check "the output folder is as it was" test "$(ls -A dist)" = marker
+  check_not "no staging folder is left beside it" sh -c 'ls -A | grep -q "^\.release"'
   ;;
 *)
   echo "unknown mode $mode"; exit 2 ;;

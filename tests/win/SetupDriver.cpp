@@ -89,7 +89,7 @@ bool SetupDriver::Start(const std::string& exe, bool watchProgress) {
 
 bool SetupDriver::StartWithArguments(const std::string& arguments) {
   MakeFolders(kStartFolder);
-  if (!process_.Start("\"" + BuildPath("setup/sylvsetup.exe") + "\" " + arguments, kStartFolder)) return false;
+  if (!process_.Start("\"" + SetupExe() + "\" " + arguments, kStartFolder)) return false;
   watcher_ = std::thread([this] { WatchForWindows(); });
   return true;
 }
@@ -175,8 +175,15 @@ bool SetupDriver::WaitBox(ShownBox& box, DWORD milliseconds) {
   HWND window = WaitForTopWindow("#32770", Id(), milliseconds);
   if (!window) return false;
   box.window = window;
+  // A thread that has not asked for a message for 5 s counts as hung, and
+  // the reads below give up on it at once: the setup's main thread is such a
+  // one right after a long installation, until its box's loop runs (seen
+  // under QEMU). Every box of the setup has a text, so read until there is one.
+  WaitFor([&] {
+    box.text = ShownText(::GetDlgItem(window, 0xFFFF));
+    return !box.text.empty() || !::IsWindow(window);
+  }, milliseconds);
   box.caption = ShownText(window);
-  box.text = ShownText(::GetDlgItem(window, 0xFFFF));
   box.yesNo = ::GetDlgItem(window, IDYES) && ::GetDlgItem(window, IDNO);
   return true;
 }

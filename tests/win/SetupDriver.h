@@ -74,7 +74,7 @@ class SetupDriver {
   // Starts SetupExe() (or `exe`) and, unless told not to,
   // watches its progress window.
   bool Start(const std::string& exe = std::string(), bool watchProgress = true);
-  // Starts the setup .exe as built with `arguments` after its name, and
+  // Starts SetupExe() with `arguments` after its name, and
   // notes until it ends every top-level window of the setup's own classes
   // (the wizard, the progress window, message boxes) that it makes.
   bool StartWithArguments(const std::string& arguments);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <set>
 
+#include "state/Product.h"
 #include "tests/win/SetupDriver.h"
 
 namespace sylv {
@@ -425,6 +426,115 @@ TEST(Uninstall, CopiesInTheDriveRootAndTheWindowsFolderRefuse) {
     ::DeleteFileW(Wide(place.folder + "uninstall.exe").c_str());
     ::DeleteFileW(Wide(place.folder + "Sylv.exe").c_str());
   }
+}
+
+
+// ---------------------------------------------------------------- a release's check
+
+// The files the build put into the setup, by list entry ("sylv.exe"), as
+// Windows paths: read from the build's resource script, one line a file:
+//   NAME "TYPE" MOVEABLE PURE "/unix/path"
+std::map<std::string, std::string> PayloadSources() {
+  std::map<std::string, std::string> sources;
+  const std::string script = ReadBytes(BuildPath("resources/payload/payload.rc"));
+  size_t at = 0;
+  while (at < script.size()) {
+    size_t end = script.find('\n', at);
+    if (end == std::string::npos) end = script.size();
+    const std::string line = script.substr(at, end - at);
+    at = end + 1;
+    const size_t name = line.find(" \""), type = line.find('"', name + 2);
+    const size_t path = line.find('"', type + 1), pathEnd = line.rfind('"');
+    if (name == std::string::npos || type == std::string::npos || path == std::string::npos || pathEnd <= path)
+      continue;
+    std::string entry = line.substr(0, name) + "." + line.substr(name + 2, type - name - 2);
+    std::transform(entry.begin(), entry.end(), entry.begin(), 
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    sources[entry] = UnixToWindows(line.substr(path + 1, pathEnd - path - 1));
+  }
+  return sources;
+}
+
+// Every file under `folder` (UTF-8 paths relative to it), sorted.
+std::vector<std::string> FilesBelow(const std::string& folder) {
+  Picture picture;
+  PictureFiles(Wide(folder), picture);
+  std::vector<std::string> files;
+  for (const std::string& line : picture)
+    if (line.back() != '\\') files.push_back(line.substr(5 + folder.size()));
+  return files;
+}
+
+void ExpectShortcut(const std::string& file, const std::string& target, const std::string& folder) {
+  LinkInfo link;
+  ASSERT_TRUE(ReadLink(file, link)) << file;
+  EXPECT_EQ(link.path, target) << file;
+  EXPECT_EQ(link.workingFolder, folder) << file;
+}
+
+// What a release is checked by before it is published: tools/release.sh
+// runs this scenario on the setup it is about to publish (SYLV_SETUP_EXE),
+// with the build it came from (SYLV_BUILD_DIR). An unattended installation
+// into a folder with blanks; each of the files byte for byte the file the
+// build put in, so that a setup changed after the build fails here, though
+// it would install what it carries; the uninstall entry and the shortcuts
+// read back; an unattended removal, and after Windows' restart nothing is
+// left of either.
+TEST(Uninstall, ReleaseInstallsAndRemovesUnattended) {
+  ASSERT_TRUE(MakeFolders(kStartFolder));
+  const Picture before = TakePicture();
+  const std::string dest = ShellFolder(CSIDL_PROGRAM_FILES) + "Sylv Nature Sounds\\";
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments("/S /D=" + dest.substr(0, dest.size() - 1)));
+    ASSERT_TRUE(setup.WaitExit(300000));
+    ASSERT_EQ(setup.ExitCode(), 0u);
+    EXPECT_TRUE(setup.WindowsSeen().empty());
+  }
+
+  const std::map<std::string, std::string> sources = PayloadSources();
+  ASSERT_EQ(sources.size(), kPayloadFileCount);
+  std::vector<std::string> expectedFiles;
+  for (const PayloadFile& f : kPayloadCatalogue) {
+    const auto source = sources.find(f.entry);
+    ASSERT_NE(source, sources.end()) << f.entry;
+    EXPECT_TRUE(ReadBytes(dest + f.target) == ReadBytes(source->second))
+        << dest + f.target << " is not the file the build put in, " << source->second;
+    expectedFiles.push_back(f.target);
+  }
+  std::sort(expectedFiles.begin(), expectedFiles.end());
+  EXPECT_EQ(FilesBelow(dest), expectedFiles);
+
+  std::map<std::string, RegValue> entry;
+  ASSERT_TRUE(ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, entry));
+  EXPECT_EQ(entry.size(), 7u);
+  const std::string help = std::string(kWebAddress) + "/Sylv.htm";
+  const std::map<std::string, std::string> texts{
+      {"DisplayName", "Sylv"},        {"UninstallString", dest + "uninstall.exe"},
+      {"Publisher", kPublisherLatin}, {"URLInfoAbout", kWebAddress},
+      {"HelpLink", help},             {"URLUpdateInfo", help},
+      {"InstallDate", entry["InstallDate"].text}};
+  for (const auto& [name, text] : texts) {
+    EXPECT_EQ(entry[name].type, static_cast<DWORD>(REG_SZ)) << name;
+    EXPECT_EQ(entry[name].text, text) << name;
+  }
+  EXPECT_EQ(entry["InstallDate"].text.size(), 8u);
+
+  const std::string menu = ShellFolder(CSIDL_COMMON_PROGRAMS) + "Sylv\\";
+  EXPECT_EQ(FolderEntries(menu), (std::vector<std::string>{"Sylv.lnk", "Uninstall the program.lnk"}));
+  ExpectShortcut(menu + "Sylv.lnk", dest + "Sylv.exe", dest);
+  ExpectShortcut(menu + "Uninstall the program.lnk", dest + "uninstall.exe", dest);
+  ExpectShortcut(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + "Sylv.lnk", dest + "Sylv.exe", dest);
+
+  Uninstaller uninstaller(UninstallString() + " /S", dest);
+  ASSERT_TRUE(uninstaller.Started());
+  ASSERT_TRUE(uninstaller.Ended());
+  EXPECT_EQ(uninstaller.ExitCode(), 0u);
+  EXPECT_FALSE(PathExists(dest));
+  RestartWindows();
+  const Picture after = TakePicture();
+  EXPECT_EQ(Lines(Minus(after, before)), "");
+  EXPECT_EQ(Lines(Minus(before, after)), "");
 }
 
 }  // namespace

@@ -15,7 +15,10 @@ set(uninstall_scenarios
   "locked_file|LockedFileStaysAndIsNamed|C"
   "foreign_entry|ForeignEntryStays|C"
   "refusals|CopiesInTheDriveRootAndTheWindowsFolderRefuse|C"
-  "silent_round_trip|SilentRoundTripLeavesNothing|C")
+  "silent_round_trip|SilentRoundTripLeavesNothing|C"
+  # The check a release must pass before it is published (tools/release.sh
+  # runs this entry on the setup it is about to publish).
+  "release_check|ReleaseInstallsAndRemovesUnattended|C")
 foreach(s IN LISTS uninstall_scenarios)
   string(REPLACE "|" ";" fields "${s}")
   list(GET fields 0 name)
