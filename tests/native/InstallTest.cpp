@@ -166,7 +166,9 @@ TEST(Destination, DotsResolvedFirstThenTheProductsNameAFullPathAndRoomForEveryFi
       {"C:\\Program Files\\Sylv", DestinationVerdict::Accept, "C:\\Program Files\\Sylv\\"},
       {"d:\\games\\SYLV\\", DestinationVerdict::Accept, "d:\\games\\SYLV\\"},
       {"C:\\Apps\\.\\Sylv\\x\\..\\", DestinationVerdict::Accept, "C:\\Apps\\Sylv\\"},
-      {"C:\\Apps\\\\Sylv\\", DestinationVerdict::Bad, ""},
+      {"C:\\Apps\\\\Sylv\\", DestinationVerdict::Accept, "C:\\Apps\\Sylv\\"},
+      {"C:\\Program Files\\Sylv\\\\", DestinationVerdict::Accept, "C:\\Program Files\\Sylv\\"},
+      {"C:\\Games\\Sylv..Sounds\\", DestinationVerdict::Accept, "C:\\Games\\Sylv..Sounds\\"},
       {"\\\\server\\share\\Sylv\\", DestinationVerdict::Accept, "\\\\server\\share\\Sylv\\"},
       {"C:\\Sylv Data\\Nature\\", DestinationVerdict::Accept, "C:\\Sylv Data\\Nature\\"},
       // The product's name must be in the folder that is really meant.
@@ -182,6 +184,7 @@ TEST(Destination, DotsResolvedFirstThenTheProductsNameAFullPathAndRoomForEveryFi
       {"\\\\server\\Sylv\\", DestinationVerdict::Bad, ""},
       {"C:\\Sylv.\\", DestinationVerdict::Bad, ""},
       {"C:\\Sylv?\\", DestinationVerdict::Bad, ""},
+      {"C:\\Sylv\\CON\\", DestinationVerdict::Bad, ""},
       // Room for every file with its staging copy.
       {fits, DestinationVerdict::Accept, fits},
       {"C:\\" + std::string(room - 8, 'x') + "\\Sylv\\", DestinationVerdict::Bad, ""},
