@@ -104,6 +104,12 @@ void AcceptUnattended(Setup& setup) {
   setup.log.Write("step", "agreement accepted by the administrator (/S)");
 }
 
+// The wizard ended on another folder than the proposed one (the letters A-Z
+// in another case are the same folder).
+bool ChoseAnotherFolder(const SetupState& st) {
+  return !EqualIgnoringAsciiCase(st.InitialDestFolder, st.DestFolder);
+}
+
 const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
 void ShowFinalReport(Setup& setup) {
@@ -136,8 +142,7 @@ std::string IncompleteReportText(const SetupState& st, bool russian) {
 }
 
 std::string InstallListAfterWizard(const SetupState& st) {
-  if (EqualIgnoringAsciiCase(st.InitialDestFolder, st.DestFolder)) return kMainFileList;
-  return st.LangFileList + kMainFileList;
+  return ChoseAnotherFolder(st) ? st.LangFileList + kMainFileList : std::string(kMainFileList);
 }
 
 bool InstalledProgramRunning(Setup& setup) {
@@ -210,6 +215,10 @@ void FinishSetup(Setup& setup) {
   RemoveAutoStartShortcut(setup);
 
   st.InstallList = InstallListAfterWizard(st);
+  // Files that failed in the proposed folder during preparation belong to an
+  // installation the user has left for another folder: only failures of the
+  // installation made from here on count.
+  if (ChoseAnotherFolder(st)) st.FailedFiles.clear();
 
   setup.log.Write("step", "installing");
   InstallProduct(setup, st.DesktopIconChecked);

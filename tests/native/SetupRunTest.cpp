@@ -10,6 +10,7 @@
 #include "setup/SetupRun.h"
 #include "tests/fakes/Fakes.h"
 #include "tests/native/SystemTestSupport.h"
+#include "ui/WizardRules.h"
 
 namespace sylv {
 namespace {
@@ -467,6 +468,67 @@ TEST_F(WholeRun, FolderOfTheCommandLineIsProposedToTheWizard) {
   EXPECT_EQ(shown, "C:\\Games\\Nature\\Sylv\\");
   EXPECT_FALSE(m.files.DirectoryExists("C:\\Program Files\\Sylv"));
   EXPECT_EQ(LinesStartingWith("written: ").size(), std::size(kPayloadCatalogue));
+}
+
+// An installation into a folder the wizard accepts but whose last name is
+// not the product's is found again by the next run, interactive or not: the
+// wizard proposes it and an unattended run installs there, not into a
+// second copy under Program Files.
+TEST_F(WholeRun, EarlierInstallationInAFolderOfAnyNameIsFoundAgain) {
+  const std::string chosen = "C:\\Sylv\\Nature\\";
+  m.files.AddFile("C:\\Program Files\\Sylv\\language\\english.lng", "left by preparation");
+  auto& first = Start(false);
+  m.wizard.script = [](sylv::Setup& setup) {
+    setup.st.WizardAccepted = AcceptDestFolder(setup, "C:\\Sylv\\Nature") == FolderVerdict::Accepted;
+  };
+  ASSERT_EQ(RunSetup(first), kExitSuccess);
+  const std::string entry = std::string(kSystemKeyPath) + "Uninstall\\Sylv";
+  auto* key = m.registry.Find(RegRoot::LocalMachine, entry);
+  ASSERT_NE(key, nullptr);
+  ASSERT_EQ(key->Find("UninstallString")->data, chosen + "uninstall.exe");
+
+  std::string proposed;
+  m.wizard.script = [&proposed](sylv::Setup& setup) { proposed = setup.st.DestFolder; };
+  EXPECT_EQ(RunSetup(Start(false)), kExitCancelled);
+  EXPECT_EQ(proposed, chosen);
+
+  sink.lines.clear();
+  EXPECT_EQ(RunSetup(Start(true)), kExitSuccess);
+  EXPECT_TRUE(Logged("folder: " + chosen));
+  EXPECT_EQ(LinesStartingWith("written: " + chosen).size() + LinesStartingWith("replaced: " + chosen).size(),
+            std::size(kPayloadCatalogue));
+  EXPECT_FALSE(m.files.FileExists("C:\\Program Files\\Sylv\\sylv.exe"));
+  EXPECT_EQ(key->Find("UninstallString")->data, chosen + "uninstall.exe");
+}
+
+// A module that fails in the proposed folder during preparation counts only
+// when the installation is made there; in another folder all 29 files are
+// written and the installation is complete.
+TEST(WholeRunFailures, OnlyTheInstallationFinallyMadeCounts) {
+  struct Case {
+    const char* typed;
+    int code;
+    bool reportShown, programStarted;
+  };
+  const Case cases[] = {
+      {"C:\\Games\\Sylv", kExitSuccess, true, true},
+      {"c:\\program files\\SYLV\\", kExitIncomplete, false, false},  // the same folder
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    r.m.files.failWrite.insert("c:\\program files\\sylv\\language\\german.lng");
+    auto& s = r.Start(false);
+    r.m.wizard.script = [&c](sylv::Setup& setup) {
+      setup.st.WizardAccepted = AcceptDestFolder(setup, c.typed) == FolderVerdict::Accepted;
+      setup.st.RunChecked = true;
+    };
+    EXPECT_EQ(RunSetup(s), c.code) << c.typed;
+    ASSERT_FALSE(r.m.boxes.shown.empty());
+    EXPECT_EQ(r.m.boxes.shown.front().text, "Can't install C:\\Program Files\\Sylv\\language\\german.lng");
+    const BoxRequest& last = r.m.boxes.shown.back();
+    EXPECT_EQ(last.text.find("incomplete") == std::string::npos, c.reportShown) << c.typed << ": " << last.text;
+    EXPECT_EQ(!r.m.shell.opened.empty(), c.programStarted) << c.typed;
+  }
 }
 
 TEST(UnattendedRun, ExitCodes) {
