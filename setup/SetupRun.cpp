@@ -3,6 +3,7 @@
 #include "install/Destination.h"
 #include "install/InstallList.h"
 #include "lang/Language.h"
+#include "platform/SafePaths.h"
 #include "platform/Text.h"
 #include "state/Product.h"
 #include "system/Registration.h"
@@ -61,6 +62,13 @@ bool TakeDestination(Setup& setup) {
   SetupState& st = setup.st;
   const std::string text = st.ChosenFolder.empty() ? st.DestFolder : st.ChosenFolder;
   const DestinationCheck check = CheckDestination(text, st.ProductName);
+  // A folder of the command line must lie on a drive of this machine: a
+  // share is another machine's to trust.
+  if (check.verdict == DestinationVerdict::Accept && !st.ChosenFolder.empty() && !IsLocalPath(check.folder)) {
+    ShowErrorBox(setup, "The folder " + text + " is refused: it must be on a drive of this computer.",
+                 "Папка " + text + " не подходит: она должна быть на диске этого компьютера.");
+    return false;
+  }
   if (check.verdict == DestinationVerdict::Accept) {
     st.DestFolder = check.folder;
     return true;

@@ -440,7 +440,8 @@ TEST_F(WholeRun, UnattendedKeepsANewerInstalledFileAndHonoursNoDesktop) {
 }
 
 TEST(UnattendedRun, RefusedFolderStopsBeforeAnythingIsWritten) {
-  for (const char* folder : {"C:\\Apps\\Nature", "Apps\\Sylv", "C:\\..\\..\\Sylv", "C:\\Program Files\\Sylv\\bad|name"}) {
+  for (const char* folder : {"C:\\Apps\\Nature", "Apps\\Sylv", "C:\\..\\..\\Sylv", "C:\\Program Files\\Sylv\\bad|name",
+                             "\\\\server\\share\\Sylv", "C:\\Sylv\\CON", "C:\\Sylv.\\Sounds"}) {
     for (bool silent : {true, false}) {
       Rig r;
       auto& s = r.Start(silent);
