@@ -257,7 +257,10 @@ std::string FaultText(const ParsedCommandLine& parsed, bool russian) {
                       : "/D= goes last (only /S may follow it): " + t;
       break;
     case SwitchError::LogNotOpened:
-      fault = russian ? "Не удаётся открыть файл журнала: " + t : "Can't open the log file: " + t;
+      fault = russian ? "Этот файл нельзя открыть для журнала (нужен новый или обычный файл, не ссылка и не в папке "
+                        "Windows): " + t
+                      : "Can't open this file for the log (it must be new or a plain file, no link, not in the "
+                        "Windows folder): " + t;
       break;
   }
   return fault;
