@@ -38,10 +38,7 @@ void CarryOverSettings(Setup& setup) {
       OpenSettingsKey(setup);
       hasLangFile = reg.ValueExists("LangFile");
     }
-    if (!hasLangFile) {
-      CopyUserSettings(setup);
-      setup.log.Write("step", "the user's settings carried over");
-    }
+    if (!hasLangFile && CopyUserSettings(setup)) setup.log.Write("step", "the user's settings carried over");
   } catch (const RegistryError&) {
     // Swallowed: the carry-over is a courtesy; the reset and the module choice follow.
   }
