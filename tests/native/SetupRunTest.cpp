@@ -108,6 +108,25 @@ TEST(InstalledProgramRunning, ProbesTheMappingByNameAndSize) {
   EXPECT_EQ(m.system.log.back(), "probe sylv_memfile 64");
 }
 
+// The product's own lists as its definition writes them, spelled out here
+// rather than taken from the tables they are generated from, so that a
+// changed table shows.
+const char* const kLiteralLangFileList =
+    "codes.lng;polish.lng;ukrainian.lng;english.lng;italian.lng;german.lng;russian.lng;belarussian.lng;"
+    "bulgarian.lng;";
+const char* const kLiteralMainFileList =
+    "uninstall.exe;soundon.exe;sysrvc.exe;sylv.exe;syac.3bs;sycu.3bs;syda.3bs;sydb.3bs;sydc.3bs;sydf.3bs;"
+    "syef.3bs;syes.3bs;syfw.3bs;symd.3bs;symn.3bs;syna.3bs;synb.3bs;synw.3bs;sylv.3bs;syrs.3bs;";
+const std::vector<std::string> kLiteralResetValues = {
+    "DeviceIndex", "AutoStart",   "AutoStartIndex", "BirdsActivity", "BirdsFlight", "Crickets", "BrookLevel",
+    "BrookLevelN", "BrookSound", "BrookSoundN",    "FluteFreq",     "GuitarFreq",  "LangFile"};
+
+TEST(ProductLists, AsTheProductDefinesThem) {
+  EXPECT_STREQ(kLangFileList, kLiteralLangFileList);
+  EXPECT_STREQ(kMainFileList, kLiteralMainFileList);
+  EXPECT_EQ(std::vector<std::string>(std::begin(kResetValues), std::end(kResetValues)), kLiteralResetValues);
+}
+
 TEST(InstallListAfterWizard, LanguageListOnlyForAnotherFolder) {
   SetupState st;
   st.LangFileList = kLangFileList;
@@ -259,8 +278,7 @@ TEST_F(Prepare, ResetDeletesTheThirteenValuesAndNoOther) {
   std::vector<std::string> deletes;
   for (const std::string& line : m.registry.log)
     if (line.rfind("delete ", 0) == 0) deletes.push_back(line.substr(7));
-  ASSERT_EQ(deletes.size(), 13u);
-  for (size_t i = 0; i < 13; ++i) EXPECT_EQ(deletes[i], kResetValues[i]);
+  EXPECT_EQ(deletes, kLiteralResetValues);
   EXPECT_FALSE(m.registry.HasOpenKey());
 }
 
@@ -398,11 +416,13 @@ TEST_F(WholeRun, UnattendedInstallsIntoTheGivenFolderWithoutWizardBoxOrProgramSt
 
   const std::string dest = "C:\\Apps\\My Sylv\\";
   std::vector<std::string> expected;
-  for (const PayloadFile& f : kPayloadCatalogue) {
-    const std::string target = EntryTargetPath(dest, f.entry);
+  const std::string lists = std::string(kLiteralLangFileList) + kLiteralMainFileList;
+  for (size_t from = 0, end; (end = lists.find(';', from)) != std::string::npos; from = end + 1) {
+    const std::string target = EntryTargetPath(dest, lists.substr(from, end - from));
     expected.push_back(target);
     EXPECT_FALSE(m.files.Data(target).empty()) << target;
   }
+  ASSERT_EQ(expected.size(), 29u);
   // Nothing in the proposed folder: the given one was used from the start.
   EXPECT_FALSE(m.files.DirectoryExists("C:\\Program Files\\Sylv"));
   // Every file once, in list order: the language list was not written twice.
