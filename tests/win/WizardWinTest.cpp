@@ -376,6 +376,20 @@ TEST(WizardClosing, EveryOtherWayOutLeavesTheWizardNotAccepted) {
          ASSERT_TRUE(WaitFor([&] { return w.Focus() == edit; }, 5000));
          w.Key(VK_RETURN);
        }},
+      {"Enter on the desktop checkbox", true,
+       [](WizardSession& w) {
+         HWND box = w.Item("DesktopIconCheckBox");
+         ::PostMessageA(w.form(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
+         ASSERT_TRUE(WaitFor([&] { return w.Focus() == box; }, 5000));
+         w.Key(VK_RETURN);
+       }},
+      {"Enter on the run checkbox", true,
+       [](WizardSession& w) {
+         HWND box = w.Item("RunCheckBox");
+         ::PostMessageA(w.form(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
+         ASSERT_TRUE(WaitFor([&] { return w.Focus() == box; }, 5000));
+         w.Key(VK_RETURN);
+       }},
       {"Enter on the agreement checkbox", false,
        [](WizardSession& w) {
          w.Key(VK_TAB);  // from the agreement text to its checkbox
@@ -410,6 +424,64 @@ TEST(WizardClosing, EnterInTheAgreementTextDoesNotClose) {
 TEST(WizardPicker, FlagsOfTheFolderPicker) {
   EXPECT_EQ(win::BrowseFlags(false, false, true), 0x0041u);
   EXPECT_EQ(win::BrowseFlags(true, true, false), 0x8251u);  // BIF_SHAREABLE is 0x8000
+}
+
+// The folder selected in the picker's tree when it opens; empty when none.
+std::string PickerSelection(HWND picker) {
+  for (HWND child : Children(picker)) {
+    if (ClassOf(child) != "SysTreeView32") continue;
+    std::string text;
+    WaitFor(
+        [&] {
+          const auto item = reinterpret_cast<HTREEITEM>(::SendMessageA(child, TVM_GETNEXTITEM, TVGN_CARET, 0));
+          char buffer[MAX_PATH] = {};
+          TVITEMA tv{};
+          tv.mask = TVIF_TEXT;
+          tv.hItem = item;
+          tv.pszText = buffer;
+          tv.cchTextMax = MAX_PATH;
+          if (item && ::SendMessageA(child, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv))) text = buffer;
+          return !text.empty();
+        },
+        2000);
+    return text;
+  }
+  return std::string();
+}
+
+// Typed folders the picker opens on: an existing one is selected; for one
+// that does not exist the picker starts with no folder of the user's, and
+// Cancel leaves the edit and DestFolder as they were, nothing made.
+TEST(WizardPicker, OpensOnTheTypedFolderOnlyWhenItExists) {
+  const std::string scratch = ScratchFolder("picker-start");
+  win::Win32Files files;
+  ASSERT_TRUE(files.ForceDirectories(scratch + "Sylv Here"));
+  const struct {
+    std::string typed;
+    bool selected;
+  } cases[] = {{scratch + "Sylv Here", true}, {scratch + "Sylv Missing\\Deeper", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    WizardSession wizard(scratch + "Sylv\\");
+    ASSERT_TRUE(wizard.Start());
+    ToOptions(wizard);
+    ASSERT_TRUE(wizard.Type("PathLabeledEdit", c.typed));
+    ::PostMessageA(wizard.Item("PathBitBtn"), BM_CLICK, 0, 0);
+    Box picker;
+    ASSERT_TRUE(WaitForBox(::GetCurrentProcessId(), 10000, picker));
+    const std::string selection = PickerSelection(picker.window);
+    if (c.selected)
+      EXPECT_EQ(selection, "Sylv Here");
+    else
+      EXPECT_TRUE(selection != "Deeper" && selection != "Sylv Missing" && selection != "picker-start") << selection;
+    PressButton(picker.window, IDCANCEL);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(wizard.form()) != FALSE; }, 10000));
+    EXPECT_EQ(WindowText(wizard.Item("PathLabeledEdit")), c.typed);
+    EXPECT_EQ(wizard.setup.st.DestFolder, c.typed + "\\");
+    EXPECT_FALSE(files.DirectoryExists(scratch + "Sylv Missing"));
+    wizard.Click("CancelBitBtn");
+    ASSERT_TRUE(wizard.WaitClosed());
+  }
 }
 
 TEST(WizardPicker, OpensAtTheTypedFolderAndHidesTheWizardMeanwhile) {
