@@ -150,6 +150,22 @@ class CountedBoxes : public sylv::IMessageBoxes {
   int count = 0;
 };
 
+// The real platform with the timed parts, boxes counted, and a setup state
+// as at start-up.
+struct TimedPlatform {
+  sylv::win::Win32Registry registry;
+  TimedFiles files;
+  TimedResources resources;
+  CountedBoxes boxes;
+  sylv::win::Win32Shell shell;
+  TimedSystem system;
+  TimedProgress progress;
+  sylv::win::SetupWizard wizard;
+  sylv::Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
+  sylv::Setup setup{platform};
+  TimedPlatform() { sylv::InitSetupState(setup); }
+};
+
 // The floor: every payload file written straight from the mapped image, one
 // CreateFile and one WriteFile each, nothing else.
 int Floor(std::string dest) {
@@ -196,17 +212,12 @@ int Start(std::string dest) {
   const double processStart = ProcessStart();
   const double mainStart = Now();
   sylv::EnsureTrailingBackslash(dest);
-  sylv::win::Win32Registry registry;
-  TimedFiles files;
-  TimedResources resources;
-  CountedBoxes boxes;
-  sylv::win::Win32Shell shell;
-  TimedSystem system;
-  TimedProgress progress;
-  sylv::win::SetupWizard wizard;
-  sylv::Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
-  sylv::Setup setup(platform);
-  sylv::InitSetupState(setup);
+  TimedPlatform timed;
+  TimedFiles& files = timed.files;
+  CountedBoxes& boxes = timed.boxes;
+  TimedSystem& system = timed.system;
+  TimedProgress& progress = timed.progress;
+  sylv::Setup& setup = timed.setup;
   setup.st.ChosenFolder = dest;
   if (files.DirectoryExists(dest)) {
     std::fprintf(stderr, "bench_install: %s must not exist\n", dest.c_str());
@@ -238,7 +249,7 @@ int Start(std::string dest) {
       ::Sleep(1);
     }
   });
-  wizard.Run(setup);
+  timed.wizard.Run(setup);
   watch.join();
 
   const auto at = [&](double t) { return t > 0 ? t - processStart : -1.0; };
@@ -272,17 +283,13 @@ int main(int argc, char** argv) {
   std::string dest = argv[1];
   sylv::EnsureTrailingBackslash(dest);
 
-  sylv::win::Win32Registry registry;
-  TimedFiles files;
-  TimedResources resources;
-  CountedBoxes boxes;
-  sylv::win::Win32Shell shell;
-  TimedSystem system;
-  TimedProgress progress;
-  sylv::win::SetupWizard wizard;
-  sylv::Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
-  sylv::Setup setup(platform);
-  sylv::InitSetupState(setup);
+  TimedPlatform timed;
+  TimedFiles& files = timed.files;
+  TimedResources& resources = timed.resources;
+  CountedBoxes& boxes = timed.boxes;
+  TimedSystem& system = timed.system;
+  TimedProgress& progress = timed.progress;
+  sylv::Setup& setup = timed.setup;
   setup.st.ProgVersion = sylv::kProgVersion;
   setup.st.ProductName = sylv::kProductName;
   setup.st.ProgNameEn = sylv::kProductName;

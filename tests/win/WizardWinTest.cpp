@@ -351,6 +351,16 @@ TEST(WizardOptions, SwitchesReachTheSetupState) {
 
 // ---------------------------------------------------------------- closing
 
+// Enter pressed with the focus on a control that does not use Enter itself.
+std::function<void(WizardSession&)> EnterOn(const char* name) {
+  return [name](WizardSession& w) {
+    HWND control = w.Item(name);
+    ::PostMessageA(w.form(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    ASSERT_TRUE(WaitFor([&] { return w.Focus() == control; }, 5000));
+    w.Key(VK_RETURN);
+  };
+}
+
 TEST(WizardClosing, EveryOtherWayOutLeavesTheWizardNotAccepted) {
   struct Case {
     const char* way;
@@ -368,28 +378,10 @@ TEST(WizardClosing, EveryOtherWayOutLeavesTheWizardNotAccepted) {
        [](WizardSession& w) {
          ::PostMessageA(w.Focus() ? w.Focus() : w.form(), WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
        }},
-      // Cancel is the default button: Enter in the path edit presses it.
-      {"Enter in the path edit", true,
-       [](WizardSession& w) {
-         HWND edit = w.Item("PathLabeledEdit");
-         ::PostMessageA(w.form(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
-         ASSERT_TRUE(WaitFor([&] { return w.Focus() == edit; }, 5000));
-         w.Key(VK_RETURN);
-       }},
-      {"Enter on the desktop checkbox", true,
-       [](WizardSession& w) {
-         HWND box = w.Item("DesktopIconCheckBox");
-         ::PostMessageA(w.form(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
-         ASSERT_TRUE(WaitFor([&] { return w.Focus() == box; }, 5000));
-         w.Key(VK_RETURN);
-       }},
-      {"Enter on the run checkbox", true,
-       [](WizardSession& w) {
-         HWND box = w.Item("RunCheckBox");
-         ::PostMessageA(w.form(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
-         ASSERT_TRUE(WaitFor([&] { return w.Focus() == box; }, 5000));
-         w.Key(VK_RETURN);
-       }},
+      // Cancel is the default button: Enter on a control that does not use it presses it.
+      {"Enter in the path edit", true, EnterOn("PathLabeledEdit")},
+      {"Enter on the desktop checkbox", true, EnterOn("DesktopIconCheckBox")},
+      {"Enter on the run checkbox", true, EnterOn("RunCheckBox")},
       {"Enter on the agreement checkbox", false,
        [](WizardSession& w) {
          w.Key(VK_TAB);  // from the agreement text to its checkbox
