@@ -418,62 +418,36 @@ TEST(WizardPicker, FlagsOfTheFolderPicker) {
   EXPECT_EQ(win::BrowseFlags(true, true, false), 0x8251u);  // BIF_SHAREABLE is 0x8000
 }
 
-// The folder selected in the picker's tree when it opens; empty when none.
-std::string PickerSelection(HWND picker) {
-  for (HWND child : Children(picker)) {
-    if (ClassOf(child) != "SysTreeView32") continue;
-    std::string text;
-    WaitFor(
-        [&] {
-          const auto item = reinterpret_cast<HTREEITEM>(::SendMessageA(child, TVM_GETNEXTITEM, TVGN_CARET, 0));
-          char buffer[MAX_PATH] = {};
-          TVITEMA tv{};
-          tv.mask = TVIF_TEXT;
-          tv.hItem = item;
-          tv.pszText = buffer;
-          tv.cchTextMax = MAX_PATH;
-          if (item && ::SendMessageA(child, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv))) text = buffer;
-          return !text.empty();
-        },
-        2000);
-    return text;
-  }
-  return std::string();
-}
-
-// Typed folders the picker opens on: an existing one is selected; for one
-// that does not exist the picker starts with no folder of the user's, and
-// Cancel leaves the edit and DestFolder as they were, nothing made.
-TEST(WizardPicker, OpensOnTheTypedFolderOnlyWhenItExists) {
+// A typed folder that does not exist: the picker opens with none of the
+// user's folders selected (not the typed one, not its existing parent), so
+// OK gives the picker's own start; Cancel leaves the edit and DestFolder as
+// they were. Nothing is made on the way.
+TEST(WizardPicker, OpensOnNoFolderForATypedFolderThatDoesNotExist) {
   const std::string scratch = ScratchFolder("picker-start");
+  const std::string typed = scratch + "Sylv Missing\\Deeper";
   win::Win32Files files;
-  ASSERT_TRUE(files.ForceDirectories(scratch + "Sylv Here"));
-  const struct {
-    std::string typed;
-    bool selected;
-  } cases[] = {{scratch + "Sylv Here", true}, {scratch + "Sylv Missing\\Deeper", false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    WizardSession wizard(scratch + "Sylv\\");
-    ASSERT_TRUE(wizard.Start());
-    ToOptions(wizard);
-    ASSERT_TRUE(wizard.Type("PathLabeledEdit", c.typed));
+  WizardSession wizard(scratch + "Sylv\\");
+  ASSERT_TRUE(wizard.Start());
+  ToOptions(wizard);
+  ASSERT_TRUE(wizard.Type("PathLabeledEdit", typed));
+  for (int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
     ::PostMessageA(wizard.Item("PathBitBtn"), BM_CLICK, 0, 0);
     Box picker;
     ASSERT_TRUE(WaitForBox(::GetCurrentProcessId(), 10000, picker));
-    const std::string selection = PickerSelection(picker.window);
-    if (c.selected)
-      EXPECT_EQ(selection, "Sylv Here");
-    else
-      EXPECT_TRUE(selection != "Deeper" && selection != "Sylv Missing" && selection != "picker-start") << selection;
-    PressButton(picker.window, IDCANCEL);
+    PressButton(picker.window, answer);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(wizard.form()) != FALSE; }, 10000));
-    EXPECT_EQ(WindowText(wizard.Item("PathLabeledEdit")), c.typed);
-    EXPECT_EQ(wizard.setup.st.DestFolder, c.typed + "\\");
-    EXPECT_FALSE(files.DirectoryExists(scratch + "Sylv Missing"));
-    wizard.Click("CancelBitBtn");
-    ASSERT_TRUE(wizard.WaitClosed());
+    const std::string shown = WindowText(wizard.Item("PathLabeledEdit"));
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(shown, typed);
+      EXPECT_EQ(wizard.setup.st.DestFolder, typed + "\\");
+    } else {
+      EXPECT_FALSE(IsSameFolder(shown, scratch) || IsBelowFolder(shown, scratch)) << shown;
+      EXPECT_EQ(wizard.setup.st.DestFolder, shown);
+    }
   }
+  EXPECT_FALSE(files.DirectoryExists(scratch + "Sylv Missing"));
+  EXPECT_TRUE(wizard.Running());
 }
 
 TEST(WizardPicker, OpensAtTheTypedFolderAndHidesTheWizardMeanwhile) {
