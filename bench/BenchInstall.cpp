@@ -7,14 +7,23 @@
 //   bench_install.exe --floor C:\folder\  the floor under it: a bare loop that
 //                                         writes each resource straight from the
 //                                         mapped image with one WriteFile
+//   bench_install.exe --start C:\folder\  the start-up broken down: the setup's
+//                                         own preparation into that folder, then
+//                                         its wizard, each step's end timed from
+//                                         the process's start
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "install/InstallList.h"
 #include "install/Payload.h"
+#include "setup/SetupRun.h"
 #include "platform/win32/Win32Files.h"
 #include "state/Product.h"
 #include "platform/win32/Handles.h"
@@ -38,11 +47,13 @@ class TimedSystem : public sylv::win::Win32System {
   void Sleep(uint32_t milliseconds) override {
     const double start = Now();
     sylv::win::Win32System::Sleep(milliseconds);
-    slept += Now() - start;
+    lastPauseEnd = Now();
+    slept += lastPauseEnd - start;
     ++pauses;
   }
   double slept = 0;
   int pauses = 0;
+  double lastPauseEnd = 0;
 };
 
 // Files and resources, with the time spent in copying resources into
@@ -52,10 +63,33 @@ class TimedFiles : public sylv::win::Win32Files {
   sylv::Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) override {
     const double start = Now();
     const sylv::Status ok = sylv::win::Win32Files::WriteFile(path, data, size, flush);
-    spent += Now() - start;
+    const double end = Now();
+    spent += end - start;
+    written.push_back({path, start, end});
     return ok;
   }
+  bool ForceDirectories(const std::string& path) override {
+    const bool ok = sylv::win::Win32Files::ForceDirectories(path);
+    if (folderMade == 0) folderMade = Now();
+    return ok;
+  }
+  sylv::Status CreateDir(const std::string& path) override {
+    const sylv::Status ok = sylv::win::Win32Files::CreateDir(path);
+    if (folderMade == 0) folderMade = Now();
+    return ok;
+  }
+  std::vector<sylv::DirEntry> ListDir(const std::string& pattern) override {
+    if (firstListing == 0) firstListing = Now();
+    return sylv::win::Win32Files::ListDir(pattern);
+  }
+  struct Written {
+    std::string path;
+    double start, end;
+  };
   double spent = 0;
+  std::vector<Written> written;
+  double folderMade = 0;    // the destination folder made
+  double firstListing = 0;  // the language scan began
 };
 
 class TimedResources : public sylv::win::Win32Resources {
@@ -82,7 +116,10 @@ class TimedProgress : public sylv::IProgress {
   // The first range waits for the window to be built: counted apart.
   void SetProgressRange(int limit) override {
     Time([&] { window.SetProgressRange(limit); });
-    if (startup == 0) startup = spent;
+    if (startup == 0) {
+      startup = spent;
+      up = Now();
+    }
   }
   void SetProgressPosition(int position) override {
     Time([&] { window.SetProgressPosition(position); });
@@ -91,6 +128,7 @@ class TimedProgress : public sylv::IProgress {
   sylv::win::ProgressWindow window;
   double spent = 0;
   double startup = 0;  // from the first show until the window stood
+  double up = 0;       // when it stood
 
  private:
   template <class F>
@@ -110,6 +148,22 @@ class CountedBoxes : public sylv::IMessageBoxes {
     return IDNO;
   }
   int count = 0;
+};
+
+// The real platform with the timed parts, boxes counted, and a setup state
+// as at start-up.
+struct TimedPlatform {
+  sylv::win::Win32Registry registry;
+  TimedFiles files;
+  TimedResources resources;
+  CountedBoxes boxes;
+  sylv::win::Win32Shell shell;
+  TimedSystem system;
+  TimedProgress progress;
+  sylv::win::SetupWizard wizard;
+  sylv::Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
+  sylv::Setup setup{platform};
+  TimedPlatform() { sylv::InitSetupState(setup); }
 };
 
 // The floor: every payload file written straight from the mapped image, one
@@ -138,28 +192,104 @@ int Floor(std::string dest) {
   return written == static_cast<int>(sylv::kPayloadFileCount) ? 0 : 1;
 }
 
+// The time of the process's start on the clock of Now().
+double ProcessStart() {
+  FILETIME created, exited, kernel, user, now;
+  ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+  ::GetSystemTimePreciseAsFileTime(&now);
+  const auto ticks = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+  };
+  return Now() - (ticks(now) - ticks(created)) / 10000.0;
+}
+
+// The start-up broken down: the setup's own preparation (PrepareSetup, with
+// the destination given as /D= gives it) on the real registry, files, payload
+// and progress window, then its wizard, shown as the setup shows it and
+// closed as soon as it is on screen. Each line is the end of a step in ms
+// from the process's start.
+int Start(std::string dest) {
+  const double processStart = ProcessStart();
+  const double mainStart = Now();
+  sylv::EnsureTrailingBackslash(dest);
+  TimedPlatform timed;
+  TimedFiles& files = timed.files;
+  CountedBoxes& boxes = timed.boxes;
+  TimedSystem& system = timed.system;
+  TimedProgress& progress = timed.progress;
+  sylv::Setup& setup = timed.setup;
+  setup.st.ChosenFolder = dest;
+  if (files.DirectoryExists(dest)) {
+    std::fprintf(stderr, "bench_install: %s must not exist\n", dest.c_str());
+    return 2;
+  }
+  if (!sylv::PrepareSetup(setup)) {
+    std::fprintf(stderr, "bench_install: the preparation failed (exit code %d)\n", setup.st.Result);
+    return 1;
+  }
+  const double prepared = Now();
+
+  // The wizard as the setup shows it; a watch notes when its window exists
+  // and when it is on screen, then closes it.
+  std::atomic<double> created{0}, shown{0};
+  std::thread watch([&] {
+    const DWORD self = ::GetCurrentProcessId();
+    for (const double limit = Now() + 30000; Now() < limit && shown == 0;) {
+      for (HWND w = ::FindWindowExA(nullptr, nullptr, sylv::win::kSetupFormClass, nullptr); w;
+           w = ::FindWindowExA(nullptr, w, sylv::win::kSetupFormClass, nullptr)) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(w, &owner);
+        if (owner != self) continue;
+        if (created == 0) created = Now();
+        if (::IsWindowVisible(w)) {
+          shown = Now();
+          ::PostMessageA(w, WM_CLOSE, 0, 0);
+        }
+      }
+      ::Sleep(1);
+    }
+  });
+  timed.wizard.Run(setup);
+  watch.join();
+
+  const auto at = [&](double t) { return t > 0 ? t - processStart : -1.0; };
+  std::printf("main=%.1f\n", at(mainStart));
+  std::printf("registry_and_folders=%.1f\n", at(files.folderMade));
+  std::printf("progress_window_up=%.1f\n", at(progress.up));
+  size_t modules = 0;
+  for (const TimedFiles::Written& w : files.written) {
+    if (w.path.find("\\language\\") == std::string::npos) continue;
+    ++modules;
+    std::printf("module_written_%zu=%.1f write_ms=%.1f %s\n", modules, at(w.end), w.end - w.start, w.path.c_str());
+  }
+  std::printf("last_pause_end=%.1f\n", at(system.lastPauseEnd));
+  std::printf("settings_done=%.1f\n", at(files.firstListing));
+  std::printf("modules_read=%.1f\n", at(prepared));
+  std::printf("wizard_created=%.1f\n", at(created));
+  std::printf("wizard_shown=%.1f\n", at(shown));
+  std::printf("pauses=%d paused_ms=%.1f boxes=%d\n", system.pauses, system.slept, boxes.count);
+  return modules == 9 && shown > 0 && boxes.count == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--floor") return Floor(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--start") return Start(argv[2]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: bench_install [--floor] C:\\empty\\folder\\\n");
+    std::fprintf(stderr, "usage: bench_install [--floor|--start] C:\\empty\\folder\\\n");
     return 2;
   }
   std::string dest = argv[1];
   sylv::EnsureTrailingBackslash(dest);
 
-  sylv::win::Win32Registry registry;
-  TimedFiles files;
-  TimedResources resources;
-  CountedBoxes boxes;
-  sylv::win::Win32Shell shell;
-  TimedSystem system;
-  TimedProgress progress;
-  sylv::win::SetupWizard wizard;
-  sylv::Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
-  sylv::Setup setup(platform);
-  sylv::InitSetupState(setup);
+  TimedPlatform timed;
+  TimedFiles& files = timed.files;
+  TimedResources& resources = timed.resources;
+  CountedBoxes& boxes = timed.boxes;
+  TimedSystem& system = timed.system;
+  TimedProgress& progress = timed.progress;
+  sylv::Setup& setup = timed.setup;
   setup.st.ProgVersion = sylv::kProgVersion;
   setup.st.ProductName = sylv::kProductName;
   setup.st.ProgNameEn = sylv::kProductName;

@@ -19,6 +19,12 @@
 #   bytes is shown for reference.
 # - peak memory of the real setup process during a whole run (no target).
 # - the setup .exe's size beyond its payload. Target: < 300 KB.
+# - the start-up broken down (no target; to choose the next step from):
+#   the setup's own preparation and wizard run in bench_install.exe --start,
+#   the end of each step in ms from the process's start (medians): registry
+#   and folders, the progress window up, each language module written (with
+#   its 128 ms pause), the settings carried over and reset, the modules read,
+#   the wizard created, the wizard shown.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SYLV_BUILD_ROOT:-$root/build}
@@ -91,6 +97,30 @@ for i in $(seq 1 "$runs"); do
   if [ -z "$best_cp" ] || [ "$copy" -lt "$best_cp" ]; then best_cp=$copy; fi
 done
 rm -rf "$work"
+
+echo "== start-up broken down ($runs runs of bench_install.exe --start)"
+steps="main registry_and_folders progress_window_up"
+for n in 1 2 3 4 5 6 7 8 9; do steps="$steps module_written_$n"; done
+steps="$steps settings_done modules_read wizard_created wizard_shown"
+declare -A step_samples
+for i in $(seq 1 "$runs"); do
+  rm -rf "$prefix/drive_c/bench-start"
+  out=$("$SYLV_WINE" "$bench/bench_install.exe" --start 'C:\bench-start\Sylv\' 2>/dev/null </dev/null) ||
+    { echo "$out"; echo "bench_install --start failed"; exit 1; }
+  echo "run $i: $(echo "$out" | grep -v '^module_written' | tr '\n' ' ')"
+  for step in $steps; do step_samples[$step]+="$(field "$out" "$step") "; done
+done
+rm -rf "$prefix/drive_c/bench-start"
+median_of() { tr ' ' '\n' | grep . | sort -n | awk '{v[NR]=$1} END {if (NR) print v[int((NR+1)/2)]; else print 0}'; }
+breakdown=""
+previous=0
+for step in $steps; do
+  at=$(echo "${step_samples[$step]}" | median_of)
+  breakdown+=$(LC_ALL=C printf '  %-22s %8.1f ms  (+%.1f)' "$step" "$at" "$(echo "$at - $previous" | bc)")$'\n'
+  previous=$at
+done
+echo "$breakdown"
+
 exe_bytes=$(stat -c %s "$setup_exe")
 overhead=$((exe_bytes - payload_bytes))
 
@@ -117,6 +147,8 @@ printf '%-16s %-62s %-26s %s\n' "peak memory" \
   "setup: working set ${setup_ws} KB, private ${setup_private} KB" "(none)" ""
 printf '%-16s %-62s %-26s %s\n' "" \
   "(smallest window program: ${window_ws} KB, ${window_private} KB)" "" ""
+echo "start-up broken down (medians, ms from the process's start; + the step's own share):"
+printf '%s' "$breakdown"
 printf '%-16s %-62s %-26s %s\n' "overhead" \
   "$exe_bytes bytes - $payload_bytes payload = $overhead bytes" "< 300 KB (307200 bytes)" \
   "$(verdict "$overhead < 307200")"

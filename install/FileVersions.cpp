@@ -22,23 +22,32 @@ std::string LangVerLine(const std::string& data) {
 
 // ---- version texts
 
-// Takes the next component off `rest`: components are separated by "." or
-// "," (resource editors write "2, 7, 0, 1"), blanks around them do not count,
-// a missing or empty one counts as 0. False when the component is no number.
-bool NextComponent(std::string& rest, bool last, int32_t& value) {
-  std::string part;
-  const size_t dot = last ? std::string::npos : rest.find_first_of(".,");
-  if (dot == std::string::npos) {
-    part.swap(rest);
-  } else {
-    part = rest.substr(0, dot);
-    rest.erase(0, dot + 1);
+// The leading numbers of a version text, at most four, a missing one counting
+// as 0: components are separated by ".", "," or blanks (resource editors
+// write "2, 7, 0, 1"), an empty one ("1..3") is 0, and reading stops at the
+// first character that is none of these ("2.6.9.1 (build 7)" is 2.6.9.1,
+// "2.6.9a.119" is 2.6.9). False when the text holds no number at all.
+bool LeadingNumbers(const std::string& text, int64_t (&numbers)[4]) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t at = 0;
+  bool any = false;
+  for (int64_t& n : numbers) n = 0;
+  for (int64_t& n : numbers) {
+    while (at < text.size() && blank(text[at])) ++at;
+    for (; at < text.size() && digit(text[at]); ++at) {
+      if (n < 1000000000000) n = n * 10 + (text[at] - '0');  // no version number comes near
+      any = true;
+    }
+    const size_t before = at;
+    while (at < text.size() && blank(text[at])) ++at;
+    if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+      ++at;
+    } else if (!(at > before && at < text.size() && digit(text[at]))) {
+      break;
+    }
   }
-  const size_t first = part.find_first_not_of(" \t");
-  const size_t end = part.find_last_not_of(" \t");
-  part = first == std::string::npos ? std::string() : part.substr(first, end - first + 1);
-  value = 0;
-  return part.empty() || ParseLangNumber(part, value);
+  return any;
 }
 
 }  // namespace
@@ -71,18 +80,13 @@ int32_t GetLanguageModuleVersion(Setup& setup, const std::string& path) {
 }
 
 bool IsOlderVersion(const std::string& carried, const std::string& installed) {
-  std::string c = carried, e = installed;
-  // Four components at most, compared by their numbers from the left. A
-  // component that is no number, on either side, counts the carried file as
-  // older: an installed version that cannot be read is asked about, never
-  // replaced silently.
-  for (int round = 0; round < 4; ++round) {
-    const bool last = round == 3;
-    int32_t ev, cv;
-    if (!NextComponent(e, last, ev)) return true;
-    if (!NextComponent(c, last, cv)) return true;
-    if (ev != cv) return ev > cv;
-  }
+  // An installed version without any number tells nothing: the carried file
+  // counts as not older. A carried one without numbers counts as 0.0.0.0.
+  int64_t e[4], c[4];
+  if (!LeadingNumbers(installed, e)) return false;
+  LeadingNumbers(carried, c);
+  for (int i = 0; i < 4; ++i)
+    if (e[i] != c[i]) return e[i] > c[i];
   return false;
 }
 

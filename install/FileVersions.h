@@ -23,10 +23,11 @@ int32_t GetHeaderVersion(Setup& setup, const std::string& path, uint64_t offset,
 // no such key); 0 after the error box when the file cannot be read or the
 // line is no number; 0 silently when the file is missing.
 int32_t GetLanguageModuleVersion(Setup& setup, const std::string& path);
-// True when the carried version text is older than the installed one:
-// numbers separated by "." or "," (blanks around them ignored) compared from
-// the left, a missing component counting as 0; a text that cannot be read as
-// such numbers, on either side, counts as older, so that the user is asked.
+// True when the carried version text is older than the installed one: the
+// leading numbers of each (at most four, separated by ".", "," or blanks,
+// anything after them ignored, a missing one counting as 0) compared from the
+// left. An installed text without any number counts the carried file as not
+// older; a carried one without numbers is 0.0.0.0.
 bool IsOlderVersion(const std::string& carried, const std::string& installed);
 
 // The versions of a carried file (its staging copy) and the installed target,

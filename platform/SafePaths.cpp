@@ -17,17 +17,37 @@ std::string_view WithoutFinalBackslash(std::string_view path) {
   return path;
 }
 
-}  // namespace
+// Names the file system keeps for devices ("CON", "nul.txt", "COM1 .log"):
+// a file or folder of such a name cannot be made, and opening one opens the
+// device.
+bool IsDeviceName(std::string_view name) {
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+    if (EqualIgnoringAsciiCase(base, device)) return true;
+  return base.size() == 4 && (EqualIgnoringAsciiCase(base.substr(0, 3), "COM") ||
+                              EqualIgnoringAsciiCase(base.substr(0, 3), "LPT")) &&
+         base[3] >= '1' && base[3] <= '9';
+}
 
-bool IsPlainName(std::string_view name, size_t maxLength) {
+// One name in a path as Windows keeps it: no separators, wildcards, quotes or
+// control characters, no device name, and not ending in a dot or a blank
+// (which Windows would silently drop).
+bool IsStableName(std::string_view name, size_t maxLength) {
   if (name.empty() || name.size() > maxLength) return false;
   for (char c : name) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F) return false;
     if (std::string_view("\\/:<>\"|?*").find(c) != std::string_view::npos) return false;
   }
-  if (name.find("..") != std::string_view::npos) return false;
+  if (IsDeviceName(name)) return false;
   return name.back() != '.' && name.back() != ' ';
+}
+
+}  // namespace
+
+bool IsPlainName(std::string_view name, size_t maxLength) {
+  return IsStableName(name, maxLength) && name.find("..") == std::string_view::npos;
 }
 
 bool IsLocalPath(const std::string& path) {
@@ -58,14 +78,12 @@ bool NormaliseFullPath(const std::string& path, std::string& out) {
     size_t end = rest.find('\\', from);
     if (end == std::string_view::npos) end = rest.size();
     const std::string_view name = rest.substr(from, end - from);
-    if (name.empty() && end < rest.size()) {
-      return false;  // an empty name between two backslashes
-    } else if (name.empty() || name == ".") {
-      // the final backslash, or "." standing for nothing
+    if (name.empty() || name == ".") {
+      // a doubled or final backslash, or "." standing for nothing
     } else if (name == "..") {
       if (names.empty()) return false;
       names.pop_back();
-    } else if (!IsPlainName(name, path.size())) {
+    } else if (!IsStableName(name, path.size())) {
       return false;
     } else {
       names.push_back(name);

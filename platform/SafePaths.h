@@ -16,15 +16,18 @@ inline constexpr size_t kMaxPathLength = 259;
 
 // True for a name that may become one file name as it stands: not empty, at
 // most `maxLength` bytes, no "\", "/", ":", no '<>"|?*', no control
-// characters, not "." or "..", no "..", and not ending in a dot or a blank
-// (which Windows would silently drop).
+// characters, no device name ("CON", "nul.txt", "COM1"), no ".." anywhere,
+// and not ending in a dot or a blank (which Windows would silently drop).
 bool IsPlainName(std::string_view name, size_t maxLength = 64);
 
-// Resolves "." and ".." in a full path ("C:\a\.\b\..\c\" -> "C:\a\c\"). The root is a drive ("C:\") or a share
-// ("\\server\share\"). The result keeps the final "\" when the path had
+// Resolves the names "." and ".." in a full path and collapses doubled
+// backslashes ("C:\a\.\b\..\\c\" -> "C:\a\c\"). The root is a drive ("C:\") or a
+// share ("\\server\share\"). The result keeps the final "\" when the path had
 // one. False, with `out` untouched, when the path has no such root, when ".."
-// would climb above it, when it holds an empty name ("C:\a\\b"), or when a name in it is not a plain name (IsPlainName,
-// any length; so never "\\?\" or "\\.\" device paths).
+// would climb above it, or when a name in it is one Windows would not keep
+// as it stands: a separator, wildcard, quote or control character in it, a
+// device name, or a final dot or blank ("Sylv..Sounds" is a name like any
+// other; never "\\?\" or "\\.\" device paths).
 bool NormaliseFullPath(const std::string& path, std::string& out);
 // A full path whose root is a drive letter ("C:\..."), not a share.
 bool IsLocalPath(const std::string& path);

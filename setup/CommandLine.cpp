@@ -1,5 +1,7 @@
 #include "setup/CommandLine.h"
 
+#include <vector>
+
 #include "platform/Text.h"
 
 namespace sylv {
@@ -8,9 +10,67 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// "/D=" at `at`, in any case.
-bool FolderSwitchAt(std::string_view line, size_t at) {
-  return line.size() - at >= 3 && EqualIgnoringAsciiCase(line.substr(at, 3), "/d=");
+// "/D=" at the start of `text`, in any case.
+bool IsFolderSwitch(std::string_view text) {
+  return text.size() >= 3 && EqualIgnoringAsciiCase(text.substr(0, 3), "/d=");
+}
+
+// The words of a text, split at blanks and quotes.
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (IsBlank(text[at]) || text[at] == '"')) ++at;
+    const size_t start = at;
+    while (at < text.size() && !IsBlank(text[at]) && text[at] != '"') ++at;
+    if (at > start) words.push_back(text.substr(start, at - start));
+  }
+  return words;
+}
+
+bool IsSilentWord(std::string_view word) { return EqualIgnoringAsciiCase(word, "/s"); }
+
+// One argument of a command line from `at`, read as Windows' own
+// CommandLineToArgvW reads it, as scripts (PowerShell, Python's subprocess,
+// Wine) quote them: blanks outside quotes end it, a quote begins or ends a
+// quoted part, 2n backslashes before a quote stand for n backslashes and the
+// quote keeps its meaning, 2n+1 for n backslashes and a quote as a character;
+// backslashes before anything else stand for themselves; inside quotes two
+// quotes are one quote character.
+struct Argument {
+  std::string text;
+  size_t end = 0;          // where the argument ends on the line
+  bool openQuote = false;  // the line ended inside quotes
+};
+
+Argument ReadArgument(std::string_view line, size_t at) {
+  Argument arg;
+  bool quoted = false;
+  while (at < line.size() && (quoted || !IsBlank(line[at]))) {
+    if (line[at] == '\\') {
+      size_t count = 0;
+      for (; at < line.size() && line[at] == '\\'; ++at) ++count;
+      const bool beforeQuote = at < line.size() && line[at] == '"';
+      arg.text.append(beforeQuote ? count / 2 : count, '\\');
+      if (beforeQuote && count % 2) {
+        arg.text += '"';
+        ++at;
+      }
+    } else if (line[at] == '"') {
+      if (quoted && at + 1 < line.size() && line[at + 1] == '"') {
+        arg.text += '"';
+        at += 2;
+      } else {
+        quoted = !quoted;
+        ++at;
+      }
+    } else {
+      arg.text += line[at++];
+    }
+  }
+  arg.end = at;
+  arg.openQuote = quoted;
+  return arg;
 }
 
 class Parser {
@@ -22,26 +82,31 @@ class Parser {
     for (;;) {
       while (at < line_.size() && IsBlank(line_[at])) ++at;
       if (at == line_.size()) break;
-      if (!uninstaller_ && FolderSwitchAt(line_, at)) {
-        Folder(line_.substr(at));
+      const std::string_view rest = line_.substr(at);
+      // /D= without quotes anywhere after it: the rest of the line as it
+      // stands, blanks included.
+      if (!uninstaller_ && IsFolderSwitch(rest) && rest.find('"') == std::string_view::npos) {
+        PlainFolder(rest);
         break;
       }
-      const size_t start = at;
-      std::string token;
-      bool quoted = false;
-      for (; at < line_.size() && (quoted || !IsBlank(line_[at])); ++at) {
-        if (line_[at] == '"')
-          quoted = !quoted;
-        else
-          token += line_[at];
-      }
-      const std::string_view written = line_.substr(start, at - start);
-      if (quoted) {
+      const Argument arg = ReadArgument(line_, at);
+      const std::string_view written = line_.substr(at, arg.end - at);
+      at = arg.end;
+      if (arg.openQuote) {
         Fault(SwitchError::OpenQuote, written);
         break;
       }
-      Switch(token, written);
+      if (!uninstaller_ && IsFolderSwitch(arg.text)) {
+        QuotedFolder(arg.text.substr(3), written, line_.substr(at));
+        break;
+      }
+      Switch(arg.text, written);
     }
+    // A faulty line that names /S anywhere is refused without a box: an
+    // unattended deployment must never hang on one.
+    if (!result_.ok())
+      for (std::string_view word : Words(line_))
+        if (IsSilentWord(word)) result_.switches.silent = true;
     return result_;
   }
 
@@ -90,23 +155,64 @@ class Parser {
       else if (Once(logSeen_, written))
         s.log = value;
     } else if (name == "/d") {
-      // Reaching here, /D was quoted or written without "=".
-      Fault(hasValue ? SwitchError::QuotedFolder : SwitchError::NeedsValue, written);
+      Fault(SwitchError::NeedsValue, written);  // /D without "="
     } else {
       Fault(SwitchError::Unknown, written);
     }
   }
 
-  // "/D=" and the rest of the line.
-  void Folder(std::string_view rest) {
-    std::string_view folder = rest.substr(3);
-    while (!folder.empty() && IsBlank(folder.back())) folder.remove_suffix(1);
+  // The folder of /D=, the last switch on the line but for one /S after it.
+  void Folder(std::string_view folder, std::string_view written) {
     if (folder.empty())
-      Fault(SwitchError::NeedsValue, rest);
+      Fault(SwitchError::NeedsValue, written);
     else if (folder.find('"') != std::string_view::npos)
-      Fault(SwitchError::QuotedFolder, rest);
+      Fault(SwitchError::QuotedFolder, written);
     else
       result_.switches.folder = std::string(folder);
+  }
+
+  // A /S after the folder; false when something else follows it.
+  bool SilentAfterFolder(std::string_view after) {
+    size_t at = 0;
+    while (at < after.size() && IsBlank(after[at])) ++at;
+    if (at == after.size()) return true;
+    const Argument arg = ReadArgument(after, at);
+    for (size_t end = arg.end; end < after.size(); ++end)
+      if (!IsBlank(after[end])) return false;
+    if (arg.openQuote || !IsSilentWord(arg.text)) return false;
+    if (Once(silentSeen_, after.substr(at, arg.end - at))) result_.switches.silent = true;
+    return true;
+  }
+
+  // "/D=" and the rest of the line, without quotes: the folder runs to the
+  // end of the line, or to a final " /S". A switch anywhere before that is
+  // no folder name (no name holds "/").
+  void PlainFolder(std::string_view rest) {
+    std::string_view folder = rest.substr(3);
+    while (!folder.empty() && IsBlank(folder.back())) folder.remove_suffix(1);
+    const size_t lastBlank = folder.find_last_of(" \t\r\n");
+    if (lastBlank != std::string_view::npos && IsSilentWord(folder.substr(lastBlank + 1))) {
+      SilentAfterFolder(folder.substr(lastBlank + 1));
+      folder = folder.substr(0, lastBlank);
+      while (!folder.empty() && IsBlank(folder.back())) folder.remove_suffix(1);
+    }
+    for (std::string_view word : Words(folder)) {
+      if (word.front() == '/' && word.data() != folder.data()) {
+        Fault(SwitchError::FolderNotLast, rest);
+        return;
+      }
+    }
+    Folder(folder, rest);
+  }
+
+  // "/D=" quoted whole or its value quoted: read as one argument; only a /S
+  // may follow it.
+  void QuotedFolder(const std::string& folder, std::string_view written, std::string_view after) {
+    if (!SilentAfterFolder(after)) {
+      Fault(SwitchError::FolderNotLast, written);
+      return;
+    }
+    Folder(folder, written);
   }
 
   std::string_view line_;
@@ -144,11 +250,17 @@ std::string FaultText(const ParsedCommandLine& parsed, bool russian) {
       fault = russian ? "Кавычка не закрыта: " + t : "Quote not closed: " + t;
       break;
     case SwitchError::QuotedFolder:
-      fault = russian ? "/D= ставится последним, папка без кавычек: " + t
-                      : "/D= goes last, the folder without quotes: " + t;
+      fault = russian ? "Кавычка внутри папки /D=: " + t : "A quote inside the folder of /D=: " + t;
+      break;
+    case SwitchError::FolderNotLast:
+      fault = russian ? "/D= ставится последним (после него можно только /S): " + t
+                      : "/D= goes last (only /S may follow it): " + t;
       break;
     case SwitchError::LogNotOpened:
-      fault = russian ? "Не удаётся открыть файл журнала: " + t : "Can't open the log file: " + t;
+      fault = russian ? "Этот файл нельзя открыть для журнала (нужен новый или обычный файл, не ссылка и не в папке "
+                        "Windows): " + t
+                      : "Can't open this file for the log (it must be new or a plain file, no link, not in the "
+                        "Windows folder): " + t;
       break;
   }
   return fault;
@@ -169,13 +281,13 @@ std::string UsageText(const ParsedCommandLine& parsed, bool russian) {
                 "лицензионное соглашение за пользователей\r\n"
                 "/NODESKTOP - без ярлыка на рабочем столе\r\n"
                 "/LOG=файл - записать ход установки в файл\r\n"
-                "/D=папка - установить в эту папку; последним в строке, без кавычек"
+                "/D=папка - установить в эту папку; последним в строке (после него можно только /S)"
               : "Switches (letter case does not matter):\r\n"
                 "/S - install without questions, without wizard or windows; the administrator "
                 "accepts the licence agreement for the users\r\n"
                 "/NODESKTOP - no shortcut on the desktop\r\n"
                 "/LOG=file - write the course of the installation to the file\r\n"
-                "/D=folder - install into this folder; last on the line, without quotes");
+                "/D=folder - install into this folder; last on the line (only /S may follow it)");
 }
 
 std::string UninstallUsageText(const ParsedCommandLine& parsed, bool russian) {

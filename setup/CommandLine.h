@@ -2,12 +2,18 @@
 //
 //   /S            unattended: no wizard, no progress window, no message box
 //   /NODESKTOP    no desktop shortcut
-//   /LOG=<file>   a log of the run (the file name may be quoted)
-//   /D=<folder>   the destination folder; last on the line, taken as it
-//                 stands up to the end of the line (blanks included, no quotes)
+//   /LOG=<file>   a log of the run
+//   /D=<folder>   the destination folder; last on the line, only a /S may
+//                 follow it. Without quotes it is taken as it stands up to
+//                 the end of the line or a final " /S" (blanks included);
+//                 quoted whole ("/D=C:\My Sylv\\") or its value quoted
+//                 (/D="C:\My Sylv"), it is read as one argument.
 //
+// Arguments are read as Windows' CommandLineToArgvW reads them (quotes, and
+// backslashes before a quote), so lines built by scripts arrive as meant.
 // Switch names are matched without regard to case. An empty command line is
-// the interactive run as ever.
+// the interactive run as ever. A faulty line that names /S anywhere counts as
+// unattended: it is refused without a box.
 #pragma once
 
 #include <string>
@@ -29,14 +35,15 @@ enum class SwitchError {
   NeedsValue,    // /LOG or /D without "=" and a value
   TakesNoValue,  // /S or /NODESKTOP with "="
   OpenQuote,     // a quote that is not closed
-  QuotedFolder,  // quotes in /D= (or /D= not last: quoted, it is read as a token)
-  LogNotOpened,  // the file of /LOG= cannot be opened for writing (found by the caller)
+  QuotedFolder,  // a quote character left inside the folder of /D=
+  LogNotOpened,  // the file of /LOG= cannot be opened or is refused (found by the caller)
+  FolderNotLast, // something other than a final /S after /D=
 };
 
 struct ParsedCommandLine {
   SwitchError error = SwitchError::None;  // the first fault on the line
   std::string token;                      // the switch at fault, as written
-  SetupSwitches switches;  // `silent` is set whenever /S is on the line, also after a fault
+  SetupSwitches switches;  // `silent` is set whenever /S is on the line, also on a faulty one
   bool ok() const { return error == SwitchError::None; }
 };
 

@@ -3,6 +3,7 @@
 #include "install/Destination.h"
 #include "install/InstallList.h"
 #include "lang/Language.h"
+#include "platform/SafePaths.h"
 #include "platform/Text.h"
 #include "state/Product.h"
 #include "system/Registration.h"
@@ -37,10 +38,7 @@ void CarryOverSettings(Setup& setup) {
       OpenSettingsKey(setup);
       hasLangFile = reg.ValueExists("LangFile");
     }
-    if (!hasLangFile) {
-      CopyUserSettings(setup);
-      setup.log.Write("step", "the user's settings carried over");
-    }
+    if (!hasLangFile && CopyUserSettings(setup)) setup.log.Write("step", "the user's settings carried over");
   } catch (const RegistryError&) {
     // Swallowed: the carry-over is a courtesy; the reset and the module choice follow.
   }
@@ -61,6 +59,13 @@ bool TakeDestination(Setup& setup) {
   SetupState& st = setup.st;
   const std::string text = st.ChosenFolder.empty() ? st.DestFolder : st.ChosenFolder;
   const DestinationCheck check = CheckDestination(text, st.ProductName);
+  // A folder of the command line must lie on a drive of this machine: a
+  // share is another machine's to trust.
+  if (check.verdict == DestinationVerdict::Accept && !st.ChosenFolder.empty() && !IsLocalPath(check.folder)) {
+    ShowErrorBox(setup, "The folder " + text + " is refused: it must be on a drive of this computer.",
+                 "Папка " + text + " не подходит: она должна быть на диске этого компьютера.");
+    return false;
+  }
   if (check.verdict == DestinationVerdict::Accept) {
     st.DestFolder = check.folder;
     return true;
@@ -104,6 +109,12 @@ void AcceptUnattended(Setup& setup) {
   setup.log.Write("step", "agreement accepted by the administrator (/S)");
 }
 
+// The wizard ended on another folder than the proposed one (the letters A-Z
+// in another case are the same folder).
+bool ChoseAnotherFolder(const SetupState& st) {
+  return !EqualIgnoringAsciiCase(st.InitialDestFolder, st.DestFolder);
+}
+
 const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
 void ShowFinalReport(Setup& setup) {
@@ -136,8 +147,7 @@ std::string IncompleteReportText(const SetupState& st, bool russian) {
 }
 
 std::string InstallListAfterWizard(const SetupState& st) {
-  if (EqualIgnoringAsciiCase(st.InitialDestFolder, st.DestFolder)) return kMainFileList;
-  return st.LangFileList + kMainFileList;
+  return ChoseAnotherFolder(st) ? st.LangFileList + kMainFileList : std::string(kMainFileList);
 }
 
 bool InstalledProgramRunning(Setup& setup) {
@@ -210,6 +220,10 @@ void FinishSetup(Setup& setup) {
   RemoveAutoStartShortcut(setup);
 
   st.InstallList = InstallListAfterWizard(st);
+  // Files that failed in the proposed folder during preparation belong to an
+  // installation the user has left for another folder: only failures of the
+  // installation made from here on count.
+  if (ChoseAnotherFolder(st)) st.FailedFiles.clear();
 
   setup.log.Write("step", "installing");
   InstallProduct(setup, st.DesktopIconChecked);

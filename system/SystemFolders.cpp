@@ -38,17 +38,12 @@ std::string PriorInstallationFolder(Setup& setup) {
 }  // namespace
 
 std::string FolderOfUninstaller(const std::string& command, const std::string& productName) {
-  const std::string program = CommandProgramPath(command);
   std::string path;
-  if (!IsLocalPath(program) || !NormaliseFullPath(program, path) || path.back() == '\\')
-    return std::string();
-  const std::string folder = path.substr(0, path.rfind('\\') + 1);
-  const DestinationCheck check = CheckDestination(folder, productName);
-  if (check.verdict != DestinationVerdict::Accept) return std::string();
-  // The folder itself must bear the product's name, not merely a folder above.
-  const std::string withoutSlash = check.folder.substr(0, check.folder.size() - 1);
-  const std::string lastName = withoutSlash.substr(withoutSlash.rfind('\\') + 1);
-  return ContainsIgnoringAsciiCase(lastName, productName) ? check.folder : std::string();
+  if (!NormaliseFullPath(CommandProgramPath(command), path) || path.back() == '\\') return std::string();
+  // The folder is judged as the wizard judges a typed one: the installation
+  // the entry names was made there, whatever its last name.
+  const DestinationCheck check = CheckDestination(path.substr(0, path.rfind('\\') + 1), productName);
+  return check.verdict == DestinationVerdict::Accept ? check.folder : std::string();
 }
 
 bool ReadSystemFolders(Setup& setup) {

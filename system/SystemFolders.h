@@ -10,10 +10,11 @@ namespace sylv {
 bool ReadSystemFolders(Setup& setup);
 
 // The folder of an earlier installation from its "UninstallString", read as
-// Windows writes such values (quotes and arguments taken off): only a full
-// local path, "." and ".." resolved, whose folder passes the destination rule
-// and whose last folder name holds the product's name; empty otherwise, and
-// the default folder stays.
+// Windows writes such values (quotes and arguments taken off), "." and ".."
+// resolved: proposed when it passes the wizard's folder rule
+// (CheckDestination) as if the user had typed it; empty otherwise, and the
+// default folder stays. The entry lies under HKEY_LOCAL_MACHINE, which only
+// administrators write.
 std::string FolderOfUninstaller(const std::string& command, const std::string& productName);
 
 }  // namespace sylv

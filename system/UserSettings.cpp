@@ -43,13 +43,23 @@ bool ReadKeyValues(Setup& setup, SavedValues& values) {
   IRegistry& reg = setup.SharedRegistry();
   values.clear();
   try {
-    for (std::string& name : reg.ValueNames()) values.push_back({std::move(name), nullptr});
+    // The user's key is the user's to fill: no more values than a program's
+    // settings need, and none larger, are taken into the machine's profile.
+    std::vector<std::string> names = reg.ValueNames();
+    for (size_t i = kMaxCarriedValues; i < names.size(); ++i)
+      setup.log.Write("skipped", "the user's setting \"" + names[i] + "\" (beyond the first " +
+                                     std::to_string(kMaxCarriedValues) + " values)");
+    if (names.size() > kMaxCarriedValues) names.resize(kMaxCarriedValues);
+    for (std::string& name : names) values.push_back({std::move(name), nullptr});
     for (SavedValue& entry : values) {
       uint32_t type = 0, size = 0;
       if (!reg.GetValueInfo(entry.name, type, size)) continue;
-      // Registry data never reaches 2 GB; a larger report is not believed.
-      const int32_t signedSize = size > 0x7FFFFFFFu ? 0 : static_cast<int32_t>(size);
-      entry.val = std::make_unique<TVal>(reg, entry.name, TVal::KindOf(type), signedSize);
+      if (size > kMaxCarriedValueBytes) {
+        setup.log.Write("skipped", "the user's setting \"" + entry.name + "\" (" + std::to_string(size) +
+                                       " bytes, more than " + std::to_string(kMaxCarriedValueBytes) + ")");
+        continue;
+      }
+      entry.val = std::make_unique<TVal>(reg, entry.name, TVal::KindOf(type), static_cast<int32_t>(size));
     }
   } catch (const RegistryError&) {
     values.clear();

@@ -33,7 +33,8 @@ class TVal {
 static_assert(sizeof(TVal::Kind) == 1, "the kind is one byte");
 
 // The values of one key, in enumeration order; an entry without a TVal is a
-// value whose type and size could not be queried. The list owns its TVals.
+// value whose type and size could not be queried, or one too large to carry.
+// The list owns its TVals.
 struct SavedValue {
   std::string name;
   std::unique_ptr<TVal> val;
@@ -44,8 +45,15 @@ using SavedValues = std::vector<SavedValue>;
 // Registry failures while writing pass to the caller as RegistryError.
 bool CopyUserSettings(Setup& setup);
 
-// Reads every value of the key open in the shared registry into `values`;
-// false when a failure was raised on the way.
+// The most values, and the largest value in bytes, carried over; values
+// beyond them stay behind, each named in the run's log.
+inline constexpr size_t kMaxCarriedValues = 1000;
+inline constexpr uint32_t kMaxCarriedValueBytes = 64 * 1024;
+
+// Reads the values of the key open in the shared registry into `values`, the
+// first kMaxCarriedValues of them in enumeration order; a value larger than
+// kMaxCarriedValueBytes is left without its TVal (not written). False when a
+// failure was raised on the way.
 bool ReadKeyValues(Setup& setup, SavedValues& values);
 
 // Writes the saved values into the key open in the shared registry, in list

@@ -34,14 +34,21 @@ Status Win32Files::CreateDir(const std::string& path) {
 bool Win32Files::ForceDirectories(const std::string& path) {
   const std::string dir = FileSystemPath(path);
   if (dir.empty()) return false;
-  if (DirectoryExists(dir)) return true;
-  const size_t slash = dir.find_last_of('\\');
-  if (slash != std::string::npos && slash > 0) {
-    const std::string parent = dir.substr(0, slash);
-    // "C:" is a drive, not a folder to create.
-    if (!(parent.size() == 2 && parent[1] == ':') && !ForceDirectories(parent)) return false;
+  // The missing folders, deepest first ("C:" is a drive, not a folder to
+  // create); made from the top down. When one cannot be made, those made on
+  // the way are taken away again: a refused folder leaves nothing behind.
+  std::vector<std::string> missing;
+  for (std::string at = dir; !at.empty() && !(at.size() == 2 && at[1] == ':') && !DirectoryExists(at);) {
+    missing.push_back(at);
+    const size_t slash = at.find_last_of('\\');
+    at = slash == std::string::npos || slash == 0 ? std::string() : at.substr(0, slash);
   }
-  return static_cast<bool>(CreateDir(dir));
+  for (size_t i = missing.size(); i-- > 0;) {
+    if (CreateDir(missing[i])) continue;
+    for (size_t made = i + 1; made < missing.size(); ++made) ::RemoveDirectoryA(missing[made].c_str());
+    return false;
+  }
+  return true;
 }
 
 std::vector<DirEntry> Win32Files::ListDir(const std::string& pattern) {

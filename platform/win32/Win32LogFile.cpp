@@ -2,15 +2,92 @@
 
 #include <windows.h>
 
+#include "platform/SafePaths.h"
+
 namespace sylv::win {
 
+namespace {
+
+// The path the system gives an open file or folder, links resolved:
+// "\\?\C:\x" as "C:\x", "\\?\UNC\server\share\x" as "\\server\share\x";
+// empty when it cannot tell.
+std::string FinalPath(HANDLE handle) {
+  char buffer[MAX_PATH * 2];
+  const DWORD n = ::GetFinalPathNameByHandleA(handle, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n == 0 || n >= sizeof buffer) return std::string();
+  const std::string path(buffer, n);
+  if (path.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + path.substr(8);
+  if (path.rfind("\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
+}
+
+// An existing folder's path with its long names; the path itself when the
+// system cannot give them.
+std::string LongPath(const std::string& path) {
+  char buffer[MAX_PATH * 2];
+  const DWORD n = ::GetLongPathNameA(path.c_str(), buffer, sizeof buffer);
+  return n == 0 || n >= sizeof buffer ? path : std::string(buffer, n);
+}
+
+bool InWindowsFolder(const std::string& path) {
+  char windows[MAX_PATH + 1] = {};
+  const UINT n = ::GetSystemWindowsDirectoryA(windows, MAX_PATH);
+  if (n == 0 || n > MAX_PATH) return true;  // unknown: nothing is safe to write
+  const std::string folder = LongPath(std::string(windows, n));
+  return IsSameFolder(path, folder) || IsBelowFolder(path, folder);
+}
+
+// The folder opened through its path names itself: no link on the way to it.
+bool ReachedDirectly(const std::string& folder) {
+  UniqueFile handle(::CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return handle && IsSameFolder(FinalPath(handle.get()), folder);
+}
+
+// A plain file on a disk, with this one name, reached through `path` itself
+// (no link, no junction on the way), not in the Windows folder.
+bool IsOwnPlainFile(HANDLE file, const std::string& path) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info)) return false;
+  if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
+    return false;
+  const std::string reached = FinalPath(file);
+  return info.nNumberOfLinks == 1 && IsSameFolder(reached, path) && !InWindowsFolder(reached);
+}
+
+}  // namespace
+
 bool Win32LogFile::Open(const std::string& path) {
+  file_.reset();
+  char full[MAX_PATH + 1] = {};
+  char* name = nullptr;
+  const DWORD n = ::GetFullPathNameA(path.c_str(), MAX_PATH, full, &name);
+  if (n == 0 || n >= MAX_PATH || !name || name == full) return false;  // no file name: a folder
+  const std::string folder = LongPath(std::string(full, name));
+  const std::string target = folder + name;
+  if (InWindowsFolder(target)) return false;
+
   // Others may read the log while the run writes it, not write to it; the
-  // lines of this run follow those of earlier runs.
-  file_.reset(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file_ && !::SetFilePointerEx(file_.get(), LARGE_INTEGER{}, nullptr, FILE_END)) file_.reset();
-  return IsOpen();
+  // lines of this run follow those of earlier runs. A link at the path is
+  // opened as itself (and then refused), never followed.
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+  UniqueFile file(::CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr));
+  bool created = false;
+  if (!file && ::GetLastError() == ERROR_FILE_NOT_FOUND && ReachedDirectly(folder)) {
+    // A new file, never over one that appeared meanwhile.
+    file.reset(::CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, flags, nullptr));
+    created = static_cast<bool>(file);
+  }
+  if (!file) return false;
+  if (!IsOwnPlainFile(file.get(), target)) {
+    file.reset();
+    if (created) ::DeleteFileA(target.c_str());  // made here, reached through a link planted meanwhile
+    return false;
+  }
+  if (!::SetFilePointerEx(file.get(), LARGE_INTEGER{}, nullptr, FILE_END)) return false;
+  file_ = std::move(file);
+  return true;
 }
 
 void Win32LogFile::Append(const std::string& line) {

@@ -12,7 +12,11 @@ namespace sylv::win {
 class Win32LogFile : public ILogSink {
  public:
   // Opens the file for appending, creating it when missing; others may read
-  // it meanwhile. False when it cannot be opened.
+  // it meanwhile. The administrator's run writes only a file of its own
+  // kind: a new file, or an existing plain file with one name, reached
+  // through the path as given (no link or junction at it or on the way to
+  // it) and not in the Windows folder. False when it cannot be opened or is
+  // refused; nothing is then written, and nothing is left behind.
   bool Open(const std::string& path);
   bool IsOpen() const { return static_cast<bool>(file_); }
   void Append(const std::string& line) override;

@@ -159,8 +159,9 @@ bool Win32Shell::StartProgramAsUser(const std::string& program, const std::strin
   if (bytes != expected) return false;
 
   if (OpenThroughDesktopShell(program, directory)) return true;
-  // No desktop shell to ask (Wine has none, nor has a system with another
-  // shell): the verified file is opened by the setup itself, as before.
+  // No desktop shell to ask (a system with another shell, or none; Wine's
+  // Explorer is one and starts the program): the verified file is opened by
+  // the setup itself, as before.
   return reinterpret_cast<INT_PTR>(::ShellExecuteA(nullptr, "open", program.c_str(), nullptr,
                                                    directory.empty() ? nullptr : directory.c_str(),
                                                    SW_SHOWNORMAL)) > 32;

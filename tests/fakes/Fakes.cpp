@@ -280,12 +280,22 @@ Status FakeFiles::CreateDir(const std::string& path) {
 }
 
 bool FakeFiles::ForceDirectories(const std::string& path) {
-  const std::string k = Key(path);
-  if (k.empty()) return false;
-  if (DirectoryExists(k)) return true;
-  const std::string parent = Parent(k);
-  if (!parent.empty() && !ForceDirectories(TrimSlashes(path).substr(0, parent.size()))) return false;
-  return static_cast<bool>(CreateDir(path));
+  const std::string full = TrimSlashes(path);
+  if (Key(full).empty()) return false;
+  // The missing folders, deepest first; made from the top down and taken
+  // away again when one of them cannot be made.
+  std::vector<std::string> missing;
+  for (std::string at = full; !at.empty() && !DirectoryExists(at); at = full.substr(0, Parent(Key(at)).size()))
+    missing.push_back(at);
+  for (size_t i = missing.size(); i-- > 0;) {
+    if (CreateDir(missing[i])) continue;
+    for (size_t made = i + 1; made < missing.size(); ++made) {
+      log.push_back("rmdir " + missing[made]);
+      nodes_.erase(Key(missing[made]));
+    }
+    return false;
+  }
+  return true;
 }
 
 namespace {

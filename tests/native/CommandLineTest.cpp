@@ -24,11 +24,26 @@ TEST(SetupCommandLine, AcceptedLines) {
       {"/LOG=C:\\logs\\sylv.log", false, false, "", "C:\\logs\\sylv.log"},
       {"/log=\"C:\\my logs\\sylv.log\" /S", true, false, "", "C:\\my logs\\sylv.log"},
       {"\"/LOG=C:\\my logs\\a.log\"", false, false, "", "C:\\my logs\\a.log"},
-      // /D= takes the rest of the line, blanks inside it included.
+      {"\"/S\" \"/NODESKTOP\"", true, true, "", ""},
+      // /D= without quotes takes the rest of the line, blanks inside it
+      // included, up to a final /S.
       {"/S /D=C:\\Program Files\\Sylv", true, false, "C:\\Program Files\\Sylv", ""},
       {"/d=D:\\Apps\\My Sylv\\  ", false, false, "D:\\Apps\\My Sylv\\", ""},
-      {"/S /D=C:\\x /S Sylv", true, false, "C:\\x /S Sylv", ""},
       {"/LOG=a.log /NODESKTOP /S /D=E:\\Sylv", true, true, "E:\\Sylv", "a.log"},
+      {"/D=C:\\Sylv /S", true, false, "C:\\Sylv", ""},
+      {"/NODESKTOP /D=C:\\Program Files\\Sylv  /s  ", true, true, "C:\\Program Files\\Sylv", ""},
+      {"/D=C:\\Apps\\Sylv\\\\", false, false, "C:\\Apps\\Sylv\\\\", ""},  // as it stands
+      // As scripts build lines: PowerShell and Python's subprocess quote an
+      // argument with a blank, doubling the backslashes before the closing
+      // quote; a value may be quoted on its own.
+      {"/S \"/D=C:\\Apps\\My Sylv\\\\\"", true, false, "C:\\Apps\\My Sylv\\", ""},
+      {"\"/D=C:\\Apps\\My Sylv\"", false, false, "C:\\Apps\\My Sylv", ""},
+      {"/NODESKTOP \"/LOG=C:\\my logs\\a.log\" \"/D=C:\\Apps\\My Sylv\\\\\"", false, true, "C:\\Apps\\My Sylv\\",
+       "C:\\my logs\\a.log"},
+      {"/D=\"C:\\Apps\\My Sylv\\\\\" /S", true, false, "C:\\Apps\\My Sylv\\", ""},
+      {"/S /D=\"C:\\Program Files\\Sylv\"", true, false, "C:\\Program Files\\Sylv", ""},
+      {"\"/D=C:\\My Sylv\" \"/S\"", true, false, "C:\\My Sylv", ""},
+      {"\"/LOG=C:\\logs\\a \\\\\\\"b\\\".log\"", false, false, "", "C:\\logs\\a \\\"b\".log"},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine p = ParseSetupCommandLine(c.line);
@@ -40,6 +55,8 @@ TEST(SetupCommandLine, AcceptedLines) {
   }
 }
 
+// A faulty line names its first fault; one that names /S anywhere is known
+// silent, so that it is refused without a box.
 TEST(SetupCommandLine, FaultyLinesNameTheFirstFaultAndStillKnowSilent) {
   struct Case {
     const char* line;
@@ -54,6 +71,7 @@ TEST(SetupCommandLine, FaultyLinesNameTheFirstFaultAndStillKnowSilent) {
       {"C:\\Sylv", SwitchError::Unknown, "C:\\Sylv", false},
       {"-S", SwitchError::Unknown, "-S", false},
       {"/S /s", SwitchError::Twice, "/s", true},
+      {"/S /D=C:\\Sylv /S", SwitchError::Twice, "/S", true},
       {"/LOG=a /LOG=b", SwitchError::Twice, "/LOG=b", false},
       {"/NODESKTOP /nodesktop", SwitchError::Twice, "/nodesktop", false},
       {"/LOG", SwitchError::NeedsValue, "/LOG", false},
@@ -61,11 +79,26 @@ TEST(SetupCommandLine, FaultyLinesNameTheFirstFaultAndStillKnowSilent) {
       {"/D", SwitchError::NeedsValue, "/D", false},
       {"/S /D=", SwitchError::NeedsValue, "/D=", true},
       {"/S /D=   ", SwitchError::NeedsValue, "/D=   ", true},
+      {"/D= /S", SwitchError::NeedsValue, "/D= /S", true},
+      {"\"/D=\"", SwitchError::NeedsValue, "\"/D=\"", false},
       {"/S=1", SwitchError::TakesNoValue, "/S=1", true},
       {"/NODESKTOP=yes", SwitchError::TakesNoValue, "/NODESKTOP=yes", false},
       {"/LOG=\"C:\\a b.log", SwitchError::OpenQuote, "/LOG=\"C:\\a b.log", false},
-      {"/S /D=\"C:\\Program Files\\Sylv\"", SwitchError::QuotedFolder, "/D=\"C:\\Program Files\\Sylv\"", true},
-      {"\"/D=C:\\Sylv\" /S", SwitchError::QuotedFolder, "\"/D=C:\\Sylv\"", true},
+      {"/LOG=\"C:\\a b.log /S", SwitchError::OpenQuote, "/LOG=\"C:\\a b.log /S", true},
+      // Windows PowerShell 5.1 leaves a folder's final backslash single: by
+      // Windows' rules the quote is then a character and never closed.
+      {"/S \"/D=C:\\Apps\\My Sylv\\\"", SwitchError::OpenQuote, "\"/D=C:\\Apps\\My Sylv\\\"", true},
+      {"/D=\"C:\\a\"\"b\"", SwitchError::QuotedFolder, "/D=\"C:\\a\"\"b\"", false},
+      // A backslash before a quote makes the quote a character.
+      {"/D=C:\\\"Program Files\"\\Sylv", SwitchError::FolderNotLast, "/D=C:\\\"Program", false},
+      // Only a final /S may follow the folder.
+      {"/S /D=C:\\x /S Sylv", SwitchError::FolderNotLast, "/D=C:\\x /S Sylv", true},
+      {"/D=C:\\Sylv /NODESKTOP", SwitchError::FolderNotLast, "/D=C:\\Sylv /NODESKTOP", false},
+      {"/D=C:\\Sylv /S /NODESKTOP", SwitchError::FolderNotLast, "/D=C:\\Sylv /S /NODESKTOP", true},
+      {"/D=C:\\Sylv /LOG=C:\\a.log /S", SwitchError::FolderNotLast, "/D=C:\\Sylv /LOG=C:\\a.log /S", true},
+      {"\"/D=C:\\Sylv\" /NODESKTOP", SwitchError::FolderNotLast, "\"/D=C:\\Sylv\"", false},
+      {"\"/D=C:\\My Sylv\" /S /NODESKTOP", SwitchError::FolderNotLast, "\"/D=C:\\My Sylv\"", true},
+      {"\"/D=C:\\My Sylv\" \"/LOG=C:\\a b.log\"", SwitchError::FolderNotLast, "\"/D=C:\\My Sylv\"", false},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine p = ParseSetupCommandLine(c.line);

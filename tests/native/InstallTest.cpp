@@ -166,7 +166,9 @@ TEST(Destination, DotsResolvedFirstThenTheProductsNameAFullPathAndRoomForEveryFi
       {"C:\\Program Files\\Sylv", DestinationVerdict::Accept, "C:\\Program Files\\Sylv\\"},
       {"d:\\games\\SYLV\\", DestinationVerdict::Accept, "d:\\games\\SYLV\\"},
       {"C:\\Apps\\.\\Sylv\\x\\..\\", DestinationVerdict::Accept, "C:\\Apps\\Sylv\\"},
-      {"C:\\Apps\\\\Sylv\\", DestinationVerdict::Bad, ""},
+      {"C:\\Apps\\\\Sylv\\", DestinationVerdict::Accept, "C:\\Apps\\Sylv\\"},
+      {"C:\\Program Files\\Sylv\\\\", DestinationVerdict::Accept, "C:\\Program Files\\Sylv\\"},
+      {"C:\\Games\\Sylv..Sounds\\", DestinationVerdict::Accept, "C:\\Games\\Sylv..Sounds\\"},
       {"\\\\server\\share\\Sylv\\", DestinationVerdict::Accept, "\\\\server\\share\\Sylv\\"},
       {"C:\\Sylv Data\\Nature\\", DestinationVerdict::Accept, "C:\\Sylv Data\\Nature\\"},
       // The product's name must be in the folder that is really meant.
@@ -182,6 +184,7 @@ TEST(Destination, DotsResolvedFirstThenTheProductsNameAFullPathAndRoomForEveryFi
       {"\\\\server\\Sylv\\", DestinationVerdict::Bad, ""},
       {"C:\\Sylv.\\", DestinationVerdict::Bad, ""},
       {"C:\\Sylv?\\", DestinationVerdict::Bad, ""},
+      {"C:\\Sylv\\CON\\", DestinationVerdict::Bad, ""},
       // Room for every file with its staging copy.
       {fits, DestinationVerdict::Accept, fits},
       {"C:\\" + std::string(room - 8, 'x') + "\\Sylv\\", DestinationVerdict::Bad, ""},
@@ -197,7 +200,7 @@ TEST(Destination, DotsResolvedFirstThenTheProductsNameAFullPathAndRoomForEveryFi
 
 // ---------------------------------------------------------------- versions
 
-TEST(IsOlderVersion, NumericComponentsFromTheLeftMissingOnesCountAsZeroUnreadableOnesAsk) {
+TEST(IsOlderVersion, LeadingNumbersFromTheLeftMissingOnesCountAsZero) {
   struct Case {
     const char* carried;
     const char* installed;
@@ -215,17 +218,24 @@ TEST(IsOlderVersion, NumericComponentsFromTheLeftMissingOnesCountAsZeroUnreadabl
       {"1.2", "1.2.0.0", false},
       {"1..3", "1.0.3", false},
       {"1..3", "1.0.4", true},
-      {"", "2.7.0.1", true},  // an empty carried text is 0.0.0.0
+      {"", "2.7.0.1", true},  // a carried text without numbers is 0.0.0.0
       {"", "0.0.0.0", false},
       {"2.6.9.1", "", false},
       {"3", "2.9", false},
-      {"2.6.9.1", "2.6.9a.1", true},   // an installed version that cannot be read: ask
-      {"2.6.9a.1", "2.6.9.1", true},   // carried component no number: older
-      {"2.6.9a.1", "2.6.9b.1", true},
-      {"2.6.9.1", "2.6.9.1.5", true},  // a rest with dots is no number: ask
-      {"2.6.9.1", "beta", true},
-      {"2.6.9.1.5", "2.6.9.1", true},
-      {"-1.0.0.0", "0.0.0.0", true},
+      // Anything after the leading numbers is ignored, on either side.
+      {"2.6.9.1", "2.6.9.1 (build 7)", false},
+      {"2.6.9.1", "2.6.9.2 (build 7)", true},
+      {"2.6.9.1", "2.6.9.1.5", false},  // a fifth number is beyond the four compared
+      {"2.6.9.1.5", "2.6.9.1", false},
+      {"2.6.9.1", "2.6.9a.1", false},  // 2.6.9
+      {"2.6.9a.1", "2.6.9.1", true},
+      {"2.6.9a.1", "2.6.9b.1", false},
+      {"2.6.9.1", "2.7.0.1-beta", true},
+      {"2.6.9.1", "v2.7", false},  // no leading number: the installed version tells nothing
+      {"2.6.9.1", "beta", false},
+      {"2.6.9.1", "-2.7.0.1", false},
+      {"-1.0.0.0", "0.0.0.1", true},
+      {"2.6.9.1", "99999999999999999999.0", true},  // no overflow
       // Commas and blanks, as resource editors write version texts.
       {"2.6.9.1", "2, 7, 0, 1", true},
       {"2.6.9.1", "2,7,0,1", true},
@@ -234,7 +244,8 @@ TEST(IsOlderVersion, NumericComponentsFromTheLeftMissingOnesCountAsZeroUnreadabl
       {"2.6.9.1", "2, 6, 8, 9", false},
       {"2, 6, 9, 1", "2.7.0.1", true},
       {"2.6.9.1", "2, 6, 10", true},
-      {"2.6.9.1", "2 6 9 1", true},  // blanks alone separate nothing: unreadable, ask
+      {"2.6.9.1", "2 6 9 1", false},
+      {"2.6.9.1", "2 7 0 1", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsOlderVersion(c.carried, c.installed), c.older)

@@ -7,11 +7,13 @@ namespace sylv {
 namespace {
 
 TEST(IsPlainName, OnlyOneFileNameAsItStands) {
-  for (const char* yes : {"Sylv", "Сильв", "Uninstall the program", "Sylv 2.6", "a.b", "x"})
+  for (const char* yes : {"Sylv", "Сильв", "Uninstall the program", "Sylv 2.6", "a.b", "x", "CONSOLE",
+                          "COM10", "Con1", "LPT", "nul-sounds"})
     EXPECT_TRUE(IsPlainName(yes)) << yes;
   for (const char* no : {"", "..\\StartUp\\Sylv", "..", ".", "a..b", "a\\b", "a/b", "C:x", "a:b",
                          "a<b", "a>b", "a\"b", "a|b", "a?b", "a*b", "tab\there", "line\r\n", "end.",
-                         "end ", "\x7f"})
+                         "end ", "\x7f", "CON", "con", "nul.txt", "COM1", "lpt9.log", "AUX .x", "PRN",
+                         "CONOUT$"})
     EXPECT_FALSE(IsPlainName(no)) << no;
   EXPECT_TRUE(IsPlainName(std::string(64, 'a')));
   EXPECT_FALSE(IsPlainName(std::string(65, 'a')));
@@ -29,8 +31,14 @@ TEST(NormaliseFullPath, ResolvesDotsWithinItsRoot) {
       {"C:\\Windows\\Sylv\\..\\", "C:\\Windows\\"},
       {"C:\\Windows\\Sylv\\..", "C:\\Windows"},
       {"C:\\a\\.\\b\\..\\c\\", "C:\\a\\c\\"},
-      {"C:\\a\\\\b\\", nullptr},  // an empty name
-      {"C:\\a\\\\", nullptr},
+      // Doubled backslashes collapse; only "." and ".." themselves are resolved.
+      {"C:\\a\\\\b\\", "C:\\a\\b\\"},
+      {"C:\\a\\\\", "C:\\a\\"},
+      {"C:\\Program Files\\Sylv\\\\", "C:\\Program Files\\Sylv\\"},
+      {"C:\\\\Sylv", "C:\\Sylv"},
+      {"C:\\Games\\Sylv..Sounds\\", "C:\\Games\\Sylv..Sounds\\"},
+      {"C:\\Games\\..Sylv\\", "C:\\Games\\..Sylv\\"},
+      {"C:\\Games\\.Sylv\\", "C:\\Games\\.Sylv\\"},
       {"c:\\Sylv\\.\\", "c:\\Sylv\\"},
       {"C:\\", "C:\\"},
       {"C:\\Sylv\\..\\..\\", nullptr},  // above the drive's root
@@ -51,6 +59,9 @@ TEST(NormaliseFullPath, ResolvesDotsWithinItsRoot) {
       {"C:\\...\\Sylv\\", nullptr},
       {"C:\\a:b\\", nullptr},
       {"C:\\a*\\", nullptr},
+      {"C:\\Sylv\\CON\\", nullptr},  // device names
+      {"C:\\Sylv\\nul.txt", nullptr},
+      {"C:\\COM1\\Sylv\\", nullptr},
   };
   for (const Case& c : cases) {
     std::string out = "untouched";

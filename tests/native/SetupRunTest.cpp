@@ -10,6 +10,7 @@
 #include "setup/SetupRun.h"
 #include "tests/fakes/Fakes.h"
 #include "tests/native/SystemTestSupport.h"
+#include "ui/WizardRules.h"
 
 namespace sylv {
 namespace {
@@ -105,6 +106,25 @@ TEST(InstalledProgramRunning, ProbesTheMappingByNameAndSize) {
   m.system.mappingExists = true;
   EXPECT_TRUE(InstalledProgramRunning(s));
   EXPECT_EQ(m.system.log.back(), "probe sylv_memfile 64");
+}
+
+// The product's own lists as its definition writes them, spelled out here
+// rather than taken from the tables they are generated from, so that a
+// changed table shows.
+const char* const kLiteralLangFileList =
+    "codes.lng;polish.lng;ukrainian.lng;english.lng;italian.lng;german.lng;russian.lng;belarussian.lng;"
+    "bulgarian.lng;";
+const char* const kLiteralMainFileList =
+    "uninstall.exe;soundon.exe;sysrvc.exe;sylv.exe;syac.3bs;sycu.3bs;syda.3bs;sydb.3bs;sydc.3bs;sydf.3bs;"
+    "syef.3bs;syes.3bs;syfw.3bs;symd.3bs;symn.3bs;syna.3bs;synb.3bs;synw.3bs;sylv.3bs;syrs.3bs;";
+const std::vector<std::string> kLiteralResetValues = {
+    "DeviceIndex", "AutoStart",   "AutoStartIndex", "BirdsActivity", "BirdsFlight", "Crickets", "BrookLevel",
+    "BrookLevelN", "BrookSound", "BrookSoundN",    "FluteFreq",     "GuitarFreq",  "LangFile"};
+
+TEST(ProductLists, AsTheProductDefinesThem) {
+  EXPECT_STREQ(kLangFileList, kLiteralLangFileList);
+  EXPECT_STREQ(kMainFileList, kLiteralMainFileList);
+  EXPECT_EQ(std::vector<std::string>(std::begin(kResetValues), std::end(kResetValues)), kLiteralResetValues);
 }
 
 TEST(InstallListAfterWizard, LanguageListOnlyForAnotherFolder) {
@@ -258,8 +278,7 @@ TEST_F(Prepare, ResetDeletesTheThirteenValuesAndNoOther) {
   std::vector<std::string> deletes;
   for (const std::string& line : m.registry.log)
     if (line.rfind("delete ", 0) == 0) deletes.push_back(line.substr(7));
-  ASSERT_EQ(deletes.size(), 13u);
-  for (size_t i = 0; i < 13; ++i) EXPECT_EQ(deletes[i], kResetValues[i]);
+  EXPECT_EQ(deletes, kLiteralResetValues);
   EXPECT_FALSE(m.registry.HasOpenKey());
 }
 
@@ -397,11 +416,13 @@ TEST_F(WholeRun, UnattendedInstallsIntoTheGivenFolderWithoutWizardBoxOrProgramSt
 
   const std::string dest = "C:\\Apps\\My Sylv\\";
   std::vector<std::string> expected;
-  for (const PayloadFile& f : kPayloadCatalogue) {
-    const std::string target = EntryTargetPath(dest, f.entry);
+  const std::string lists = std::string(kLiteralLangFileList) + kLiteralMainFileList;
+  for (size_t from = 0, end; (end = lists.find(';', from)) != std::string::npos; from = end + 1) {
+    const std::string target = EntryTargetPath(dest, lists.substr(from, end - from));
     expected.push_back(target);
     EXPECT_FALSE(m.files.Data(target).empty()) << target;
   }
+  ASSERT_EQ(expected.size(), 29u);
   // Nothing in the proposed folder: the given one was used from the start.
   EXPECT_FALSE(m.files.DirectoryExists("C:\\Program Files\\Sylv"));
   // Every file once, in list order: the language list was not written twice.
@@ -439,7 +460,8 @@ TEST_F(WholeRun, UnattendedKeepsANewerInstalledFileAndHonoursNoDesktop) {
 }
 
 TEST(UnattendedRun, RefusedFolderStopsBeforeAnythingIsWritten) {
-  for (const char* folder : {"C:\\Apps\\Nature", "Apps\\Sylv", "C:\\..\\..\\Sylv", "C:\\Program Files\\Sylv\\bad|name"}) {
+  for (const char* folder : {"C:\\Apps\\Nature", "Apps\\Sylv", "C:\\..\\..\\Sylv", "C:\\Program Files\\Sylv\\bad|name",
+                             "\\\\server\\share\\Sylv", "C:\\Sylv\\CON", "C:\\Sylv.\\Sounds"}) {
     for (bool silent : {true, false}) {
       Rig r;
       auto& s = r.Start(silent);
@@ -467,6 +489,67 @@ TEST_F(WholeRun, FolderOfTheCommandLineIsProposedToTheWizard) {
   EXPECT_EQ(shown, "C:\\Games\\Nature\\Sylv\\");
   EXPECT_FALSE(m.files.DirectoryExists("C:\\Program Files\\Sylv"));
   EXPECT_EQ(LinesStartingWith("written: ").size(), std::size(kPayloadCatalogue));
+}
+
+// An installation into a folder the wizard accepts but whose last name is
+// not the product's is found again by the next run, interactive or not: the
+// wizard proposes it and an unattended run installs there, not into a
+// second copy under Program Files.
+TEST_F(WholeRun, EarlierInstallationInAFolderOfAnyNameIsFoundAgain) {
+  const std::string chosen = "C:\\Sylv\\Nature\\";
+  m.files.AddFile("C:\\Program Files\\Sylv\\language\\english.lng", "left by preparation");
+  auto& first = Start(false);
+  m.wizard.script = [](sylv::Setup& setup) {
+    setup.st.WizardAccepted = AcceptDestFolder(setup, "C:\\Sylv\\Nature") == FolderVerdict::Accepted;
+  };
+  ASSERT_EQ(RunSetup(first), kExitSuccess);
+  const std::string entry = std::string(kSystemKeyPath) + "Uninstall\\Sylv";
+  auto* key = m.registry.Find(RegRoot::LocalMachine, entry);
+  ASSERT_NE(key, nullptr);
+  ASSERT_EQ(key->Find("UninstallString")->data, chosen + "uninstall.exe");
+
+  std::string proposed;
+  m.wizard.script = [&proposed](sylv::Setup& setup) { proposed = setup.st.DestFolder; };
+  EXPECT_EQ(RunSetup(Start(false)), kExitCancelled);
+  EXPECT_EQ(proposed, chosen);
+
+  sink.lines.clear();
+  EXPECT_EQ(RunSetup(Start(true)), kExitSuccess);
+  EXPECT_TRUE(Logged("folder: " + chosen));
+  EXPECT_EQ(LinesStartingWith("written: " + chosen).size() + LinesStartingWith("replaced: " + chosen).size(),
+            std::size(kPayloadCatalogue));
+  EXPECT_FALSE(m.files.FileExists("C:\\Program Files\\Sylv\\sylv.exe"));
+  EXPECT_EQ(key->Find("UninstallString")->data, chosen + "uninstall.exe");
+}
+
+// A module that fails in the proposed folder during preparation counts only
+// when the installation is made there; in another folder all 29 files are
+// written and the installation is complete.
+TEST(WholeRunFailures, OnlyTheInstallationFinallyMadeCounts) {
+  struct Case {
+    const char* typed;
+    int code;
+    bool reportShown, programStarted;
+  };
+  const Case cases[] = {
+      {"C:\\Games\\Sylv", kExitSuccess, true, true},
+      {"c:\\program files\\SYLV\\", kExitIncomplete, false, false},  // the same folder
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    r.m.files.failWrite.insert("c:\\program files\\sylv\\language\\german.lng");
+    auto& s = r.Start(false);
+    r.m.wizard.script = [&c](sylv::Setup& setup) {
+      setup.st.WizardAccepted = AcceptDestFolder(setup, c.typed) == FolderVerdict::Accepted;
+      setup.st.RunChecked = true;
+    };
+    EXPECT_EQ(RunSetup(s), c.code) << c.typed;
+    ASSERT_FALSE(r.m.boxes.shown.empty());
+    EXPECT_EQ(r.m.boxes.shown.front().text, "Can't install C:\\Program Files\\Sylv\\language\\german.lng");
+    const BoxRequest& last = r.m.boxes.shown.back();
+    EXPECT_EQ(last.text.find("incomplete") == std::string::npos, c.reportShown) << c.typed << ": " << last.text;
+    EXPECT_EQ(!r.m.shell.opened.empty(), c.programStarted) << c.typed;
+  }
 }
 
 TEST(UnattendedRun, ExitCodes) {

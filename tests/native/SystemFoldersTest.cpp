@@ -37,7 +37,7 @@ sylv::Setup& StartWithIdentity(FakeMachine& m) {
 // "UninstallString" values and the folder each proposes ("" keeps the
 // default folder). One table for the rule; ReadSystemFolders below shows it
 // in a run.
-TEST(FolderOfUninstaller, OnlyAnAbsoluteLocalFolderThatPassesTheFolderRule) {
+TEST(FolderOfUninstaller, TheFolderOfTheProgramWhenItPassesTheWizardsFolderRule) {
   const std::string longFolder = "C:\\" + std::string(1100, 'x') + "\\Sylv\\";
   const std::pair<std::string, std::string> cases[] = {
       {"C:\\Apps\\Sylv\\uninstall.exe", "C:\\Apps\\Sylv\\"},
@@ -48,18 +48,21 @@ TEST(FolderOfUninstaller, OnlyAnAbsoluteLocalFolderThatPassesTheFolderRule) {
       {"C:\\Program Files\\Sylv\\uninstall.exe /S", "C:\\Program Files\\Sylv\\"},
       {"C:\\Apps\\Nature\\..\\Sylv\\uninstall.exe", "C:\\Apps\\Sylv\\"},
       {"C:\\Apps\\SYLV\\UNINSTALL.EXE", "C:\\Apps\\SYLV\\"},
-      // Another product's folder, or the product's name only above it.
+      // A folder the wizard accepts whose last name is not the product's.
+      {"C:\\Sylv\\Nature\\uninstall.exe", "C:\\Sylv\\Nature\\"},
+      {"\"C:\\Games\\Sylv Data\\Sounds\\uninstall.exe\" /S", "C:\\Games\\Sylv Data\\Sounds\\"},
+      {"\\\\server\\share\\Sylv\\uninstall.exe", "\\\\server\\share\\Sylv\\"},
+      // Another product's folder.
       {"C:\\Program Files\\Other\\uninstall.exe", ""},
-      {"C:\\Sylv\\Other\\uninstall.exe", ""},
       {"C:\\Windows\\uninstall.exe", ""},
       {"C:\\Windows\\Sylv\\..\\uninstall.exe", ""},
       {"C:\\uninstall.exe", ""},
-      // No absolute local path.
+      // No full path.
       {"uninstall.exe", ""},
       {"Sylv\\uninstall.exe", ""},
       {"\\Sylv\\uninstall.exe", ""},
       {"C:Sylv\\uninstall.exe", ""},
-      {"\\\\server\\share\\Sylv\\uninstall.exe", ""},
+      {"\\\\server\\share\\uninstall.exe", ""},
       {"\\\\?\\C:\\Sylv\\uninstall.exe", ""},
       {"C:\\..\\Sylv\\uninstall.exe", ""},
       // No file after the folder, or no closed quote.

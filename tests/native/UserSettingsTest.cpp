@@ -1,7 +1,10 @@
 // The carry-over of the user's own settings into the product settings key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "setup/SetupRun.h"
+#include "state/RunLog.h"
 #include "system/UserSettings.h"
 #include "tests/fakes/Fakes.h"
 #include "tests/native/SystemTestSupport.h"
@@ -73,6 +76,67 @@ TEST(CopyUserSettings, CopiesTextNumbersAndBytesAndDropsOtherTypes) {
     EXPECT_EQ(target->values[i].name, expected[i].name);
     EXPECT_EQ(target->values[i].type, expected[i].type);
     EXPECT_EQ(target->values[i].data, expected[i].data);
+  }
+}
+
+// A key the user filled beyond what settings need: values above 64 KB and
+// those beyond the first 1,000 stay behind, each named in the log.
+TEST(CopyUserSettings, LargeValuesAndValuesBeyondTheFirstThousandStayBehind) {
+  FakeMachine m;
+  m.registry.Put(RegRoot::CurrentUser, kOwnKey, "Fits", kRegBinary, std::string(64 * 1024, '\x01'));
+  m.registry.Put(RegRoot::CurrentUser, kOwnKey, "Huge", kRegBinary, std::string(64 * 1024 + 1, '\x02'));
+  m.registry.Put(RegRoot::CurrentUser, kOwnKey, "Long text", kRegSz, std::string(70000, 'a'));
+  for (int i = 3; i < 1005; ++i) m.registry.PutDword(RegRoot::CurrentUser, kOwnKey, "v" + std::to_string(i), i);
+  fakes::FakeLogSink sink;
+  auto& s = StartCarryOver(m);
+  s.log = RunLog(&sink);
+  EXPECT_TRUE(CopyUserSettings(s));
+
+  auto* target = m.registry.Find(RegRoot::Users, kDefaultKey);
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(target->Find("Fits"), nullptr);
+  EXPECT_EQ(target->Find("Fits")->data.size(), 64u * 1024);
+  EXPECT_EQ(target->Find("Huge"), nullptr);
+  EXPECT_EQ(target->Find("Long text"), nullptr);
+  EXPECT_NE(target->Find("v999"), nullptr);
+  EXPECT_EQ(target->Find("v1000"), nullptr);
+  EXPECT_EQ(target->values.size(), 1u + 997u);  // "Fits", v3 ... v999
+  std::vector<std::string> expected = {
+      "skipped: the user's setting \"v1000\" (beyond the first 1000 values)",
+      "skipped: the user's setting \"v1001\" (beyond the first 1000 values)",
+      "skipped: the user's setting \"v1002\" (beyond the first 1000 values)",
+      "skipped: the user's setting \"v1003\" (beyond the first 1000 values)",
+      "skipped: the user's setting \"v1004\" (beyond the first 1000 values)",
+      "skipped: the user's setting \"Huge\" (65537 bytes, more than 65536)",
+      "skipped: the user's setting \"Long text\" (70001 bytes, more than 65536)",
+  };
+  EXPECT_EQ(sink.lines, expected);
+}
+
+// The log says the settings were carried over only when they were.
+TEST(CopyUserSettings, LoggedOnlyWhenCarried) {
+  struct Case {
+    const char* what;
+    bool ownKey, langFile, logged;
+  };
+  const Case cases[] = {
+      {"the user's own key", true, false, true},
+      {"no key of the user's", false, false, false},
+      {"LangFile in the settings key", true, true, false},
+  };
+  for (const Case& c : cases) {
+    FakeMachine m;
+    m.StandardMachine();
+    systemtest::AddPayload(m);
+    if (c.ownKey) m.registry.PutString(RegRoot::CurrentUser, kOwnKey, "Volume", "7");
+    if (c.langFile) m.registry.PutString(RegRoot::Users, kDefaultKey, "LangFile", "german.lng");
+    fakes::FakeLogSink sink;
+    auto& s = m.Start();
+    s.log = RunLog(&sink);
+    ASSERT_TRUE(PrepareSetup(s));
+    EXPECT_EQ(std::count(sink.lines.begin(), sink.lines.end(), "step: the user's settings carried over"),
+              c.logged ? 1 : 0)
+        << c.what;
   }
 }
 

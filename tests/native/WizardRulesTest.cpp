@@ -32,8 +32,17 @@ TEST(WizardRules, WhichFolderNextAccepts) {
       {"Sylv", FolderVerdict::BadFolder, "Sylv\\", false},            // no drive: relative
       {"\\Sylv\\", FolderVerdict::BadFolder, "\\Sylv\\", false},      // current drive's root
       {"C:Sylv", FolderVerdict::BadFolder, "C:Sylv\\", false},        // drive-relative
-      {"C:\\a\\\\Sylv", FolderVerdict::BadFolder, "C:\\a\\\\Sylv\\", false},  // an empty name
+      // Doubled backslashes collapse, dots inside a name are the name's own.
+      {"C:\\a\\\\Sylv", FolderVerdict::Accepted, "C:\\a\\Sylv\\", true},
+      {"C:\\Program Files\\Sylv\\\\", FolderVerdict::Accepted, "C:\\Program Files\\Sylv\\", true},
+      {"C:\\Games\\Sylv..Sounds\\", FolderVerdict::Accepted, "C:\\Games\\Sylv..Sounds\\", true},
+      // Names Windows would change or that name a device: nothing is made.
+      {"C:\\Games\\Sylv.\\", FolderVerdict::BadFolder, "C:\\Games\\Sylv.\\", false},
+      {"C:\\Games\\Sylv \\", FolderVerdict::BadFolder, "C:\\Games\\Sylv \\", false},
+      {"C:\\Sylv\\CON", FolderVerdict::BadFolder, "C:\\Sylv\\CON\\", false},
       {"C:\\Locked\\Sylv", FolderVerdict::BadFolder, "C:\\Locked\\Sylv\\", false},  // cannot be made
+      // Parents made on the way to a folder that cannot be made are taken away again.
+      {"C:\\Games\\Deep\\Sylv", FolderVerdict::BadFolder, "C:\\Games\\Deep\\Sylv\\", false},
       // "." and ".." are resolved first; the resolved folder is what is kept.
       {"C:\\Games\\.\\Sylv\\x\\..", FolderVerdict::Accepted, "C:\\Games\\Sylv\\", true},
       {"C:\\Windows\\Sylv\\..\\", FolderVerdict::NoProductWord, "C:\\Windows\\Sylv\\..\\", false},
@@ -49,12 +58,17 @@ TEST(WizardRules, WhichFolderNextAccepts) {
     m.files.AddDir("\\\\server\\share");
     m.files.AddDir("C:\\Locked");
     m.files.failCreate.insert(fakes::Lower("C:\\Locked\\Sylv"));
+    m.files.failCreate.insert(fakes::Lower("C:\\Games\\Deep\\Sylv"));
     sylv::Setup& s = m.Start();
     s.st.ProductName = "Sylv";
     EXPECT_EQ(AcceptDestFolder(s, c.typed), c.verdict) << c.typed;
     EXPECT_EQ(s.st.DestFolder, c.dest) << c.typed;
     EXPECT_EQ(m.files.DirectoryExists(c.dest), c.made) << c.typed;
     EXPECT_FALSE(s.st.WizardAccepted);  // the form's to set, when it closes
+    if (c.verdict != FolderVerdict::Accepted) {
+      EXPECT_FALSE(m.files.DirectoryExists("C:\\Sylv")) << c.typed;  // no parent made either
+      EXPECT_FALSE(m.files.DirectoryExists("C:\\Games")) << c.typed;
+    }
   }
 }
 

@@ -1136,5 +1136,101 @@ TEST(EndToEnd, SilentRefusedFolderAndBadSwitch) {
   EXPECT_EQ(values.size(), std::size(kReset));
 }
 
+// An installation into a folder whose last name is not the product's, chosen
+// in the wizard, is found again: the next interactive run proposes it, and
+// an unattended run installs there rather than into a second copy under
+// Program Files.
+TEST(EndToEnd, EarlierFolderOfAnyNameIsFoundAgain) {
+  const Language& language = kEnglish;
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string chosen = "C:\\Sylv\\Nature\\";
+  const std::string day = Today();
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.Start());
+    ASSERT_NE(setup.WaitWizard(), nullptr);
+    setup.AcceptAgreement();
+    ASSERT_TRUE(setup.TypePath("C:\\Sylv\\Nature"));
+    FinishWizard(setup, false);
+    setup.Answer(RunToReport(setup, NoBoxExpected), IDOK);
+    ASSERT_TRUE(setup.WaitExit());
+    ASSERT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitSuccess));
+  }
+  ExpectUninstallEntry(language, chosen, day);
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.Start());
+    ASSERT_NE(setup.WaitWizard(), nullptr);
+    setup.AcceptAgreement();
+    EXPECT_EQ(setup.Text("PathLabeledEdit"), chosen);
+    setup.PostClick("CancelBitBtn");
+    ASSERT_TRUE(setup.WaitExit());
+    EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitCancelled));
+  }
+  const std::string log = "C:\\again.log";
+  SetupDriver setup;
+  ASSERT_TRUE(setup.StartWithArguments("/S /LOG=" + log));
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitSuccess));
+  EXPECT_TRUE(setup.WindowsSeen().empty());
+  EXPECT_TRUE(HasLine(LogLines(log), "folder: " + chosen));
+  ExpectFiles(chosen, payload);
+  ExpectUninstallEntry(language, chosen, day);
+  // The default folder holds only what the first run's preparation wrote.
+  EXPECT_EQ(FolderEntries(DefaultFolder()), std::vector<std::string>{"language"});
+}
+
+// Unattended lines as scripts and administrators write them: the folder
+// quoted as PowerShell and Python's subprocess quote it, /S after it; refused
+// lines and folders stop before anything is made and show no window; a log
+// may not be a file of the Windows folder, for the setup or the uninstaller.
+TEST(EndToEnd, UnattendedLinesAsScriptsWriteThem) {
+  const Language& language = kEnglish;
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  char windows[MAX_PATH] = {};
+  ::GetSystemWindowsDirectoryA(windows, MAX_PATH);
+  const std::string winIni = std::string(windows) + "\\win.ini";
+  const std::string winIniBytes = ReadBytes(winIni);
+  const struct {
+    const char* line;
+    int code;
+  } refused[] = {
+      {"/D=C:\\Sylv\\CON /S", kExitFolderRefused},
+      {"/D=\\\\server\\share\\Sylv /S", kExitFolderRefused},
+      {"/D=C:\\Sylv /NODESKTOP /S", kExitBadCommandLine},
+      {"/S \"/D=C:\\Sylv Apps\\Sylv\\\" /NODESKTOP", kExitBadCommandLine},
+      {"/S /LOG=C:\\Windows\\win.ini", kExitBadCommandLine},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.line);
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments(r.line));
+    ASSERT_TRUE(setup.WaitExit());
+    EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(r.code));
+    EXPECT_TRUE(setup.WindowsSeen().empty()) << setup.WindowsSeen()[0];
+    EXPECT_FALSE(PathExists("C:\\Sylv"));
+    EXPECT_FALSE(PathExists("C:\\Sylv Apps"));
+    ExpectNothingInstalled(language, DefaultFolder());
+  }
+  {
+    Process uninstaller;
+    ASSERT_TRUE(uninstaller.Start("\"" + BuildPath("uninstall/uninstall.exe") + "\" /S /LOG=" + winIni));
+    ASSERT_TRUE(uninstaller.Wait(20000));
+    EXPECT_EQ(uninstaller.ExitCode(), static_cast<DWORD>(kExitBadCommandLine));
+  }
+  EXPECT_EQ(ReadBytes(winIni), winIniBytes);
+
+  const std::string dest = "C:\\Apps\\My Sylv\\";
+  SetupDriver setup;
+  ASSERT_TRUE(setup.StartWithArguments("\"/D=C:\\Apps\\My Sylv\\\\\" /S"));
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitSuccess));
+  EXPECT_TRUE(setup.WindowsSeen().empty());
+  ExpectFiles(dest, payload);
+  ExpectUninstallEntry(language, dest, Today());
+}
+
 }  // namespace
 }  // namespace sylv

@@ -26,7 +26,9 @@ set(e2e_scenarios
   "replaced_program|ProgramReplacedBeforeTheStartIsNotStarted|C"
   "silent_install|SilentInstallIntoAGivenFolder|C"
   "silent_newer_files|SilentInstallKeepsNewerFiles|C"
-  "silent_refused|SilentRefusedFolderAndBadSwitch|C")
+  "silent_refused|SilentRefusedFolderAndBadSwitch|C"
+  "earlier_folder|EarlierFolderOfAnyNameIsFoundAgain|C"
+  "silent_lines|UnattendedLinesAsScriptsWriteThem|C")
 foreach(s IN LISTS e2e_scenarios)
   string(REPLACE "|" ";" fields "${s}")
   list(GET fields 0 name)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <shellapi.h>
 #include <shlobj.h>
 #include <wrl/client.h>
 
@@ -231,8 +232,13 @@ TEST(Registration, DeleteFolderTreeRemovesAWholeTree) {
   ASSERT_TRUE(::CreateDirectoryA((root + "Sylv").c_str(), nullptr));
   WriteFile(root + "Sylv\\keep.txt", "keep");
 
+  SHQUERYRBINFO before{sizeof before, 0, 0}, after{sizeof after, 0, 0};
+  ASSERT_EQ(::SHQueryRecycleBinA(nullptr, &before), S_OK);
   EXPECT_TRUE(DeleteFolderTree(m.setup, tree + "\\"));
   EXPECT_FALSE(DirectoryExists(tree));
+  // For good: nothing went into the recycle bin.
+  ASSERT_EQ(::SHQueryRecycleBinA(nullptr, &after), S_OK);
+  EXPECT_EQ(after.i64NumItems, before.i64NumItems);
   EXPECT_TRUE(DirectoryExists(root + "Sylv"));
   EXPECT_NE(::GetFileAttributesA((root + "Sylv\\keep.txt").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_FALSE(DeleteFolderTree(m.setup, tree + "\\"));

@@ -1,6 +1,7 @@
 // The real setup .exe shows the wizard after its preparation and goes on
 // according to how the wizard was left.
 #include <windows.h>
+#include <shlobj.h>
 #include <gtest/gtest.h>
 
 #include "state/ExitCodes.h"
@@ -53,6 +54,42 @@ TEST(WizardRun, AcceptedWizardLeadsToTheFinalReport) {
   PressButton(report.window, IDOK);
   ASSERT_TRUE(setup.Wait(20000));
   EXPECT_EQ(setup.ExitCode(), 0u);
+}
+
+// /NODESKTOP without /S: the wizard starts with the desktop option unticked,
+// the user may still tick it, and left unticked no desktop shortcut is made.
+TEST(WizardRun, NoDesktopSwitchStartsWithTheDesktopOptionUnticked) {
+  ProposedFolder();
+  char desktopFolder[MAX_PATH] = {};
+  ASSERT_EQ(::SHGetFolderPathA(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktopFolder),
+            S_OK);
+  const std::string desktopLink = std::string(desktopFolder) + "\\Sylv.lnk";
+  ::DeleteFileA(desktopLink.c_str());  // an earlier test's
+  Process setup;
+  ASSERT_TRUE(setup.Start("\"" + BuildPath("setup/sylvsetup.exe") + "\" /NODESKTOP"));
+  HWND form = WaitForTopWindow(win::kSetupFormClass, setup.Id(), 20000);
+  ASSERT_NE(form, nullptr);
+  ::SendMessageA(Item(form, "LicenceCheckBox"), BM_CLICK, 0, 0);
+  ::SendMessageA(Item(form, "NextBitBtn"), BM_CLICK, 0, 0);
+  HWND desktop = Item(form, "DesktopIconCheckBox");
+  EXPECT_EQ(::SendMessageA(desktop, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_TRUE(::IsWindowEnabled(desktop));
+  EXPECT_EQ(::SendMessageA(Item(form, "RunCheckBox"), BM_GETCHECK, 0, 0), BST_CHECKED);
+  ::SendMessageA(desktop, BM_CLICK, 0, 0);  // the user's to change
+  EXPECT_EQ(::SendMessageA(desktop, BM_GETCHECK, 0, 0), BST_CHECKED);
+  ::SendMessageA(desktop, BM_CLICK, 0, 0);
+  ::SendMessageA(Item(form, "RunCheckBox"), BM_CLICK, 0, 0);
+  ::PostMessageA(Item(form, "NextBitBtn"), BM_CLICK, 0, 0);
+
+  Box report;
+  ASSERT_TRUE(WaitForBox(setup.Id(), 60000, report));
+  PressButton(report.window, IDOK);
+  ASSERT_TRUE(setup.Wait(20000));
+  EXPECT_EQ(setup.ExitCode(), 0u);
+  EXPECT_EQ(::GetFileAttributesA(desktopLink.c_str()), INVALID_FILE_ATTRIBUTES);
+  char folder[MAX_PATH] = {};
+  ASSERT_EQ(::SHGetFolderPathA(nullptr, CSIDL_COMMON_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, folder), S_OK);
+  EXPECT_NE(::GetFileAttributesA((std::string(folder) + "\\Sylv\\Sylv.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(WizardRun, CancelledWizardEndsTheProgramWithoutAWord) {

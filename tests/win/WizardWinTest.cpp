@@ -351,6 +351,16 @@ TEST(WizardOptions, SwitchesReachTheSetupState) {
 
 // ---------------------------------------------------------------- closing
 
+// Enter pressed with the focus on a control that does not use Enter itself.
+std::function<void(WizardSession&)> EnterOn(const char* name) {
+  return [name](WizardSession& w) {
+    HWND control = w.Item(name);
+    ::PostMessageA(w.form(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    ASSERT_TRUE(WaitFor([&] { return w.Focus() == control; }, 5000));
+    w.Key(VK_RETURN);
+  };
+}
+
 TEST(WizardClosing, EveryOtherWayOutLeavesTheWizardNotAccepted) {
   struct Case {
     const char* way;
@@ -368,14 +378,10 @@ TEST(WizardClosing, EveryOtherWayOutLeavesTheWizardNotAccepted) {
        [](WizardSession& w) {
          ::PostMessageA(w.Focus() ? w.Focus() : w.form(), WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
        }},
-      // Cancel is the default button: Enter in the path edit presses it.
-      {"Enter in the path edit", true,
-       [](WizardSession& w) {
-         HWND edit = w.Item("PathLabeledEdit");
-         ::PostMessageA(w.form(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
-         ASSERT_TRUE(WaitFor([&] { return w.Focus() == edit; }, 5000));
-         w.Key(VK_RETURN);
-       }},
+      // Cancel is the default button: Enter on a control that does not use it presses it.
+      {"Enter in the path edit", true, EnterOn("PathLabeledEdit")},
+      {"Enter on the desktop checkbox", true, EnterOn("DesktopIconCheckBox")},
+      {"Enter on the run checkbox", true, EnterOn("RunCheckBox")},
       {"Enter on the agreement checkbox", false,
        [](WizardSession& w) {
          w.Key(VK_TAB);  // from the agreement text to its checkbox
@@ -410,6 +416,38 @@ TEST(WizardClosing, EnterInTheAgreementTextDoesNotClose) {
 TEST(WizardPicker, FlagsOfTheFolderPicker) {
   EXPECT_EQ(win::BrowseFlags(false, false, true), 0x0041u);
   EXPECT_EQ(win::BrowseFlags(true, true, false), 0x8251u);  // BIF_SHAREABLE is 0x8000
+}
+
+// A typed folder that does not exist: the picker opens with none of the
+// user's folders selected (not the typed one, not its existing parent), so
+// OK gives the picker's own start; Cancel leaves the edit and DestFolder as
+// they were. Nothing is made on the way.
+TEST(WizardPicker, OpensOnNoFolderForATypedFolderThatDoesNotExist) {
+  const std::string scratch = ScratchFolder("picker-start");
+  const std::string typed = scratch + "Sylv Missing\\Deeper";
+  win::Win32Files files;
+  WizardSession wizard(scratch + "Sylv\\");
+  ASSERT_TRUE(wizard.Start());
+  ToOptions(wizard);
+  ASSERT_TRUE(wizard.Type("PathLabeledEdit", typed));
+  for (int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    ::PostMessageA(wizard.Item("PathBitBtn"), BM_CLICK, 0, 0);
+    Box picker;
+    ASSERT_TRUE(WaitForBox(::GetCurrentProcessId(), 10000, picker));
+    PressButton(picker.window, answer);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(wizard.form()) != FALSE; }, 10000));
+    const std::string shown = WindowText(wizard.Item("PathLabeledEdit"));
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(shown, typed);
+      EXPECT_EQ(wizard.setup.st.DestFolder, typed + "\\");
+    } else {
+      EXPECT_FALSE(IsSameFolder(shown, scratch) || IsBelowFolder(shown, scratch)) << shown;
+      EXPECT_EQ(wizard.setup.st.DestFolder, shown);
+    }
+  }
+  EXPECT_FALSE(files.DirectoryExists(scratch + "Sylv Missing"));
+  EXPECT_TRUE(wizard.Running());
 }
 
 TEST(WizardPicker, OpensAtTheTypedFolderAndHidesTheWizardMeanwhile) {

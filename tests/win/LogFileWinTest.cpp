@@ -1,0 +1,138 @@
+// The administrator's log file against Wine's real file system: which paths
+// it is written to and which it refuses, and that a refused one is left as
+// it was. Links are made as Wine has them (Unix symbolic links in the
+// prefix, which Windows programs see through as Windows sees through a
+// junction or a symbolic link).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/win32/Handles.h"
+
+#include "platform/win32/Win32LogFile.h"
+#include "tests/win/WinTestSupport.h"
+
+namespace sylv {
+namespace {
+
+using namespace wintest;
+
+std::string Read(const std::string& path) {
+  std::string data;
+  win::Win32Files files;
+  files.ReadFile(path, data, 1 << 20);
+  return data;
+}
+
+void Write(const std::string& path, const std::string& data) {
+  win::Win32Files files;
+  ASSERT_TRUE(files.WriteFile(path, data.data(), data.size(), false));
+}
+
+// Whether the folder lists the name: a device name such as "NUL" answers
+// for itself in every folder, a link to nowhere has no attributes.
+bool Exists(const std::string& path) {
+  const size_t slash = path.rfind('\\');
+  WIN32_FIND_DATAA found;
+  win::UniqueFind find(::FindFirstFileA((path.substr(0, slash) + "\\*").c_str(), &found));
+  if (!find) return false;
+  do {
+    if (::lstrcmpiA(found.cFileName, path.substr(slash + 1).c_str()) == 0) return true;
+  } while (::FindNextFileA(find.get(), &found));
+  return false;
+}
+
+// A symbolic link at `link` (a Windows path) to `target` (relative to the
+// link's folder, with "/"), made by the host's own ln.
+void MakeLink(const std::string& target, const std::string& link) {
+  using ToUnix = char*(CDECL*)(LPCWSTR);
+  const auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+  ASSERT_NE(toUnix, nullptr) << "not under Wine";
+  wchar_t wide[MAX_PATH];
+  ::MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
+  char* unixLink = toUnix(wide);
+  ASSERT_NE(unixLink, nullptr);
+  std::string command = "ln -sfn \"" + target + "\" \"" + unixLink + "\"";
+  ::HeapFree(::GetProcessHeap(), 0, unixLink);
+  Process ln;
+  ASSERT_TRUE(ln.Start("Z:\\bin\\ln " + command.substr(3)));
+  // Wine neither passes a Unix program's exit code on nor waits for its end:
+  // the link is looked for.
+  ASSERT_TRUE(ln.Wait(10000));
+  ASSERT_TRUE(WaitFor([&] { return Exists(link); }, 10000)) << link;
+}
+
+TEST(Win32LogFile, WritesOnlyANewOrPlainFileOfItsOwnOutsideTheWindowsFolder) {
+  const std::string dir = ScratchFolder("log");
+  char windowsFolder[MAX_PATH] = {};
+  ::GetSystemWindowsDirectoryA(windowsFolder, MAX_PATH);
+  const std::string windows = std::string(windowsFolder) + "\\";
+  const std::string winIni = Read(windows + "win.ini");
+  Write(dir + "victim.txt", "victim\r\n");
+  ASSERT_TRUE(::SetCurrentDirectoryA(dir.c_str()));
+
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string path;
+    bool opened;
+    std::string file;      // afterwards: this file...
+    std::string contents;  // ...holds this ("-": does not exist)
+  };
+  const Case cases[] = {
+      {"a new file", [] {}, dir + "new.log", true, dir + "new.log", "line\r\n"},
+      {"an earlier log", [&] { Write(dir + "old.log", "earlier\r\n"); }, dir + "old.log", true, dir + "old.log",
+       "earlier\r\nline\r\n"},
+      {"a relative name", [] {}, "relative.log", true, dir + "relative.log", "line\r\n"},
+      {"a file of the Windows folder", [] {}, windows + "win.ini", false, windows + "win.ini", winIni},
+      {"the Windows folder in other letters", [] {}, "c:\\WINDOWS\\win.ini", false, windows + "win.ini", winIni},
+      {"a new file below the Windows folder", [] {}, windows + "Temp\\sylv.log", false,
+       windows + "Temp\\sylv.log", "-"},
+      {"the Windows folder reached by \"..\"", [] {}, dir + "..\\..\\windows\\win.ini", false, windows + "win.ini",
+       winIni},
+      {"a folder", [] {}, dir, false, dir + "victim.txt", "victim\r\n"},
+      {"a folder without its final backslash", [] {}, dir.substr(0, dir.size() - 1), false,
+       dir + "victim.txt", "victim\r\n"},
+      {"a missing folder", [] {}, dir + "missing\\x.log", false, dir + "missing", "-"},
+      {"a device", [] {}, "NUL", false, dir + "NUL", "-"},
+      {"a device by its full name", [] {}, "\\\\.\\NUL", false, dir + "NUL", "-"},
+      {"a device in a folder", [] {}, dir + "con.log", false, dir + "con.log", "-"},
+      {"a second name of another file",
+       [&] { ASSERT_TRUE(::CreateHardLinkA((dir + "hard.log").c_str(), (dir + "victim.txt").c_str(), nullptr)); },
+       dir + "hard.log", false, dir + "victim.txt", "victim\r\n"},
+      {"a link to a file of the Windows folder", [&] { MakeLink("../../windows/win.ini", dir + "link.log"); },
+       dir + "link.log", false, windows + "win.ini", winIni},
+      {"a link to another file", [&] { MakeLink("victim.txt", dir + "victim.log"); }, dir + "victim.log", false,
+       dir + "victim.txt", "victim\r\n"},
+      {"a link to nowhere",
+       [&] {
+         Write(dir + "gone.txt", "gone");
+         MakeLink("gone.txt", dir + "dangling.log");
+         ASSERT_TRUE(::DeleteFileA((dir + "gone.txt").c_str()));
+       },
+       dir + "dangling.log", false, dir + "gone.txt", "-"},
+      {"a new file in a linked folder", [&] { MakeLink("../../windows", dir + "linked"); },
+       dir + "linked\\sylv.log", false, windows + "sylv.log", "-"},
+      {"a file in a linked folder", [] {}, dir + "linked\\win.ini", false, windows + "win.ini", winIni},
+      {"a new file in a linked folder outside Windows", [&] { MakeLink("..", dir + "up"); }, dir + "up\\up.log",
+       false, "C:\\sylvtest\\up.log", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    {
+      win::Win32LogFile log;
+      EXPECT_EQ(log.Open(c.path), c.opened) << c.path;
+      EXPECT_EQ(log.IsOpen(), c.opened);
+      log.Append("line");
+    }
+    if (c.contents == "-")
+      EXPECT_FALSE(Exists(c.file)) << c.file;
+    else
+      EXPECT_EQ(Read(c.file), c.contents) << c.file;
+  }
+}
+
+}  // namespace
+}  // namespace sylv
