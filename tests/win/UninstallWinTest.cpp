@@ -15,6 +15,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "tests/win/SetupDriver.h"
@@ -148,8 +149,22 @@ std::vector<DWORD> FinisherProcesses() {
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
   for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry))
-    if (::wcsncmp(entry.szExeFile, L"sylv-uninstall-", 15) == 0) found.push_back(entry.th32ProcessID);
+    if (::lstrcmpiW(entry.szExeFile, L"sylv-uninstall.exe") == 0) found.push_back(entry.th32ProcessID);
   return found;
+}
+
+// The folder the copy ran from: in the temporary folder, "sylv-" and 32
+// hexadecimal digits that nobody could have known beforehand.
+bool IsCopysFolder(const std::string& folder) {
+  char temp[MAX_PATH + 1] = {};
+  const std::string prefix = std::string(temp, ::GetTempPathA(MAX_PATH, temp)) + "sylv-";
+  if (folder.size() != prefix.size() + 32 + 1 || folder.compare(0, prefix.size(), prefix) != 0 ||
+      folder.back() != '\\')
+    return false;
+  for (size_t i = prefix.size(); i + 1 < folder.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(folder[i])) || std::isupper(static_cast<unsigned char>(folder[i])))
+      return false;
+  return true;
 }
 
 // The uninstaller started as the list of installed programs starts it.
@@ -256,16 +271,20 @@ TEST(Uninstall, RoundTripLeavesNothing) {
   ASSERT_TRUE(uninstaller.Ended());
   EXPECT_FALSE(PathExists(dest));
 
-  // Left until Windows starts again: the copy in the temporary folder, which
-  // the system has been asked to delete then.
+  // Left until Windows starts again: the copy in a folder of its own in the
+  // temporary folder, which the system has been asked to delete then, the
+  // file first.
   const Picture after = TakePicture();
   const std::vector<std::string> left = Minus(after, before);
-  ASSERT_EQ(left.size(), 1u) << Lines(left);
-  EXPECT_NE(left[0].find("\\sylv-uninstall-"), std::string::npos) << left[0];
-  const std::string copy = left[0].substr(5);
-  bool pending = false;
-  for (const std::wstring& file : PendingDeletions()) pending = pending || Utf8(file) == "\\??\\" + copy;
-  EXPECT_TRUE(pending) << copy;
+  ASSERT_EQ(left.size(), 2u) << Lines(left);
+  const std::string folder = left[0].substr(5), copy = left[1].substr(5);
+  EXPECT_TRUE(IsCopysFolder(folder)) << folder;
+  EXPECT_EQ(copy, folder + "sylv-uninstall.exe");
+  EXPECT_TRUE(ReadBytes(copy) == ReadBytes(BuildPath("uninstall/uninstall.exe")));
+  std::vector<std::string> pending;
+  for (const std::wstring& file : PendingDeletions()) pending.push_back(Utf8(file));
+  const std::string folderWithoutBackslash = folder.substr(0, folder.size() - 1);
+  EXPECT_EQ(pending, (std::vector<std::string>{"\\??\\" + copy, "\\??\\" + folderWithoutBackslash}));
   EXPECT_EQ(Lines(Minus(before, after)), "");
 
   RestartWindows();
