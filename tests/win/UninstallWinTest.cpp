@@ -18,6 +18,7 @@
 #include <cctype>
 #include <set>
 
+#include "state/ExitCodes.h"
 #include "tests/win/SetupDriver.h"
 
 namespace sylv {
@@ -408,6 +409,61 @@ TEST(Uninstall, ForeignEntryStays) {
   ASSERT_TRUE(ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, values));
   EXPECT_EQ(values["UninstallString"].text, elsewhere);
   EXPECT_EQ(values.size(), 7u);
+}
+
+// The setup and the uninstaller run one at a time: while a setup shows its
+// wizard, the uninstaller says so and ends with 5, and an unattended removal
+// (which once removed the modules under the setup's feet) ends with 5 having
+// removed nothing; while the uninstaller asks its question, a setup says the
+// uninstaller is running.
+TEST(Uninstall, SetupAndUninstallerRunOneAtATime) {
+  Install();
+  const std::string dest = Dest();
+  const Picture installed = TakePicture();
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.Start(std::string(), false));
+    ASSERT_NE(setup.WaitWizard(), nullptr);
+    Uninstaller asked;
+    ASSERT_TRUE(asked.Started());
+    Box box;
+    ASSERT_TRUE(asked.NextBox(box));
+    EXPECT_EQ(box.caption, "Sylv");
+    EXPECT_EQ(box.text, "Sylv setup is already running.");
+    asked.Answer(box, IDOK);
+    ASSERT_TRUE(asked.Ended());
+    EXPECT_EQ(asked.ExitCode(), static_cast<DWORD>(kExitAlreadyRunning));
+
+    const std::string log = "C:\\removal.log";
+    Uninstaller silent(UninstallString() + " /S /LOG=" + log);
+    ASSERT_TRUE(silent.Started());
+    ASSERT_TRUE(silent.Ended());
+    EXPECT_EQ(silent.ExitCode(), static_cast<DWORD>(kExitAlreadyRunning));
+    const std::string text = ReadBytes(log);
+    EXPECT_NE(text.find("message: Sylv setup is already running. [OK, unattended]\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("result: 5 (another setup is running)\r\n"), std::string::npos) << text;
+    ASSERT_TRUE(::DeleteFileA(log.c_str()));
+    EXPECT_TRUE(setup.WizardOpen());
+    setup.PostClick("CancelBitBtn");
+    ASSERT_TRUE(setup.WaitExit());
+  }
+  EXPECT_EQ(Lines(Minus(installed, TakePicture())), "");
+
+  Uninstaller uninstaller;
+  Box question;
+  ASSERT_TRUE(uninstaller.NextBox(question));
+  EXPECT_EQ(question.text, kQuestionEn);
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start(std::string(), false));
+  ShownBox box;
+  ASSERT_TRUE(setup.WaitBox(box, 30000));
+  EXPECT_EQ(box.text, "Sylv uninstaller is already running.");
+  setup.Answer(box, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitAlreadyRunning));
+  uninstaller.Answer(question, IDNO);
+  ASSERT_TRUE(uninstaller.Ended());
+  EXPECT_TRUE(PathExists(dest + "Sylv.exe"));
 }
 
 // Copied to a drive's root or into the Windows folder, with a main program

@@ -15,7 +15,8 @@ set(uninstall_scenarios
   "locked_file|LockedFileStaysAndIsNamed|C"
   "foreign_entry|ForeignEntryStays|C"
   "refusals|CopiesInTheDriveRootAndTheWindowsFolderRefuse|C"
-  "silent_round_trip|SilentRoundTripLeavesNothing|C")
+  "silent_round_trip|SilentRoundTripLeavesNothing|C"
+  "one_at_a_time|SetupAndUninstallerRunOneAtATime|C")
 foreach(s IN LISTS uninstall_scenarios)
   string(REPLACE "|" ";" fields "${s}")
   list(GET fields 0 name)
