@@ -359,6 +359,16 @@ void FinishWizard(SetupDriver& setup, bool run) {
   setup.PostClick("NextBitBtn");
 }
 
+// Starts the setup, finishes its wizard with the defaults and the program to
+// be started afterwards, and runs to the English report, left open.
+void InstallToReport(SetupDriver& setup, ShownBox& report) {
+  ASSERT_TRUE(setup.Start());
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+  FinishWizard(setup, true);
+  report = RunToReport(setup, NoBoxExpected);
+  EXPECT_TRUE(Shows(kEnglish, report.text, kEnglish.Report()));
+}
+
 // ---------------------------------------------------------------- scenarios
 
 // A first installation in the user's language: the wizard's texts, the
@@ -975,11 +985,8 @@ TEST(EndToEnd, SecondSetupSaysSoAndBringsTheFirstForward) {
 TEST(EndToEnd, ProgramReplacedBeforeTheStartIsNotStarted) {
   const std::string dest = DefaultFolder();
   SetupDriver setup;
-  ASSERT_TRUE(setup.Start());
-  ASSERT_NE(setup.WaitWizard(), nullptr);
-  FinishWizard(setup, true);
-  const ShownBox report = RunToReport(setup, NoBoxExpected);
-  EXPECT_TRUE(Shows(kEnglish, report.text, kEnglish.Report()));
+  ShownBox report;
+  ASSERT_NO_FATAL_FAILURE(InstallToReport(setup, report));
   const std::string other = Standin("test_sylv_2701");
   ASSERT_TRUE(::DeleteFileA((dest + "sylv.exe").c_str()));
   ASSERT_TRUE(WriteBytes(dest + "sylv.exe", other));
@@ -1023,11 +1030,8 @@ void ExpectNothingInstalled(const Language& language, const std::string& folder)
 // itself; a box says the installation is complete and where to start it.
 TEST(EndToEnd, WithoutADesktopShellTheProgramIsNotStarted) {
   SetupDriver setup;
-  ASSERT_TRUE(setup.Start());
-  ASSERT_NE(setup.WaitWizard(), nullptr);
-  FinishWizard(setup, true);
-  const ShownBox report = RunToReport(setup, NoBoxExpected);
-  EXPECT_TRUE(Shows(kEnglish, report.text, kEnglish.Report()));
+  ShownBox report;
+  ASSERT_NO_FATAL_FAILURE(InstallToReport(setup, report));
   // The user ends their own Explorer.
   DWORD explorer = 0;
   {
