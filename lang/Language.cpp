@@ -193,6 +193,16 @@ bool SelectLanguageModule(Setup& setup, int index) {
   return true;
 }
 
+bool LanguageModulesPresent(Setup& setup) {
+  const LangState& lang = setup.st.Lang;
+  if (!LanguageLoaded(setup) || !ValidIndex(lang, lang.CurrentModule)) return false;
+  std::string bytes;
+  if (!setup.os.files.ReadFile(lang.CurrentModulePath, bytes, kMaxModuleBytes)) return false;
+  const int fallback = FallbackIndex(setup);
+  return !ValidIndex(lang, fallback) ||
+         setup.os.files.ReadFile(lang.ModuleFolder + lang.ModuleFiles[fallback], bytes, kMaxModuleBytes);
+}
+
 std::string LangText(Setup& setup, const std::string& key) {
   if (!LanguageLoaded(setup) || !ValidIndex(setup.st.Lang, setup.st.Lang.CurrentModule))
     return std::string();

@@ -29,6 +29,13 @@ bool SelectLanguageModule(Setup& setup, int index);
 // True once a module has been selected.
 inline bool LanguageLoaded(const Setup& setup) { return setup.st.Lang.CurrentModule >= 0; }
 
+// True while the modules the lookups read, the current one and its fallback,
+// can still be read from their folder. Lookups read them anew each time, so a
+// module removed since the choice (another program's removal while the
+// wizard was open) would make every text empty, each lookup with its own box.
+// Shows nothing.
+bool LanguageModulesPresent(Setup& setup);
+
 std::string LangText(Setup& setup, const std::string& key);
 std::string LangLines(Setup& setup, const std::string& key, bool skipFirst = false);
 std::string LangFormat(Setup& setup, const std::string& key, const std::vector<std::string>& args);

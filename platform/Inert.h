@@ -22,8 +22,8 @@ class NoShell : public IShell {
   }
   bool DeleteFolderTree(const std::string&) override { return false; }
   std::string ProgramsFolder(bool) override { return std::string(); }
-  bool StartProgramAsUser(const std::string&, const std::string&, const std::string&) override {
-    return false;
+  ProgramStart StartProgramAsUser(const std::string&, const std::string&, const std::string&) override {
+    return ProgramStart::NotStarted;
   }
 };
 

@@ -215,6 +215,13 @@ class ILogSink {
 
 // ---------------------------------------------------------------- shell
 
+// What came of a request to start the installed program.
+enum class ProgramStart {
+  Started,
+  NoDesktopShell,  // the file is the one expected, but no desktop shell is there to start it
+  NotStarted,      // another file, or the shell could not start it
+};
+
 class IShell {
  public:
   virtual ~IShell() = default;
@@ -232,16 +239,32 @@ class IShell {
   // Starts `program` (a full path) with the rights of the user logged on at
   // the desktop, not the setup's own, `directory` as working folder; and only
   // while the file holds exactly `expected` (it is held against writing and
-  // deletion from the comparison until it has been started). False when it
-  // was not started.
-  virtual bool StartProgramAsUser(const std::string& program, const std::string& directory,
-                                  const std::string& expected) = 0;
+  // deletion from the comparison until it has been started). Only the
+  // desktop's shell starts it: without one (another shell, or none) nothing
+  // is started, for a program started by the setup itself would run with its
+  // rights.
+  virtual ProgramStart StartProgramAsUser(const std::string& program, const std::string& directory,
+                                          const std::string& expected) = 0;
 };
 
 // ---------------------------------------------------------------- system
 
 struct LocalDate {
   int year = 0, month = 0, day = 0;
+};
+
+// The programs of the product that run one at a time.
+enum class RunProgram : uint32_t { Setup = 1, Uninstaller = 2 };
+
+// The answer to a claim of the one run.
+struct RunClaim {
+  bool claimed = true;
+  // When not claimed: the program that holds the run, where that is known.
+  bool holderKnown = false;
+  RunProgram holder = RunProgram::Setup;
+  // For the log: what the claim passed over (a name held by a program that is
+  // not ours, with its owner), else empty.
+  std::string note;
 };
 
 class ISystem {
@@ -256,10 +279,12 @@ class ISystem {
   virtual bool MappingExisted(const std::string& name, uint32_t size) = 0;
   // Posts WM_QUIT to the top-level window of that class; false when none.
   virtual bool PostQuitToWindow(const std::string& className) = 0;
-  // Claims the one setup run of the session (a named mutex held until the
-  // program ends); false when another setup holds it.
-  virtual bool ClaimSetupRun() = 0;
-  // Brings the window of the setup that holds the claim to the front.
+  // Claims the one run of the product's programs on the machine for `self`
+  // (held until the program ends). Only a program with administrators' rights
+  // can hold it: a name others have taken first is passed over (and named in
+  // the claim's note), never taken for a run of ours.
+  virtual RunClaim ClaimRun(RunProgram self) = 0;
+  // Brings the window of the program that holds the claim to the front.
   virtual void ShowOtherSetup() = 0;
 };
 

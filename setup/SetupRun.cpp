@@ -5,6 +5,7 @@
 #include "lang/Language.h"
 #include "platform/SafePaths.h"
 #include "platform/Text.h"
+#include "setup/OneRun.h"
 #include "state/Product.h"
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
@@ -129,6 +130,25 @@ void ShowFinalReport(Setup& setup) {
   setup.os.boxes.Show(box);
 }
 
+// Stops the run when the language modules it reads its texts from have gone
+// since they were chosen: every lookup would then show its own error box and
+// give an empty text. The built-in box says so instead, and the run ends as
+// incomplete with the faulty-module code.
+bool ModulesGone(Setup& setup) {
+  if (LanguageModulesPresent(setup)) return false;
+  SetupState& st = setup.st;
+  const std::string& folder = st.Lang.ModuleFolder;
+  ShowErrorBox(setup,
+               "The language files in " + folder + " were removed while the setup was running.\r\n" +
+                   "The installation of " + st.ProgNameEn + " " + st.ProgVersion +
+                   " is incomplete. Please run the setup again.",
+               "Файлы языковой поддержки в " + folder + " были удалены во время установки.\r\n" +
+                   "Установка " + st.LocalProgName + " " + st.ProgVersion +
+                   " не завершена. Пожалуйста, запустите установку ещё раз.");
+  st.Result = kExitFaultyLanguage;
+  return true;
+}
+
 }  // namespace
 
 std::string IncompleteReportText(const SetupState& st, bool russian) {
@@ -216,6 +236,7 @@ void FinishSetup(Setup& setup) {
   }
   setup.log.Write("options", "folder " + st.DestFolder + ", desktop shortcut " + YesNo(st.DesktopIconChecked) +
                                  ", start the program " + YesNo(st.RunChecked && !st.Silent));
+  if (ModulesGone(setup)) return;
   setup.SharedRegistry().CloseKey();
   RemoveAutoStartShortcut(setup);
 
@@ -234,6 +255,7 @@ void FinishSetup(Setup& setup) {
     st.Result = kExitIncomplete;
     return;
   }
+  if (ModulesGone(setup)) return;
   ShowFinalReport(setup);
   // An unattended run never starts the program: no one is there to use it.
   if (st.RunChecked && !st.Silent) RunInstalledProgram(setup);
@@ -243,14 +265,9 @@ int RunSetup(Setup& setup) {
   SetupState& st = setup.st;
   FillProductIdentity(st);
   setup.log.Write("setup", st.ProgNameEn + " " + st.ProgVersion + (st.Silent ? ", unattended (/S)" : ""));
-  // One setup at a time: a second one says so, brings the first one's window
-  // forward and ends before it touches anything.
-  if (!setup.os.system.ClaimSetupRun()) {
-    ShowWarningBox(setup, st.ProgNameEn + " setup is already running.",
-                   "Установка " + st.LocalProgName + " уже выполняется.");
-    if (!st.Silent) setup.os.system.ShowOtherSetup();
-    st.Result = kExitAlreadyRunning;
-  } else if (PrepareSetup(setup)) {
+  // One setup (or uninstaller) at a time: a second one says so, brings the
+  // first one's window forward and ends before it touches anything.
+  if (ClaimOneRun(setup, RunProgram::Setup) && PrepareSetup(setup)) {
     if (st.Silent)
       AcceptUnattended(setup);
     else

@@ -78,6 +78,10 @@ void ShowWarningBox(Setup& setup, const std::string& english, const std::string&
   ShowBilingualBox(setup, english, russian, kWarningBoxFlags);
 }
 
+void ShowInformationBox(Setup& setup, const std::string& english, const std::string& russian) {
+  ShowBilingualBox(setup, english, russian, kInformationBoxFlags);
+}
+
 void ReportCantCreateFolder(Setup& setup, const std::string& folder, Status status) {
   TraceFailure("create folder", folder, status.code());
   ShowErrorBox(setup, "Can't create " + folder + ".", "Не удаётся создать папку " + folder + ".");

@@ -20,6 +20,7 @@ inline constexpr const char* kDefaultUserPrefix = ".DEFAULT\\";
 
 inline constexpr uint32_t kErrorBoxFlags = kMbOk | kMbIconError | kMbServiceNotification;  // 0x00200010
 inline constexpr uint32_t kWarningBoxFlags = kMbOk | kMbIconWarning | kMbTaskModal | kMbTopmost;  // 0x00042030
+inline constexpr uint32_t kInformationBoxFlags = kMbOk | kMbIconInformation | kMbTaskModal | kMbTopmost;  // 0x00042040
 inline constexpr uint16_t kRussianLanguageId = 0x0019;
 
 // State of the language subsystem.
@@ -116,6 +117,7 @@ void OpenSettingsKey(Setup& setup);
 // English one.
 void ShowErrorBox(Setup& setup, const std::string& english, const std::string& russian);
 void ShowWarningBox(Setup& setup, const std::string& english, const std::string& russian);
+void ShowInformationBox(Setup& setup, const std::string& english, const std::string& russian);
 
 // The built-in box for a folder that could not be created ("Can't create
 // C:\x\.").

@@ -147,8 +147,16 @@ void RunInstalledProgram(Setup& setup) {
   // Nothing is started unless the installation left a program to compare.
   if (st.InstalledProgram.empty()) return;
   setup.os.files.SetCurrentDir(st.DestFolder);
-  setup.os.shell.StartProgramAsUser(st.DestFolder + st.ProductName + ".exe", st.DestFolder,
-                                    st.InstalledProgram);
+  const ProgramStart start = setup.os.shell.StartProgramAsUser(st.DestFolder + st.ProductName + ".exe",
+                                                               st.DestFolder, st.InstalledProgram);
+  // Without a desktop shell to start it with the user's own rights, the
+  // program is not started at all: the user is told where to find it.
+  if (start == ProgramStart::NoDesktopShell)
+    ShowInformationBox(setup,
+                       "The installation of " + st.ProgNameEn +
+                           " is complete.\r\nPlease start the program from its shortcut.",
+                       "Установка " + st.LocalProgName +
+                           " завершена.\r\nПожалуйста, запустите программу с помощью её ярлыка.");
 }
 
 }  // namespace sylv

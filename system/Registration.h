@@ -16,7 +16,8 @@ void RemoveAutoStartShortcut(Setup& setup);
 bool InstallProduct(Setup& setup, bool desktopIcon);
 // Starts the installed program from DestFolder with the rights of the user
 // logged on at the desktop, and only while its file is still the one the
-// installation left (InstalledProgram).
+// installation left (InstalledProgram). Without a desktop shell nothing is
+// started, and a box says the program can be started from its shortcut.
 void RunInstalledProgram(Setup& setup);
 
 // The largest program file whose bytes the run keeps to check it before the

@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 #include "lang/Language.h"
 #include "state/Product.h"
+#include "setup/OneRun.h"
 #include "setup/SetupRun.h"
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
@@ -428,6 +429,7 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   SetupState& st = setup.st;
   FillProductIdentity(st);
   setup.log.Write("uninstall", st.ProgNameEn + " from " + where.folder + (st.Silent ? ", unattended (/S)" : ""));
+  if (!ClaimOneRun(setup, RunProgram::Uninstaller)) return Finish(setup, Outcome::Refused, kExitAlreadyRunning);
   if (!ReadSystemFolders(setup)) return Finish(setup, Outcome::Refused, kExitSystemUnreadable);
   st.DestFolder = where.folder;
   if (!st.HasInstallRights) {

@@ -155,7 +155,7 @@ class System : public sylv::ISystem {
   void Sleep(uint32_t) override {}
   bool MappingExisted(const std::string&, uint32_t) override { return false; }
   bool PostQuitToWindow(const std::string&) override { return false; }
-  bool ClaimSetupRun() override { return true; }
+  sylv::RunClaim ClaimRun(sylv::RunProgram) override { return {}; }
   void ShowOtherSetup() override {}
 };
 

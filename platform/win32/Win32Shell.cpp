@@ -95,13 +95,13 @@ VARIANT TextVariant(BSTR text) {
 // Asks the desktop's shell, the Explorer of the user logged on, to open the
 // program: the desktop window's shell view gives the shell's own automation
 // object, whose ShellExecute runs in Explorer's process and so with the
-// user's own token, not the setup's elevated one. False when there is no
-// such desktop shell (another shell, or none).
-bool OpenThroughDesktopShell(const std::string& program, const std::string& directory) {
+// user's own token, not the setup's elevated one. NoDesktopShell when there
+// is no such desktop shell (another shell, or none).
+ProgramStart OpenThroughDesktopShell(const std::string& program, const std::string& directory) {
   ComPtr<IShellWindows> windows;
   if (FAILED(::CoCreateInstance(__uuidof(ShellWindows), nullptr, CLSCTX_LOCAL_SERVER, __uuidof(IShellWindows),
                                 reinterpret_cast<void**>(windows.GetAddressOf()))))
-    return false;
+    return ProgramStart::NoDesktopShell;
   VARIANT empty;
   ::VariantInit(&empty);
   long desktopWindow = 0;
@@ -109,7 +109,7 @@ bool OpenThroughDesktopShell(const std::string& program, const std::string& dire
   if (windows->FindWindowSW(&empty, &empty, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH,
                             desktop.GetAddressOf()) != S_OK ||
       !desktop)
-    return false;
+    return ProgramStart::NoDesktopShell;
   ComPtr<IServiceProvider> services;
   ComPtr<IShellBrowser> browser;
   ComPtr<IShellView> view;
@@ -125,7 +125,7 @@ bool OpenThroughDesktopShell(const std::string& program, const std::string& dire
                                  reinterpret_cast<void**>(background.GetAddressOf()))) ||
       FAILED(background.As(&folderView)) || FAILED(folderView->get_Application(application.GetAddressOf())) ||
       !application || FAILED(application.As(&shell)))
-    return false;
+    return ProgramStart::NoDesktopShell;
   const Bstr file(program), folder(directory), verb("open"), none("");
   VARIANT arguments = TextVariant(none.get());
   VARIANT workingFolder = TextVariant(folder.get());
@@ -134,37 +134,34 @@ bool OpenThroughDesktopShell(const std::string& program, const std::string& dire
   ::VariantInit(&show);
   show.vt = VT_I4;
   show.lVal = SW_SHOWNORMAL;
-  return SUCCEEDED(shell->ShellExecute(file.get(), arguments, workingFolder, operation, show));
+  return SUCCEEDED(shell->ShellExecute(file.get(), arguments, workingFolder, operation, show))
+             ? ProgramStart::Started
+             : ProgramStart::NotStarted;
 }
 
 }  // namespace
 
-bool Win32Shell::StartProgramAsUser(const std::string& program, const std::string& directory,
-                                    const std::string& expected) {
+ProgramStart Win32Shell::StartProgramAsUser(const std::string& program, const std::string& directory,
+                                            const std::string& expected) {
   // Held open against writing, renaming and deletion from the comparison
   // until the program has been started: the file started is the file
   // compared.
   UniqueFile file(::CreateFileA(program.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
+  if (!file) return ProgramStart::NotStarted;
   LARGE_INTEGER size;
   if (!::GetFileSizeEx(file.get(), &size) || static_cast<uint64_t>(size.QuadPart) != expected.size())
-    return false;
+    return ProgramStart::NotStarted;
   std::string bytes(expected.size(), '\0');
   DWORD done = 0;
   if (!bytes.empty() &&
       (!::ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &done, nullptr) ||
        done != bytes.size()))
-    return false;
-  if (bytes != expected) return false;
-
-  if (OpenThroughDesktopShell(program, directory)) return true;
-  // No desktop shell to ask (a system with another shell, or none; Wine's
-  // Explorer is one and starts the program): the verified file is opened by
-  // the setup itself, as before.
-  return reinterpret_cast<INT_PTR>(::ShellExecuteA(nullptr, "open", program.c_str(), nullptr,
-                                                   directory.empty() ? nullptr : directory.c_str(),
-                                                   SW_SHOWNORMAL)) > 32;
+    return ProgramStart::NotStarted;
+  if (bytes != expected) return ProgramStart::NotStarted;
+  // Never by the setup itself, which would start it with the administrator's
+  // rights from a folder the user may write to.
+  return OpenThroughDesktopShell(program, directory);
 }
 
 }  // namespace sylv::win

@@ -41,34 +41,50 @@ bool Win32System::PostQuitToWindow(const std::string& className) {
 
 namespace {
 
-// The claim of the one setup run, and the windows by which a second setup
-// finds the first: the wizard, else the progress window.
-constexpr const char* kRunClaimName = "SylvSetupRun";
-constexpr const char* kSetupWindowClasses[] = {"TSetupForm", "PlainWindow"};
+// The windows by which a second program brings the one that holds the run to
+// the front: the wizard, else the progress window, else a message box.
+constexpr const char* kRunWindowClasses[] = {"TSetupForm", "PlainWindow", "#32770"};
+
+struct WindowSearch {
+  DWORD process;
+  const char* windowClass;
+  HWND found;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<WindowSearch*>(data);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  char name[32] = {};
+  if (process != search->process || !::IsWindowVisible(window) ||
+      !::GetClassNameA(window, name, sizeof name) || ::lstrcmpA(name, search->windowClass) != 0)
+    return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// The holder's visible window of that class: of its process where that is
+// known, else of any process.
+HWND RunWindow(DWORD process, const char* windowClass) {
+  if (process == 0) {
+    HWND window = ::FindWindowA(windowClass, nullptr);
+    return window && ::IsWindowVisible(window) ? window : nullptr;
+  }
+  WindowSearch search{process, windowClass, nullptr};
+  ::EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 }  // namespace
 
-bool Win32System::ClaimSetupRun() {
-  // Global: one setup per machine, whoever started it; where the global
-  // namespace is refused, the session's own.
-  for (const char* prefix : {"Global\\", ""}) {
-    HANDLE claim = ::CreateMutexA(nullptr, TRUE, (std::string(prefix) + kRunClaimName).c_str());
-    const DWORD error = ::GetLastError();
-    runClaim_.reset(claim);
-    if (!runClaim_) continue;
-    if (error == ERROR_ALREADY_EXISTS) {
-      runClaim_.reset();
-      return false;
-    }
-    return true;
-  }
-  return true;  // no claim possible at all: the run is not refused for that
-}
+RunClaim Win32System::ClaimRun(RunProgram self) { return guard_.Claim(self); }
 
 void Win32System::ShowOtherSetup() {
-  for (const char* windowClass : kSetupWindowClasses) {
-    HWND window = ::FindWindowA(windowClass, nullptr);
-    if (!window || !::IsWindowVisible(window)) continue;
+  for (const char* windowClass : kRunWindowClasses) {
+    // A box only of the holder's own process: anybody's box is no sign of it.
+    if (guard_.HolderProcess() == 0 && windowClass[0] == '#') break;
+    HWND window = RunWindow(guard_.HolderProcess(), windowClass);
+    if (!window) continue;
     if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
     ::SetForegroundWindow(window);
     return;

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/InstanceGuard.h"
 
 namespace sylv::win {
 
@@ -13,11 +14,11 @@ class Win32System : public ISystem {
   void Sleep(uint32_t milliseconds) override;
   bool MappingExisted(const std::string& name, uint32_t size) override;
   bool PostQuitToWindow(const std::string& className) override;
-  bool ClaimSetupRun() override;
+  RunClaim ClaimRun(RunProgram self) override;
   void ShowOtherSetup() override;
 
  private:
-  UniqueHandle runClaim_;
+  InstanceGuard guard_;
 };
 
 class Win32Shell : public IShell {
@@ -27,8 +28,8 @@ class Win32Shell : public IShell {
                       int iconIndex) override;
   bool DeleteFolderTree(const std::string& folder) override;
   std::string ProgramsFolder(bool allUsers) override;
-  bool StartProgramAsUser(const std::string& program, const std::string& directory,
-                          const std::string& expected) override;
+  ProgramStart StartProgramAsUser(const std::string& program, const std::string& directory,
+                                  const std::string& expected) override;
 };
 
 }  // namespace sylv::win

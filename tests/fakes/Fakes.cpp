@@ -459,15 +459,19 @@ bool FakeShell::DeleteFolderTree(const std::string& folder) {
   return files_.RemoveTree(folder);
 }
 
-bool FakeShell::StartProgramAsUser(const std::string& program, const std::string& directory,
-                                   const std::string& expected) {
+ProgramStart FakeShell::StartProgramAsUser(const std::string& program, const std::string& directory,
+                                           const std::string& expected) {
   FakeFiles::Node* n = files_.Get(program);
   if (!n || n->dir || n->data != expected) {
     refused.push_back(program);
-    return false;
+    return ProgramStart::NotStarted;
+  }
+  if (!desktopShell) {
+    refused.push_back(program);
+    return ProgramStart::NoDesktopShell;
   }
   opened.emplace_back(program, directory);
-  return true;
+  return ProgramStart::Started;
 }
 
 void FakeSystem::Sleep(uint32_t ms) {

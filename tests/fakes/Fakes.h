@@ -174,9 +174,11 @@ class FakeShell : public IShell {
                       int iconIndex) override;
   bool DeleteFolderTree(const std::string& folder) override;
   std::string ProgramsFolder(bool allUsers) override { return allUsers ? commonPrograms : programs; }
-  // Starts (records) the program when the file holds `expected`.
-  bool StartProgramAsUser(const std::string& program, const std::string& directory,
-                          const std::string& expected) override;
+  // Starts (records) the program when the file holds `expected` and there
+  // is a desktop shell.
+  ProgramStart StartProgramAsUser(const std::string& program, const std::string& directory,
+                                  const std::string& expected) override;
+  bool desktopShell = true;
   std::vector<Link> links;
   std::vector<std::string> deletedTrees;
   std::vector<std::pair<std::string, std::string>> opened;  // program, directory
@@ -206,11 +208,22 @@ class FakeSystem : public ISystem {
   void Sleep(uint32_t ms) override;
   bool MappingExisted(const std::string& name, uint32_t size) override;
   bool PostQuitToWindow(const std::string& className) override;
-  // Another setup holds the run's claim.
+  // Another program of the product holds the run's claim: `holder`, or one
+  // not known when `holderKnown` is false.
   bool otherSetupRunning = false;
-  bool ClaimSetupRun() override {
+  RunProgram holder = RunProgram::Setup;
+  bool holderKnown = true;
+  std::string claimNote;              // what a claim passed over
+  std::vector<RunProgram> claimedBy;  // each claim's program
+  RunClaim ClaimRun(RunProgram self) override {
     log.push_back("claim");
-    return !otherSetupRunning;
+    claimedBy.push_back(self);
+    RunClaim claim;
+    claim.claimed = !otherSetupRunning;
+    claim.holderKnown = otherSetupRunning && holderKnown;
+    claim.holder = holder;
+    claim.note = claimNote;
+    return claim;
   }
   void ShowOtherSetup() override { log.push_back("show other setup"); }
 };

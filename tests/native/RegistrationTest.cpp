@@ -375,11 +375,19 @@ TEST(RemoveAutoStartShortcut, RaisedFailureShowsTheWarning) {
   }
 }
 
+// Only the file the installation left is started, and only by the desktop's
+// shell; without one nothing is started, and a box in the run's language
+// says where the program is.
 TEST(Install, RunInstalledProgramStartsOnlyTheFileTheInstallationLeft) {
+  const std::string noShellEn = "The installation of Sylv is complete.\r\nPlease start the program from its shortcut.";
+  const std::string noShellRu =
+      "Установка Сильв завершена.\r\nПожалуйста, запустите программу с помощью её ярлыка.";
   struct Case {
     const char* name;
     std::function<void(FakeMachine&, sylv::Setup&)> arrange;
     bool started;
+    uint32_t lcid = 1033;
+    const std::string* box = nullptr;  // the one box shown, if any
   };
   const Case cases[] = {
       {"the file as installed", [](FakeMachine&, sylv::Setup&) {}, true},
@@ -389,11 +397,22 @@ TEST(Install, RunInstalledProgramStartsOnlyTheFileTheInstallationLeft) {
        [](FakeMachine& m, sylv::Setup&) { m.files.RemoveFile(kDest + "Sylv.exe"); }, false},
       {"nothing recorded at the installation",
        [](FakeMachine&, sylv::Setup& s) { s.st.InstalledProgram.clear(); }, false},
+      {"no desktop shell", [](FakeMachine& m, sylv::Setup&) { m.shell.desktopShell = false; }, false, 1033,
+       &noShellEn},
+      {"no desktop shell, Russian user", [](FakeMachine& m, sylv::Setup&) { m.shell.desktopShell = false; }, false,
+       1049, &noShellRu},
+      {"no desktop shell and another file",
+       [](FakeMachine& m, sylv::Setup&) {
+         m.shell.desktopShell = false;
+         m.files.AddFile(kDest + "Sylv.exe", "MZ someone else's");
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig r;
     auto& m = r.m;
+    m.system.lcid = c.lcid;
     auto& s = r.Ready();
     m.files.AddFile(kDest + "Sylv.exe", "MZ ours");
     s.st.InstalledProgram = "MZ ours";
@@ -406,6 +425,13 @@ TEST(Install, RunInstalledProgramStartsOnlyTheFileTheInstallationLeft) {
       EXPECT_EQ(m.files.currentDir, kDest);
     } else {
       EXPECT_TRUE(m.shell.opened.empty());
+    }
+    if (c.box) {
+      ASSERT_EQ(m.boxes.shown.size(), 1u);
+      EXPECT_EQ(m.boxes.shown[0].text, *c.box);
+      EXPECT_EQ(m.boxes.shown[0].flags, kInformationBoxFlags);
+    } else {
+      EXPECT_TRUE(m.boxes.shown.empty());
     }
   }
 }

@@ -549,6 +549,70 @@ TEST(WholeRunFailures, OnlyTheInstallationFinallyMadeCounts) {
     const BoxRequest& last = r.m.boxes.shown.back();
     EXPECT_EQ(last.text.find("incomplete") == std::string::npos, c.reportShown) << c.typed << ": " << last.text;
     EXPECT_EQ(!r.m.shell.opened.empty(), c.programStarted) << c.typed;
+// The language modules removed while the setup runs (by hand, or by a
+// removal that did not wait for it): the run does not go on with empty texts
+// and an error box for each lookup, nor report success. Removed before the
+// installation, nothing is installed; removed during it, the files are
+// there but the report says the installation is incomplete. Exit code 6.
+TEST(FinishSetup, LanguageModulesRemovedWhileTheSetupRunsAreReportedHonestly) {
+  const std::string dest = "C:\\Program Files\\Sylv\\";
+  const std::string language = dest + "language\\";
+  const std::vector<std::string> allModules = {"!codes.lng", "polish.lng", "ukrainian.lng", "english.lng",
+                                               "italian.lng", "german.lng", "russian.lng", "belarussian.lng",
+                                               "bulgarian.lng"};
+  struct Case {
+    const char* what;
+    uint32_t lcid;
+    std::vector<std::string> removed;
+    bool duringInstallation;  // else while the wizard is open
+  };
+  const Case cases[] = {
+      {"all modules, during the wizard", 1033, allModules, false},
+      {"all modules, during the wizard, Russian user", 1049, allModules, false},
+      {"the current module only", 1031, {"german.lng"}, false},
+      {"the fallback module only", 1031, {"english.lng"}, false},
+      {"all modules, during the installation", 1033, allModules, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig r;
+    r.m.system.lcid = c.lcid;
+    auto remove = [&r, &c, &language] {
+      for (const std::string& name : c.removed) r.m.files.RemoveFile(language + name);
+    };
+    r.m.wizard.script = [&](sylv::Setup& setup) {
+      setup.st.WizardAccepted = true;
+      setup.st.RunChecked = true;
+      if (!c.duringInstallation) remove();
+    };
+    // During the installation: after the fifth program file.
+    int written = 0;
+    r.m.system.onSleep = [&](uint32_t) {
+      if (c.duringInstallation && r.m.wizard.runs > 0 && ++written == 5) remove();
+    };
+    auto& s = r.Start(false);
+    EXPECT_EQ(RunSetup(s), kExitFaultyLanguage);
+    const std::string english = "The language files in " + language +
+                                " were removed while the setup was running.\r\nThe installation of Sylv "
+                                "2.6.9a.119 is incomplete. Please run the setup again.";
+    const std::string russian = "Файлы языковой поддержки в " + language +
+                                " были удалены во время установки.\r\nУстановка Сильв 2.6.9a.119 не завершена. "
+                                "Пожалуйста, запустите установку ещё раз.";
+    // That box alone: no "Can't handle the language support file", no report.
+    ASSERT_EQ(r.m.boxes.shown.size(), 1u) << r.m.boxes.shown[0].text;
+    EXPECT_EQ(r.m.boxes.shown[0].text, c.lcid == 1049 ? russian : english);
+    EXPECT_EQ(r.m.boxes.shown[0].flags, kErrorBoxFlags);
+    EXPECT_TRUE(r.m.shell.opened.empty());
+    EXPECT_EQ(r.sink.lines.back(), "result: 6 (faulty language module)");
+    const auto* entry = r.m.registry.Find(RegRoot::LocalMachine, std::string(kSystemKeyPath) + "Uninstall\\Sylv");
+    if (c.duringInstallation) {
+      EXPECT_NE(entry, nullptr);
+      EXPECT_FALSE(r.m.files.Data(dest + "syrs.3bs").empty());
+    } else {
+      EXPECT_EQ(entry, nullptr);
+      EXPECT_TRUE(r.m.shell.links.empty());
+      EXPECT_FALSE(r.m.files.FileExists(dest + "sylv.exe"));
+    }
   }
 }
 

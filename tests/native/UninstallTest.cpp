@@ -241,7 +241,7 @@ TEST(Uninstall, ARunningProgramIsAskedToQuitAfterTheQuestionAndBeforeAnythingGoe
   r.m.system.log.clear();
   EXPECT_EQ(r.Run(), un::Outcome::Removed);
   EXPECT_EQ(r.m.system.log,
-            (std::vector<std::string>{"probe sylv_memfile 64", "quit TSylvMainForm", "sleep 512"}));
+            (std::vector<std::string>{"claim", "probe sylv_memfile 64", "quit TSylvMainForm", "sleep 512"}));
   EXPECT_TRUE(programThereWhileWaiting);
   EXPECT_EQ(boxesWhileWaiting, 1u);  // the question
   EXPECT_FALSE(r.m.files.FileExists(kDest + "sylv.exe"));

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -356,6 +357,16 @@ void FinishWizard(SetupDriver& setup, bool run) {
   EXPECT_EQ(setup.Checked("RunCheckBox"), run);
   EXPECT_TRUE(setup.Enabled("NextBitBtn"));
   setup.PostClick("NextBitBtn");
+}
+
+// Starts the setup, finishes its wizard with the defaults and the program to
+// be started afterwards, and runs to the English report, left open.
+void InstallToReport(SetupDriver& setup, ShownBox& report) {
+  ASSERT_TRUE(setup.Start());
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+  FinishWizard(setup, true);
+  report = RunToReport(setup, NoBoxExpected);
+  EXPECT_TRUE(Shows(kEnglish, report.text, kEnglish.Report()));
 }
 
 // ---------------------------------------------------------------- scenarios
@@ -974,11 +985,8 @@ TEST(EndToEnd, SecondSetupSaysSoAndBringsTheFirstForward) {
 TEST(EndToEnd, ProgramReplacedBeforeTheStartIsNotStarted) {
   const std::string dest = DefaultFolder();
   SetupDriver setup;
-  ASSERT_TRUE(setup.Start());
-  ASSERT_NE(setup.WaitWizard(), nullptr);
-  FinishWizard(setup, true);
-  const ShownBox report = RunToReport(setup, NoBoxExpected);
-  EXPECT_TRUE(Shows(kEnglish, report.text, kEnglish.Report()));
+  ShownBox report;
+  ASSERT_NO_FATAL_FAILURE(InstallToReport(setup, report));
   const std::string other = Standin("test_sylv_2701");
   ASSERT_TRUE(::DeleteFileA((dest + "sylv.exe").c_str()));
   ASSERT_TRUE(WriteBytes(dest + "sylv.exe", other));
@@ -1015,6 +1023,96 @@ void ExpectNothingInstalled(const Language& language, const std::string& folder)
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
   EXPECT_TRUE(StartMenuFolders(language).empty());
   EXPECT_TRUE(DesktopLinks(language).empty());
+}
+
+// The desktop's shell (Explorer) ended while the report is open: the setup,
+// which runs with the administrator's rights, does not start the program
+// itself; a box says the installation is complete and where to start it.
+TEST(EndToEnd, WithoutADesktopShellTheProgramIsNotStarted) {
+  SetupDriver setup;
+  ShownBox report;
+  ASSERT_NO_FATAL_FAILURE(InstallToReport(setup, report));
+  // The user ends their own Explorer.
+  DWORD explorer = 0;
+  {
+    win::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry))
+      if (::lstrcmpiW(entry.szExeFile, L"explorer.exe") == 0) explorer = entry.th32ProcessID;
+  }
+  ASSERT_NE(explorer, 0u);
+  win::UniqueHandle shell(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, explorer));
+  ASSERT_TRUE(shell && ::TerminateProcess(shell.get(), 1));
+  ASSERT_EQ(::WaitForSingleObject(shell.get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+
+  setup.Answer(report, IDOK);
+  ShownBox box;
+  ASSERT_TRUE(setup.WaitBox(box));
+  EXPECT_EQ(box.caption, "Sylv");
+  EXPECT_EQ(box.text, "The installation of Sylv is complete.\r\nPlease start the program from its shortcut.");
+  setup.Answer(box, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(setup.ExitCode(), 0u);
+  EXPECT_EQ(WaitForTopWindow("TSylvMainForm", 0, 3000), nullptr);
+}
+
+// The language modules removed while the wizard is open (by hand, or by a
+// removal that did not wait): after Next one box says so and that the
+// installation is incomplete, nothing is installed, and the exit code is 6;
+// not an error box for each text and an empty report with 0.
+TEST(EndToEnd, LanguageModulesRemovedDuringTheWizard) {
+  const std::string dest = DefaultFolder();
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start());
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+  setup.AcceptAgreement();
+  for (const std::string& name : FolderEntries(dest + "language\\"))
+    ASSERT_TRUE(::DeleteFileA((dest + "language\\" + name).c_str())) << name;
+  setup.PostClick("NextBitBtn");
+  ShownBox box;
+  ASSERT_TRUE(setup.WaitBox(box));
+  EXPECT_EQ(box.caption, "Sylv");
+  EXPECT_EQ(box.text, "The language files in " + dest +
+                          "language\\ were removed while the setup was running.\r\nThe installation of Sylv " +
+                          kVersion + " is incomplete. Please run the setup again.");
+  setup.Answer(box, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitFaultyLanguage));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+  EXPECT_TRUE(StartMenuFolders(kEnglish).empty());
+  EXPECT_FALSE(PathExists(dest + "sylv.exe"));
+}
+
+// A program of anyone's that made the one-run claim's name first, as any user
+// can (here with no DACL at all): the setup runs as ever, the interactive one
+// and the unattended one, and the log names what it passed over.
+TEST(EndToEnd, ANameTakenByAnotherProgramStopsNoSetup) {
+  Process squatter;
+  ASSERT_TRUE(squatter.Start("\"" + BuildPath("tests/win/run_holder.exe") +
+                             "\" mutex Global\\SylvSetupRun O:%USER%D:NO_ACCESS_CONTROL"));
+  ASSERT_TRUE(WaitFor(
+      [] { return static_cast<bool>(win::UniqueHandle(::OpenMutexA(SYNCHRONIZE, FALSE, "Global\\SylvSetupRun"))); },
+      20000));
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.Start(std::string(), false));
+    ASSERT_NE(setup.WaitWizard(), nullptr);
+    setup.PostClick("CancelBitBtn");
+    ASSERT_TRUE(setup.WaitExit());
+  }
+  const std::string log = "C:\\sylv.log";
+  SetupDriver setup;
+  ASSERT_TRUE(setup.StartWithArguments("/S /LOG=" + log));
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitSuccess));
+  const std::vector<std::string> lines = LogLines(log);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1].rfind("step: one run at a time: Global\\SylvSetupRun is held by a program of ", 0), 0u)
+      << lines[1];
+  EXPECT_NE(lines[1].find(", not an administrator's: passed over"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines.back(), "result: 0 (success)");
+  EXPECT_TRUE(PathExists(DefaultFolder() + "sylv.exe"));
 }
 
 // /S into a folder given with /D= (blanks in it, no quotes) and a quoted log

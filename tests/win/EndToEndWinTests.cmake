@@ -4,7 +4,7 @@
 set(e2e e2e_fresh_en_wintest)
 sylv_wine_test(${e2e} SOURCES EndToEndWinTest.cpp SetupDriver.cpp
                ARGS --gtest_filter=EndToEnd.FreshInstall
-               DEPENDS sylvsetup test_sylv_2701 test_sylv_2689)
+               DEPENDS sylvsetup test_sylv_2701 test_sylv_2689 run_holder)
 
 # name|scenario|locale
 set(e2e_scenarios
@@ -24,6 +24,9 @@ set(e2e_scenarios
   "uninstall_string|UninstallStringOfAWrongType|C"
   "second_setup|SecondSetupSaysSoAndBringsTheFirstForward|C"
   "replaced_program|ProgramReplacedBeforeTheStartIsNotStarted|C"
+  "no_desktop_shell|WithoutADesktopShellTheProgramIsNotStarted|C"
+  "modules_removed|LanguageModulesRemovedDuringTheWizard|C"
+  "name_taken|ANameTakenByAnotherProgramStopsNoSetup|C"
   "silent_install|SilentInstallIntoAGivenFolder|C"
   "silent_newer_files|SilentInstallKeepsNewerFiles|C"
   "silent_refused|SilentRefusedFolderAndBadSwitch|C"

@@ -15,9 +15,11 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "state/Product.h"
+#include "state/ExitCodes.h"
 #include "tests/win/SetupDriver.h"
 
 namespace sylv {
@@ -149,8 +151,22 @@ std::vector<DWORD> FinisherProcesses() {
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
   for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry))
-    if (::wcsncmp(entry.szExeFile, L"sylv-uninstall-", 15) == 0) found.push_back(entry.th32ProcessID);
+    if (::lstrcmpiW(entry.szExeFile, L"sylv-uninstall.exe") == 0) found.push_back(entry.th32ProcessID);
   return found;
+}
+
+// The folder the copy ran from: in the temporary folder, "sylv-" and 32
+// hexadecimal digits that nobody could have known beforehand.
+bool IsCopysFolder(const std::string& folder) {
+  char temp[MAX_PATH + 1] = {};
+  const std::string prefix = std::string(temp, ::GetTempPathA(MAX_PATH, temp)) + "sylv-";
+  if (folder.size() != prefix.size() + 32 + 1 || folder.compare(0, prefix.size(), prefix) != 0 ||
+      folder.back() != '\\')
+    return false;
+  for (size_t i = prefix.size(); i + 1 < folder.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(folder[i])) || std::isupper(static_cast<unsigned char>(folder[i])))
+      return false;
+  return true;
 }
 
 // The uninstaller started as the list of installed programs starts it.
@@ -257,16 +273,20 @@ TEST(Uninstall, RoundTripLeavesNothing) {
   ASSERT_TRUE(uninstaller.Ended());
   EXPECT_FALSE(PathExists(dest));
 
-  // Left until Windows starts again: the copy in the temporary folder, which
-  // the system has been asked to delete then.
+  // Left until Windows starts again: the copy in a folder of its own in the
+  // temporary folder, which the system has been asked to delete then, the
+  // file first.
   const Picture after = TakePicture();
   const std::vector<std::string> left = Minus(after, before);
-  ASSERT_EQ(left.size(), 1u) << Lines(left);
-  EXPECT_NE(left[0].find("\\sylv-uninstall-"), std::string::npos) << left[0];
-  const std::string copy = left[0].substr(5);
-  bool pending = false;
-  for (const std::wstring& file : PendingDeletions()) pending = pending || Utf8(file) == "\\??\\" + copy;
-  EXPECT_TRUE(pending) << copy;
+  ASSERT_EQ(left.size(), 2u) << Lines(left);
+  const std::string folder = left[0].substr(5), copy = left[1].substr(5);
+  EXPECT_TRUE(IsCopysFolder(folder)) << folder;
+  EXPECT_EQ(copy, folder + "sylv-uninstall.exe");
+  EXPECT_TRUE(ReadBytes(copy) == ReadBytes(BuildPath("uninstall/uninstall.exe")));
+  std::vector<std::string> pending;
+  for (const std::wstring& file : PendingDeletions()) pending.push_back(Utf8(file));
+  const std::string folderWithoutBackslash = folder.substr(0, folder.size() - 1);
+  EXPECT_EQ(pending, (std::vector<std::string>{"\\??\\" + copy, "\\??\\" + folderWithoutBackslash}));
   EXPECT_EQ(Lines(Minus(before, after)), "");
 
   RestartWindows();
@@ -390,6 +410,61 @@ TEST(Uninstall, ForeignEntryStays) {
   ASSERT_TRUE(ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, values));
   EXPECT_EQ(values["UninstallString"].text, elsewhere);
   EXPECT_EQ(values.size(), 7u);
+}
+
+// The setup and the uninstaller run one at a time: while a setup shows its
+// wizard, the uninstaller says so and ends with 5, and an unattended removal
+// (which once removed the modules under the setup's feet) ends with 5 having
+// removed nothing; while the uninstaller asks its question, a setup says the
+// uninstaller is running.
+TEST(Uninstall, SetupAndUninstallerRunOneAtATime) {
+  Install();
+  const std::string dest = Dest();
+  const Picture installed = TakePicture();
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.Start(std::string(), false));
+    ASSERT_NE(setup.WaitWizard(), nullptr);
+    Uninstaller asked;
+    ASSERT_TRUE(asked.Started());
+    Box box;
+    ASSERT_TRUE(asked.NextBox(box));
+    EXPECT_EQ(box.caption, "Sylv");
+    EXPECT_EQ(box.text, "Sylv setup is already running.");
+    asked.Answer(box, IDOK);
+    ASSERT_TRUE(asked.Ended());
+    EXPECT_EQ(asked.ExitCode(), static_cast<DWORD>(kExitAlreadyRunning));
+
+    const std::string log = "C:\\removal.log";
+    Uninstaller silent(UninstallString() + " /S /LOG=" + log);
+    ASSERT_TRUE(silent.Started());
+    ASSERT_TRUE(silent.Ended());
+    EXPECT_EQ(silent.ExitCode(), static_cast<DWORD>(kExitAlreadyRunning));
+    const std::string text = ReadBytes(log);
+    EXPECT_NE(text.find("message: Sylv setup is already running. [OK, unattended]\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("result: 5 (another setup is running)\r\n"), std::string::npos) << text;
+    ASSERT_TRUE(::DeleteFileA(log.c_str()));
+    EXPECT_TRUE(setup.WizardOpen());
+    setup.PostClick("CancelBitBtn");
+    ASSERT_TRUE(setup.WaitExit());
+  }
+  EXPECT_EQ(Lines(Minus(installed, TakePicture())), "");
+
+  Uninstaller uninstaller;
+  Box question;
+  ASSERT_TRUE(uninstaller.NextBox(question));
+  EXPECT_EQ(question.text, kQuestionEn);
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start(std::string(), false));
+  ShownBox box;
+  ASSERT_TRUE(setup.WaitBox(box, 30000));
+  EXPECT_EQ(box.text, "Sylv uninstaller is already running.");
+  setup.Answer(box, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitAlreadyRunning));
+  uninstaller.Answer(question, IDNO);
+  ASSERT_TRUE(uninstaller.Ended());
+  EXPECT_TRUE(PathExists(dest + "Sylv.exe"));
 }
 
 // Copied to a drive's root or into the Windows folder, with a main program

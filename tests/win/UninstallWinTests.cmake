@@ -16,6 +16,7 @@ set(uninstall_scenarios
   "foreign_entry|ForeignEntryStays|C"
   "refusals|CopiesInTheDriveRootAndTheWindowsFolderRefuse|C"
   "silent_round_trip|SilentRoundTripLeavesNothing|C"
+  "one_at_a_time|SetupAndUninstallerRunOneAtATime|C"
   # The check a release must pass before it is published (tools/release.sh
   # runs this entry on the setup it is about to publish).
   "release_check|ReleaseInstallsAndRemovesUnattended|C")

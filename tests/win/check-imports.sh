@@ -9,7 +9,11 @@
 # controls only where the manifest binds them to the side-by-side copy. Any
 # other DLL (version.dll, msimg32.dll, ...) would first be looked for in the
 # folder the program was started from, and is loaded at run time from the
-# system folder instead. 32-bit programs must also be large-address-aware.
+# system folder instead. 32-bit programs must also be large-address-aware, and
+# every program must carry the call that restricts the DLL search of its
+# process to the system folder (RestrictDllSearch looks SetDefaultDllDirectories
+# up by name): entry_dll_search_wintest sees it work in the programs that wait
+# for the user, this check covers those that end at once too.
 set -uo pipefail
 objdump=${1:?usage: check-imports.sh OBJDUMP i386|x86-64 EXE...}
 arch=${2:?arch}
@@ -32,6 +36,12 @@ for exe in "$@"; do
     failed=1
   else
     echo "ok: $name imports $(echo $dlls)"
+  fi
+  if grep -qa SetDefaultDllDirectories "$exe"; then
+    echo "ok: $name restricts its DLL search"
+  else
+    echo "FAILED: $name never restricts its DLL search (no RestrictDllSearch in its WinMain)"
+    failed=1
   fi
   if [ "$arch" = i386 ]; then
     if grep -qi 'large address aware' <<<"$private"; then

@@ -399,7 +399,7 @@ class LocaleSystem : public ISystem {
   void Sleep(uint32_t) override {}
   bool MappingExisted(const std::string&, uint32_t) override { return false; }
   bool PostQuitToWindow(const std::string&) override { return false; }
-  bool ClaimSetupRun() override { return true; }
+  RunClaim ClaimRun(RunProgram) override { return {}; }
   void ShowOtherSetup() override {}
 
  private:

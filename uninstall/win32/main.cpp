@@ -2,11 +2,12 @@
 //
 // A running program cannot delete its own file, so the removal ends in two
 // steps. The uninstaller started by the user removes everything else and
-// shows its final box; then it copies itself into the temporary folder and
-// starts that copy with "/finish", a handle of its own process and its own
-// path. The copy waits until the uninstaller has ended, deletes its file and
-// the product folder when nothing else is left in it, and has the system
-// delete the copy itself at the next start of Windows.
+// shows its final box; then it copies itself into a folder of its own in the
+// temporary folder (SelfCopy.h) and starts that copy with "/finish", a handle
+// of its own process and its own path. The copy waits until the uninstaller
+// has ended, deletes its file and the product folder when nothing else is
+// left in it, and has the system delete the copy and its folder at the next
+// start of Windows.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/DllSearch.h"
+#include "platform/win32/InstanceGuard.h"
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32LogFile.h"
 #include "setup/CommandLine.h"
@@ -26,6 +29,7 @@
 #include "platform/win32/Win32System.h"
 #include "platform/win32/Win32MessageBoxes.h"
 #include "uninstall/Uninstall.h"
+#include "uninstall/win32/SelfCopy.h"
 #include "uninstall/win32/Win32Removal.h"
 
 namespace {
@@ -33,34 +37,9 @@ namespace {
 constexpr DWORD kParentWaitMs = 60000;  // for the uninstaller to end
 constexpr int kDeleteTries = 50;        // 100 ms apart, while its file is still in use
 
-// Wide texts are kept in zero-terminated vectors: the library's wide string
-// would add some 35 KB to the program.
-using WideText = std::vector<wchar_t>;
-
-WideText Copy(const wchar_t* text) { return WideText(text, text + ::lstrlenW(text) + 1); }
-
-void Append(WideText& text, const wchar_t* more) {
-  text.pop_back();
-  text.insert(text.end(), more, more + ::lstrlenW(more) + 1);
-}
-
-// The folder of a full path, without its trailing "\".
-WideText FolderOfW(const wchar_t* path) {
-  WideText folder = Copy(path);
-  size_t end = folder.size() - 1;
-  while (end > 0 && folder[end] != L'\\') --end;
-  folder[end] = L'\0';
-  folder.resize(end + 1);
-  return folder;
-}
-
-WideText OwnPathW() {
-  WideText path(32768, L'\0');
-  const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  path.resize(n < path.size() ? n + 1 : 1);
-  path.back() = L'\0';
-  return path;
-}
+using sylv::win::FolderOfW;
+using sylv::win::OwnPathW;
+using sylv::win::WideText;
 
 std::string WindowsFolder() {
   char buffer[MAX_PATH + 1] = {};
@@ -131,7 +110,11 @@ int Finish(const wchar_t* handleText, const wchar_t* program) {
     ::CloseHandle(parent);
   }
   const WideText self = OwnPathW();
-  if (IsFullPathW(program) && ::lstrcmpiW(self.data(), program) != 0 && SameBytes(self.data(), program)) {
+  // The run is the copy's now: a setup started since the uninstaller ended
+  // has the product folder, and nothing of it is touched.
+  sylv::win::InstanceGuard guard;
+  if (guard.Claim(sylv::RunProgram::Uninstaller).claimed && IsFullPathW(program) &&
+      ::lstrcmpiW(self.data(), program) != 0 && SameBytes(self.data(), program)) {
     for (int i = 0; i < kDeleteTries && !::DeleteFileW(program); ++i) {
       if (::GetFileAttributesW(program) == INVALID_FILE_ATTRIBUTES) break;
       ::Sleep(100);
@@ -144,53 +127,15 @@ int Finish(const wchar_t* handleText, const wchar_t* program) {
       ::MoveFileExW(folder.data(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     }
   }
-  ::MoveFileExW(self.data(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  sylv::win::RemoveSelfCopyAtRestart();
   return 0;
-}
-
-// Starts the copy that removes this program's file once it has ended.
-void StartFinisher() {
-  const WideText self = OwnPathW();
-  wchar_t temp[MAX_PATH + 1] = {};
-  const DWORD t = ::GetTempPathW(MAX_PATH, temp);
-  wchar_t copy[MAX_PATH + 64] = {};
-  bool started = false;
-  if (t > 0 && t < MAX_PATH) {
-    ::wsprintfW(copy, L"%ssylv-uninstall-%lu.exe", temp, ::GetCurrentProcessId());
-    HANDLE own = nullptr;
-    if (::CopyFileW(self.data(), copy, FALSE) &&
-        ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &own, SYNCHRONIZE,
-                          TRUE, 0)) {
-      sylv::win::UniqueHandle ownHandle(own);
-      WideText command = Copy(L"\"");
-      Append(command, copy);
-      wchar_t handleText[32];
-      ::wsprintfW(handleText, L"\" /finish %lx \"", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(own)));
-      Append(command, handleText);
-      Append(command, self.data());
-      Append(command, L"\"");
-      STARTUPINFOW startup{};
-      startup.cb = sizeof startup;
-      PROCESS_INFORMATION process{};
-      if (::CreateProcessW(copy, &command[0], nullptr, nullptr, TRUE, 0, nullptr, temp, &startup, &process)) {
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
-        started = true;
-      }
-    }
-    if (!started) ::DeleteFileW(copy);
-  }
-  if (!started) {
-    // No copy could run: the system removes the file and the folder, when it
-    // is empty by then, at the next start of Windows.
-    ::MoveFileExW(self.data(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-    ::MoveFileExW(FolderOfW(self.data()).data(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-  }
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
+  // Before anything can load a DLL: only from the system folder.
+  sylv::win::RestrictDllSearch();
   int argc = 0;
   LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
   if (argv && argc == 4 && ::lstrcmpW(argv[1], L"/finish") == 0) {
@@ -254,6 +199,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   const auto outcome = sylv::uninstall::RunUninstall(setup, removal, boxes, where);
   const int code = setup.st.Result;
   sylv::ReleaseSetupState(setup);
-  if (outcome == sylv::uninstall::Outcome::Removed) StartFinisher();
+  if (outcome == sylv::uninstall::Outcome::Removed) sylv::win::StartFinisher();
   return code;
 }

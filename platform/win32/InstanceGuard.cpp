@@ -1,0 +1,120 @@
+#include "platform/win32/InstanceGuard.h"
+
+#include <aclapi.h>
+
+#include "platform/win32/AdminOnly.h"
+
+namespace sylv::win {
+
+namespace {
+
+// What the holder's mapping holds.
+struct HolderRecord {
+  DWORD process;
+  DWORD program;  // RunProgram
+};
+
+// The namespaces tried in turn: the machine's, then the session's own.
+constexpr const char* kPlaces[] = {"Global\\", ""};
+
+bool KnownProgram(DWORD value) {
+  return value == static_cast<DWORD>(RunProgram::Setup) || value == static_cast<DWORD>(RunProgram::Uninstaller);
+}
+
+}  // namespace
+
+RunClaim InstanceGuard::Claim(RunProgram self) {
+  RunClaim claim;
+  if (run_) return claim;
+  holderProcess_ = 0;
+  bool tried = false;
+  for (const char* prefix : kPlaces) {
+    switch (TryPlace(prefix, self, claim)) {
+      case Place::Claimed:
+        return claim;
+      case Place::HeldByOurs:
+        claim.claimed = false;
+        return claim;
+      case Place::Foreign:
+        tried = true;
+        break;
+      case Place::Unavailable:
+        break;
+    }
+  }
+  // No name could be claimed: the run is not refused for that.
+  if (tried) claim.note += "; the run goes on without the claim";
+  return claim;
+}
+
+InstanceGuard::Place InstanceGuard::TryPlace(const std::string& prefix, RunProgram self, RunClaim& claim) {
+  const std::string name = prefix + kRunClaimName;
+  AdminOnlySecurity security(AdminOnlySecurity::For::NamedObject);
+  ::SetLastError(ERROR_SUCCESS);
+  UniqueHandle mutex(::CreateMutexA(security.Attributes(), FALSE, name.c_str()));
+  DWORD error = ::GetLastError();
+  if (!mutex && error == ERROR_INVALID_OWNER) {
+    // A token that may not name Administrators as owner: the object is then
+    // owned as the system decides (an elevated administrator's, or SYSTEM's).
+    mutex.reset(::CreateMutexA(nullptr, FALSE, name.c_str()));
+    error = ::GetLastError();
+  }
+  ObjectOwner owner;
+  if (mutex) {
+    if (error != ERROR_ALREADY_EXISTS) {
+      run_ = std::move(mutex);
+      PublishHolder(prefix, self);
+      return Place::Claimed;
+    }
+    owner = OwnerOf(mutex.get(), SE_KERNEL_OBJECT);
+    if (owner.administrators) {
+      ReadHolder(prefix, claim);
+      return Place::HeldByOurs;
+    }
+  } else if (error == ERROR_ACCESS_DENIED) {
+    // The object under the name keeps even administrators out: not ours.
+    // Its owner, where it lets that be read.
+    UniqueHandle other(::OpenMutexA(READ_CONTROL, FALSE, name.c_str()));
+    if (other) owner = OwnerOf(other.get(), SE_KERNEL_OBJECT);
+  } else if (error != ERROR_INVALID_HANDLE) {  // that one: an object of another kind has the name
+    return Place::Unavailable;
+  }
+  if (!claim.note.empty()) claim.note += "; ";
+  claim.note += name + " is held by a program of " + (owner.known ? owner.name : std::string("an unknown owner")) +
+                ", not an administrator's: passed over";
+  return Place::Foreign;
+}
+
+void InstanceGuard::PublishHolder(const std::string& prefix, RunProgram self) {
+  const std::string name = prefix + kRunHolderName;
+  AdminOnlySecurity security(AdminOnlySecurity::For::NamedObject);
+  ::SetLastError(ERROR_SUCCESS);
+  UniqueHandle mapping(
+      ::CreateFileMappingA(INVALID_HANDLE_VALUE, security.Attributes(), PAGE_READWRITE, 0, sizeof(HolderRecord),
+                           name.c_str()));
+  // One that existed already is somebody else's: nothing is written into it.
+  if (!mapping || ::GetLastError() == ERROR_ALREADY_EXISTS) return;
+  void* view = ::MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(HolderRecord));
+  if (!view) return;
+  const HolderRecord record{::GetCurrentProcessId(), static_cast<DWORD>(self)};
+  ::CopyMemory(view, &record, sizeof record);
+  ::UnmapViewOfFile(view);
+  holder_ = std::move(mapping);
+}
+
+void InstanceGuard::ReadHolder(const std::string& prefix, RunClaim& claim) {
+  const std::string name = prefix + kRunHolderName;
+  UniqueHandle mapping(::OpenFileMappingA(FILE_MAP_READ | READ_CONTROL, FALSE, name.c_str()));
+  if (!mapping || !OwnerOf(mapping.get(), SE_KERNEL_OBJECT).administrators) return;
+  const void* view = ::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(HolderRecord));
+  if (!view) return;
+  HolderRecord record;
+  ::CopyMemory(&record, view, sizeof record);
+  ::UnmapViewOfFile(view);
+  if (!KnownProgram(record.program) || record.process == 0) return;
+  claim.holderKnown = true;
+  claim.holder = static_cast<RunProgram>(record.program);
+  holderProcess_ = record.process;
+}
+
+}  // namespace sylv::win

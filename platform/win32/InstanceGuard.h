@@ -1,0 +1,54 @@
+// The one run of the product's programs on a machine: the setup and the
+// uninstaller never run at the same time, nor two of either.
+//
+// The claim is a named mutex that only Administrators and SYSTEM may open,
+// owned by Administrators, held until the program ends; beside it a small
+// named mapping says which program holds it, and its process. Anyone may
+// create an object under that name first, though (a standard user of the same
+// machine, with any security): an object found under the name counts as a
+// run of ours only when its owner is Administrators or SYSTEM. Any other is
+// passed over: the claim is made again in the session's own namespace, and
+// where that name is taken by others too, the run goes on without the claim,
+// which the claim's note tells the log. So nobody but an administrator can
+// stop a setup from running.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/win32/Handles.h"
+
+namespace sylv::win {
+
+// The name of the claim, without its namespace ("Global\").
+inline constexpr const char* kRunClaimName = "SylvSetupRun";
+// The name of the mapping beside it that says who holds it.
+inline constexpr const char* kRunHolderName = "SylvSetupRunHolder";
+
+class InstanceGuard {
+ public:
+  InstanceGuard() = default;
+  InstanceGuard(const InstanceGuard&) = delete;
+  InstanceGuard& operator=(const InstanceGuard&) = delete;
+
+  // Claims the run for `self`; a claim once made is kept until the object
+  // ends (a second call answers claimed again).
+  RunClaim Claim(RunProgram self);
+  // The process that holds the run, as the last refused claim found it; 0
+  // when it is not known.
+  DWORD HolderProcess() const { return holderProcess_; }
+
+ private:
+  enum class Place { Claimed, HeldByOurs, Foreign, Unavailable };
+  Place TryPlace(const std::string& prefix, RunProgram self, RunClaim& claim);
+  void PublishHolder(const std::string& prefix, RunProgram self);
+  void ReadHolder(const std::string& prefix, RunClaim& claim);
+
+  UniqueHandle run_;     // the claim
+  UniqueHandle holder_;  // the mapping that says who holds it
+  DWORD holderProcess_ = 0;
+};
+
+}  // namespace sylv::win
