@@ -549,6 +549,9 @@ TEST(WholeRunFailures, OnlyTheInstallationFinallyMadeCounts) {
     const BoxRequest& last = r.m.boxes.shown.back();
     EXPECT_EQ(last.text.find("incomplete") == std::string::npos, c.reportShown) << c.typed << ": " << last.text;
     EXPECT_EQ(!r.m.shell.opened.empty(), c.programStarted) << c.typed;
+  }
+}
+
 // The language modules removed while the setup runs (by hand, or by a
 // removal that did not wait for it): the run does not go on with empty texts
 // and an error box for each lookup, nor report success. Removed before the
