@@ -127,6 +127,9 @@ class IFiles {
   // (FlushFileBuffers), as a copy about to be moved over another file needs.
   virtual Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) = 0;
   virtual Status RemoveFile(const std::string& path) = 0;
+  // Removes a folder only when it is empty (trailing "\" allowed); a folder
+  // that holds anything stays, with the system's code.
+  virtual Status RemoveEmptyDir(const std::string& path) = 0;
   // Moves `from` over `to` in one operation: afterwards `to` is either the old
   // or the new file.
   virtual Status MoveFileOver(const std::string& from, const std::string& to) = 0;
@@ -229,9 +232,6 @@ class IShell {
   virtual bool CreateShortcut(const std::string& target, const std::string& linkPath,
                               const std::string& arguments, const std::string& description,
                               int iconIndex) = 0;
-  // Deletes a folder and everything in it for good; `folder` has no trailing
-  // "\". True when the shell reported success.
-  virtual bool DeleteFolderTree(const std::string& folder) = 0;
   // The start menu's Programs folder as the shell itself reports it (not as
   // a registry value says), the current user's or all users'; with its final
   // "\"; empty when the shell names none.

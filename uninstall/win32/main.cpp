@@ -24,6 +24,7 @@
 #include "setup/CommandLine.h"
 #include "state/Product.h"
 #include "platform/Inert.h"
+#include "platform/SafePaths.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32System.h"
@@ -159,7 +160,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   const DWORD n = ::GetModuleFileNameA(nullptr, own, MAX_PATH);
   sylv::uninstall::Whereabouts where;
   if (n > 0 && n < MAX_PATH) where.program.assign(own, n);
-  where.folder = sylv::uninstall::FolderOf(where.program);
+  where.folder = sylv::FolderOf(where.program);
   where.systemFolders = SystemFolders();
   where.windowsFolder = WindowsFolder();
   char temp[MAX_PATH + 1] = {};
