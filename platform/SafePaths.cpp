@@ -167,6 +167,13 @@ bool MayDeleteStartMenuFolder(const std::string& folder, const std::vector<std::
   return false;
 }
 
+bool UninstallStringProgram(const std::string& value, std::string& program) {
+  std::string path;
+  if (!NormaliseFullPath(CommandProgramPath(value), path) || path.back() == '\\') return false;
+  program = path;
+  return true;
+}
+
 std::string CommandProgramPath(const std::string& command) {
   size_t begin = 0, end = command.size();
   while (begin < end && IsBlank(command[begin])) ++begin;

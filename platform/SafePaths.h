@@ -75,8 +75,12 @@ bool MayDeleteStartMenuFolder(const std::string& folder, const std::vector<std::
 // its quotes, anything after the closing quote being arguments; an unquoted
 // path ends after its first ".exe" that ends the text or is followed by a
 // blank, else at the end of the text. Leading and trailing blanks are
-// dropped. Empty when nothing is left or a quote is not closed. Both programs
-// read the uninstall entry's "UninstallString" with it.
+// dropped. Empty when nothing is left or a quote is not closed.
 std::string CommandProgramPath(const std::string& command);
+
+// The program an uninstall entry's "UninstallString" names, as both programs
+// read it: CommandProgramPath, then "." and ".." resolved
+// (NormaliseFullPath); false for anything that is not a full path of a file.
+bool UninstallStringProgram(const std::string& value, std::string& program);
 
 }  // namespace sylv

@@ -66,7 +66,7 @@ bool EntryNamesThisUninstaller(Setup& setup, const std::string& keyPath, const s
     reg.SetRoot(RegRoot::LocalMachine);
     std::string named;
     if (reg.OpenKey(keyPath, false) && reg.ValueExists("UninstallString") &&
-        NormaliseFullPath(CommandProgramPath(reg.ReadString("UninstallString")), named))
+        UninstallStringProgram(reg.ReadString("UninstallString"), named))
       ours = IsSameFolder(named, program);
   } catch (const RegistryError&) {
     ours = false;

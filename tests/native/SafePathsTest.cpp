@@ -194,5 +194,23 @@ TEST(CommandProgramPath, QuotesAndArgumentsAsWindowsWritesThem) {
   for (const auto& [in, out] : cases) EXPECT_EQ(CommandProgramPath(in), out) << in;
 }
 
+// What both programs take for the uninstaller an entry names.
+TEST(UninstallStringProgram, AFullPathOfAFileDotsResolved) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\"C:\\Program Files\\Sylv\\uninstall.exe\" /S", "C:\\Program Files\\Sylv\\uninstall.exe"},
+      {"C:\\Program Files\\Sylv\\uninstall.exe", "C:\\Program Files\\Sylv\\uninstall.exe"},
+      {"C:\\Apps\\..\\Sylv\\uninstall.exe /S", "C:\\Sylv\\uninstall.exe"},
+      {"\"C:\\Sylv\\\"", nullptr},  // a folder
+      {"uninstall.exe", nullptr},
+      {"C:\\..\\uninstall.exe", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& [in, out] : cases) {
+    std::string program = "untouched";
+    EXPECT_EQ(UninstallStringProgram(in, program), out != nullptr) << in;
+    EXPECT_EQ(program, out ? out : "untouched") << in;
+  }
+}
+
 }  // namespace
 }  // namespace sylv
