@@ -393,6 +393,10 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
   return left;
 }
 
+bool MayRemoveItself(Setup& setup, const Whereabouts& where) {
+  return !setup.os.files.FileExists(where.folder + kProductName + ".exe");
+}
+
 Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const Whereabouts& where) {
   SetupState& st = setup.st;
   FillProductIdentity(st);

@@ -108,6 +108,11 @@ bool StepAllowed(const SetupState& st, const Whereabouts& where, const Step& ste
 std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereabouts& where,
                                   const std::vector<Step>& plan, const std::vector<std::string>& startMenuNames);
 
+// Whether the uninstaller's own file may go when it has ended: only once the
+// main program is gone. While the folder still holds it (in use, say), the
+// uninstaller stays beside it, so that the removal can be run again.
+bool MayRemoveItself(Setup& setup, const Whereabouts& where);
+
 enum class Outcome {
   Refused,   // a box said why; nothing was removed
   Declined,  // the user answered No; nothing was removed

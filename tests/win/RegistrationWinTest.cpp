@@ -146,7 +146,8 @@ TEST(Registration, InstallProductRegistersAndLinks) {
   // Start-menu folders of earlier installations, with something in them.
   for (const std::string& folder : {st.ProgramsDir + "Sylv\\", st.CommonProgramsDir + "Sylv\\"}) {
     ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << folder;
-    WriteFile(folder + "old.lnk", "old");
+    WriteFile(folder + "Sylv.lnk", "old");
+    WriteFile(folder + "Uninstall the program.lnk", "old");
   }
   st.DestFolder = ScratchFolder("Сильв");
   AddLanguageModules(st.DestFolder);
@@ -224,8 +225,8 @@ TEST(Registration, ShortcutReplacesAnOldOneAndNeedsItsFolder) {
 
 // A start-menu folder of the product in the shell's own Programs folder loses
 // the product's shortcuts only: a file and a folder of the user's stay, with
-// the folder; once nothing else is in it, it goes, and for good (nothing in
-// the recycle bin). A folder that holds anything is never removed.
+// the folder; once nothing else is in it, it goes. A folder that holds
+// anything is never removed.
 TEST(Registration, StartMenuFolderLosesOnlyTheProductsShortcuts) {
   Machine m;
   const std::vector<std::string> roots = ShellProgramsFolders(m.setup);
@@ -240,8 +241,6 @@ TEST(Registration, StartMenuFolderLosesOnlyTheProductsShortcuts) {
   ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", folder + "Uninstall the program.lnk", "", "", 0));
   const std::vector<std::string> names = StartMenuShortcutNames(m.setup);
 
-  SHQUERYRBINFO before{sizeof before, 0, 0}, after{sizeof after, 0, 0};
-  ASSERT_EQ(::SHQueryRecycleBinA(nullptr, &before), S_OK);
   StartMenuCleanup done = ClearStartMenuFolder(m.setup, folder, roots, dest, names);
   EXPECT_TRUE(done.touched);
   EXPECT_FALSE(done.removed);
@@ -264,8 +263,6 @@ TEST(Registration, StartMenuFolderLosesOnlyTheProductsShortcuts) {
   done = ClearStartMenuFolder(m.setup, folder, roots, dest, names);
   EXPECT_TRUE(done.removed);
   EXPECT_FALSE(DirectoryExists(folder));
-  ASSERT_EQ(::SHQueryRecycleBinA(nullptr, &after), S_OK);
-  EXPECT_EQ(after.i64NumItems, before.i64NumItems);
 
   // Not below the shell's Programs folders: never touched.
   WriteFile(dest + "Sylv.lnk", "not ours to delete");

@@ -194,7 +194,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   }
   const auto outcome = sylv::uninstall::RunUninstall(setup, removal, boxes, where);
   const int code = setup.st.Result;
+  const bool removeItself =
+      outcome == sylv::uninstall::Outcome::Removed && sylv::uninstall::MayRemoveItself(setup, where);
   sylv::ReleaseSetupState(setup);
-  if (outcome == sylv::uninstall::Outcome::Removed) sylv::win::StartFinisher();
+  if (removeItself) sylv::win::StartFinisher();
   return code;
 }
