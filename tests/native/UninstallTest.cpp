@@ -592,6 +592,22 @@ TEST(UninstallPlan, TheOwnFileIsNoStepButItsStagingCopyIs) {
   EXPECT_EQ(files, 2u * kPayloadFileCount - 1);
 }
 
+// A main program that could not be removed keeps the uninstaller beside it
+// (its own file is not handed to its copy to delete), and the next run
+// finishes the job.
+TEST(UninstallPlan, TheUninstallerStaysWhileTheMainProgramDoes) {
+  Rig r;
+  r.Install();
+  r.m.files.Get(kDest + "sylv.exe")->locked = true;
+  EXPECT_EQ(r.Run(), un::Outcome::Removed);
+  EXPECT_EQ(r.setup->st.Result, kExitIncomplete);
+  EXPECT_FALSE(un::MayRemoveItself(*r.setup, r.where));
+  r.m.files.Get(kDest + "sylv.exe")->locked = false;
+  EXPECT_EQ(r.Run(), un::Outcome::Removed);
+  EXPECT_EQ(r.setup->st.Result, kExitSuccess);
+  EXPECT_TRUE(un::MayRemoveItself(*r.setup, r.where));
+}
+
 // A removal cut short after any of its steps (the program killed, the
 // machine switched off) can be run again and finishes: the main program, by
 // which a later run knows the folder, goes last of all.
