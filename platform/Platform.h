@@ -108,6 +108,11 @@ class IFiles {
   virtual ~IFiles() = default;
   virtual bool FileExists(const std::string& path) = 0;       // a file, not a folder
   virtual bool DirectoryExists(const std::string& path) = 0;  // trailing "\" allowed
+  // True when the entry at `path` is itself a link (a junction, a symbolic
+  // link, a mount point: whatever the file system marks as a reparse point),
+  // asked without following it; false when it is none or there is no entry.
+  // A trailing "\" is allowed.
+  virtual bool IsLink(const std::string& path) = 0;
   // The operations that change the disk answer the system's error code on
   // failure (platform/Status.h).
   virtual Status CreateDir(const std::string& path) = 0;      // one level
@@ -126,6 +131,11 @@ class IFiles {
   // With `flush` the bytes reach the disk before the call returns
   // (FlushFileBuffers), as a copy about to be moved over another file needs.
   virtual Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) = 0;
+  // The same for a file that must be new: fails when any entry has the name
+  // (kErrorFileExists for a file or a link, which is never followed), so
+  // that only the file made here is written. A file it made and could not
+  // fill is removed again.
+  virtual Status WriteNewFile(const std::string& path, const void* data, size_t size, bool flush) = 0;
   virtual Status RemoveFile(const std::string& path) = 0;
   // Moves `from` over `to` in one operation: afterwards `to` is either the old
   // or the new file.

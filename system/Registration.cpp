@@ -39,11 +39,18 @@ void WriteUninstallEntry(Setup& setup, const std::string& programName) {
   }
 }
 
-// A shortcut in `folder`; never in a folder that is not a full path.
-void CreateShortcutIn(Setup& setup, const std::string& folder, const std::string& name,
+// A shortcut in `folder`; never in a folder that is not a full path. In a
+// folder of the product's own (its start-menu folder) nothing is written
+// through a link: not into the folder as a link, nor over a shortcut's name
+// that is one.
+void CreateShortcutIn(Setup& setup, const std::string& folder, bool ownFolder, const std::string& name,
                       const std::string& target, const std::string& description) {
   if (!IsFullFolderPath(folder)) return;
   const std::string link = folder + name + ".lnk";
+  if (ownFolder && PassesThroughLink(setup.os.files, folder, link)) {
+    setup.log.Write("failed", link + " (a link on the way)");
+    return;
+  }
   if (setup.os.shell.CreateShortcut(target, link, std::string(), description, 0))
     setup.log.Write("shortcut", link);
   else
@@ -90,6 +97,8 @@ std::string FormatInstallDate(Setup& setup) {
 
 bool DeleteFolderTree(Setup& setup, const std::string& folder) {
   if (!IsFullFolderPath(folder) || !setup.os.files.DirectoryExists(folder)) return false;
+  // A folder that is a link: the shell would delete what it leads to.
+  if (PassesThroughLink(setup.os.files, folder, folder)) return false;
   return setup.os.shell.DeleteFolderTree(FolderWithoutBackslash(folder));
 }
 
@@ -131,9 +140,9 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   const std::string program = st.DestFolder + st.ProductName + ".exe";
   if (!setup.os.files.ReadFile(program, st.InstalledProgram, kMaxProgramBytes)) st.InstalledProgram.clear();
   const std::string uninstaller = st.DestFolder + "uninstall.exe";
-  CreateShortcutIn(setup, st.StartMenuFolder, linkName, program, description);
-  if (desktopIcon) CreateShortcutIn(setup, st.CommonDesktopDir, linkName, program, description);
-  CreateShortcutIn(setup, st.StartMenuFolder, uninstallName, uninstaller, description);
+  CreateShortcutIn(setup, st.StartMenuFolder, true, linkName, program, description);
+  if (desktopIcon) CreateShortcutIn(setup, st.CommonDesktopDir, false, linkName, program, description);
+  CreateShortcutIn(setup, st.StartMenuFolder, true, uninstallName, uninstaller, description);
 
   // The one key the run leaves open: the settings key is opened (and made
   // when missing) for the installed program and stays the shared accessor's

@@ -38,7 +38,8 @@ bool MayDeleteStartMenuFolder(const std::string& folder, const std::vector<std::
                               const std::string& destFolder);
 
 // Deletes a folder and everything in it for good. Only an existing folder
-// given by its full path is touched; true when the shell reported success.
+// given by its full path, and not itself a link, is touched; true when the
+// shell reported success.
 bool DeleteFolderTree(Setup& setup, const std::string& folder);
 
 // Today's local date as eight digits: year, month, day.

@@ -1,6 +1,7 @@
 #include "uninstall/Uninstall.h"
 
 #include "install/Payload.h"
+#include "platform/SafePaths.h"
 #include "platform/Text.h"
 #include "lang/Language.h"
 #include "state/Product.h"
@@ -343,6 +344,17 @@ bool StepAllowed(const SetupState& st, const Whereabouts& where, const Step& ste
 
 namespace {
 
+// A step whose way passes through a link stays, with the system's code for
+// it: nothing a link leads to is deleted. `pathMayBeLink` for a file, which
+// goes as the link it is.
+bool StaysBehindLink(IFiles& files, const std::string& base, const Step& step, bool pathMayBeLink,
+                     std::vector<std::string>& stayed, uint32_t& error) {
+  if (!PassesThroughLink(files, base, step.path, pathMayBeLink)) return false;
+  stayed.push_back(step.kind == StepKind::Folder ? WithBackslash(step.path) : step.path);
+  error = kErrorStoppedOnSymlink;
+  return true;
+}
+
 // The end of a run: its exit code noted and logged.
 Outcome Finish(Setup& setup, Outcome outcome, int code) {
   setup.st.Result = code;
@@ -366,6 +378,7 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
     switch (step.kind) {
       case StepKind::File:
         if (!files.FileExists(step.path)) break;
+        if (StaysBehindLink(files, where.folder, step, true, stayed, error)) break;
         if (const Status gone = files.RemoveFile(step.path)) {
           removed = true;
         } else {
@@ -375,6 +388,7 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
         break;
       case StepKind::Folder: {
         if (!files.DirectoryExists(step.path)) break;
+        if (StaysBehindLink(files, where.folder, step, false, stayed, error)) break;
         if ((removed = removal.RemoveEmptyFolder(step.path))) break;
         // The uninstaller's own file goes when it has ended.
         const std::vector<std::string> rest = FolderContents(files, step.path);
@@ -385,6 +399,7 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
       }
       case StepKind::StartMenuFolder:
         if (!files.DirectoryExists(step.path)) break;
+        if (StaysBehindLink(files, step.path, step, false, stayed, error)) break;
         DeleteFolderTree(setup, step.path);
         if (files.DirectoryExists(step.path))
           stayed.push_back(step.path);

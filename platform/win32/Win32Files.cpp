@@ -20,9 +20,31 @@ bool Win32Files::DirectoryExists(const std::string& path) {
   return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool Win32Files::IsLink(const std::string& path) {
+  // The attributes of the entry itself: a reparse point is not followed here.
+  const DWORD attr = ::GetFileAttributesA(FileSystemPath(path).c_str());
+  return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 namespace {
 
 Status LastError() { return Status::Failed(::GetLastError()); }
+
+// Writes all bytes to a file opened with `disposition`, exclusively.
+Status WriteOpened(const std::string& path, DWORD disposition, const void* data, size_t size, bool flush,
+                   bool& opened) {
+  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  opened = static_cast<bool>(file);
+  if (!file) return LastError();
+  DWORD done = 0;
+  if (size && !::WriteFile(file.get(), data, static_cast<DWORD>(size), &done, nullptr))
+    return LastError();
+  if (done != size) return Status::Failed(ERROR_HANDLE_DISK_FULL);
+  if (flush && !::FlushFileBuffers(file.get())) return LastError();
+  if (!::CloseHandle(file.release())) return LastError();
+  return Status::Ok();
+}
 
 }  // namespace
 
@@ -103,16 +125,17 @@ bool Win32Files::ReadPart(const std::string& path, uint64_t offset, size_t count
 }
 
 Status Win32Files::WriteFile(const std::string& path, const void* data, size_t size, bool flush) {
-  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return LastError();
-  DWORD done = 0;
-  if (size && !::WriteFile(file.get(), data, static_cast<DWORD>(size), &done, nullptr))
-    return LastError();
-  if (done != size) return Status::Failed(ERROR_HANDLE_DISK_FULL);
-  if (flush && !::FlushFileBuffers(file.get())) return LastError();
-  if (!::CloseHandle(file.release())) return LastError();
-  return Status::Ok();
+  bool opened = false;
+  return WriteOpened(path, CREATE_ALWAYS, data, size, flush, opened);
+}
+
+Status Win32Files::WriteNewFile(const std::string& path, const void* data, size_t size, bool flush) {
+  // CREATE_NEW opens nothing that exists, a link (even one to nowhere)
+  // included: only a file made here is ever written.
+  bool opened = false;
+  const Status written = WriteOpened(path, CREATE_NEW, data, size, flush, opened);
+  if (!written && opened) ::DeleteFileA(path.c_str());
+  return written;
 }
 
 Status Win32Files::RemoveFile(const std::string& path) {

@@ -190,6 +190,27 @@ TEST(Install, StartMenuFoldersOfEarlierInstallationsAreDeleted) {
   }
 }
 
+// A start-menu folder that is a link is neither deleted (the shell would
+// empty what it leads to) nor written into; the other folders go as ever.
+TEST(Install, StartMenuFoldersThatAreLinksAreLeftAlone) {
+  Rig r;
+  auto& m = r.m;
+  const std::string current = kCommonPrograms + "Sylv";
+  for (const std::string& folder : {kUserPrograms + "Sylv", kUserPrograms + "Сильв", current}) {
+    m.files.AddFile(folder + "\\another product.lnk", "not ours");
+    if (folder != kUserPrograms + "Сильв") m.files.Get(folder)->link = true;
+  }
+  auto& s = r.Ready();
+  EXPECT_TRUE(InstallProduct(s, true));
+  EXPECT_EQ(m.shell.deletedTrees, std::vector<std::string>{kUserPrograms + "Сильв"});
+  EXPECT_TRUE(m.files.FileExists(kUserPrograms + "Sylv\\another product.lnk"));
+  EXPECT_TRUE(m.files.FileExists(current + "\\another product.lnk"));
+  // Only the desktop shortcut is made.
+  ASSERT_EQ(m.shell.links.size(), 1u);
+  EXPECT_EQ(m.shell.links[0].path, kCommonDesktop + r.name + ".lnk");
+  EXPECT_EQ(m.files.ListNames(current + "\\*"), std::vector<std::string>{"another product.lnk"});
+}
+
 TEST(MayDeleteStartMenuFolder, OnlyBelowTheShellsStartMenuAndNeverTheDestination) {
   const std::vector<std::string> roots = {kUserPrograms, kCommonPrograms};
   const std::string dest = "C:\\Program Files\\Sylv\\";

@@ -64,6 +64,12 @@ class FakeRemoval : public un::IRemoval {
   FakeMachine& m_;
 };
 
+// Makes the entry at `path` a link (a junction when it is a folder).
+void MakeLink(FakeMachine& m, const std::string& path) {
+  ASSERT_NE(m.files.Get(path), nullptr) << path;
+  m.files.Get(path)->link = true;
+}
+
 // Files, folders, keys and values of the fake machine.
 std::set<std::string> Picture(FakeMachine& m) {
   std::set<std::string> all;
@@ -227,6 +233,36 @@ TEST(Uninstall, SilentRemovesWithoutAskingAndLogsEachStep) {
   }
 }
 
+// A start-menu folder that is a link is not handed to the shell's deletion
+// (which would empty what it leads to): it stays, is named and logged, and
+// the run ends as incomplete.
+TEST(Uninstall, AStartMenuFolderThatIsALinkStaysWithWhatItLeadsTo) {
+  for (const std::string& folder : {kPrograms + "Sylv", kCommonPrograms + "Sylv"}) {
+    SCOPED_TRACE(folder);
+    Rig r;
+    r.Install();
+    r.m.files.AddFile(folder + "\\another product.lnk", "not ours");
+    MakeLink(r.m, folder);
+    fakes::FakeLogSink sink;
+    const RunLog log(&sink);
+    LoggedBoxes logged(nullptr, log);
+    un::MutableBoxes boxes(logged);
+    Platform platform{r.m.registry, r.m.files, r.m.resources, boxes, r.m.shell, r.m.system, r.m.progress,
+                      r.m.wizard};
+    sylv::Setup s(platform);
+    s.log = log;
+    InitSetupState(s);
+    s.st.Silent = true;
+    EXPECT_EQ(un::RunUninstall(s, r.removal, boxes, r.where), un::Outcome::Removed);
+    EXPECT_EQ(s.st.Result, kExitIncomplete);
+    EXPECT_TRUE(r.m.files.FileExists(folder + "\\another product.lnk"));
+    EXPECT_EQ(std::count(r.m.shell.deletedTrees.begin(), r.m.shell.deletedTrees.end(), folder), 0);
+    EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "failed: " + folder + "\\ (system error 681)"),
+              sink.lines.end());
+    EXPECT_FALSE(r.m.files.FileExists(kDest + "sylv.exe"));
+  }
+}
+
 TEST(Uninstall, ARunningProgramIsAskedToQuitAfterTheQuestionAndBeforeAnythingGoes) {
   Rig r;
   r.Install();
@@ -260,6 +296,21 @@ struct LayoutCase {
 
 const std::string kUserFile = kDest + "my notes.txt";
 
+// The files an installation leaves in the product folder, in the order the
+// uninstaller takes them (its own file aside).
+std::vector<std::string> InstalledFiles(bool modulesOnly) {
+  std::vector<std::string> files;
+  for (const PayloadFile& f : kPayloadCatalogue)
+    if ((!modulesOnly || EntryResourceType(f.entry) == "lng") && kDest + f.target != kProgram)
+      files.push_back(kDest + f.target);
+  return files;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 std::vector<LayoutCase> Layouts() {
   using K = std::pair<RegRoot, std::string>;
   const K entry{RegRoot::LocalMachine, kEntry};
@@ -278,6 +329,18 @@ std::vector<LayoutCase> Layouts() {
          m.files.AddFile(kDest + "sylv.exe0", "staged");
          m.files.AddFile(kDest + "language\\!codes.lng0", "staged");
          m.files.AddFile(kDest + "uninstall.exe0", "staged");
+       },
+       {}, {}, {}, {entry}},
+      // Nothing is deleted through a link: what stays behind one is named.
+      {"LinkedLanguageFolderStaysWithWhatItLeadsTo", [](FakeMachine& m) { MakeLink(m, kDest + "language"); },
+       InstalledFiles(true), Joined(InstalledFiles(true), {kDest + "language\\", kDest}), {}, {entry}},
+      {"LinkedProductFolderStaysWhole", [](FakeMachine& m) { MakeLink(m, kDest); }, InstalledFiles(false),
+       Joined(InstalledFiles(false), {kDest + "language\\", kDest}), {}, {entry}},
+      // A link at a file's name goes as the link it is.
+      {"StagingNameThatIsALinkGoes",
+       [](FakeMachine& m) {
+         m.files.AddFile(kDest + "sylv.exe0", "a link to another file");
+         MakeLink(m, kDest + "sylv.exe0");
        },
        {}, {}, {}, {entry}},
       {"ShortcutsElsewhereStay",
