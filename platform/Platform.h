@@ -109,9 +109,10 @@ class IFiles {
   virtual bool FileExists(const std::string& path) = 0;       // a file, not a folder
   virtual bool DirectoryExists(const std::string& path) = 0;  // trailing "\" allowed
   // True when the entry at `path` is itself a link (a junction, a symbolic
-  // link, a mount point: whatever the file system marks as a reparse point),
-  // asked without following it; false when it is none or there is no entry.
-  // A trailing "\" is allowed.
+  // link, a mount point: whatever the file system marks as a reparse point,
+  // and a file entry that opens a file of another name or folder, as Wine
+  // shows its links to files), asked without following it; false when it is
+  // none or there is no entry. A trailing "\" is allowed.
   virtual bool IsLink(const std::string& path) = 0;
   // The operations that change the disk answer the system's error code on
   // failure (platform/Status.h).
@@ -136,6 +137,8 @@ class IFiles {
   // that only the file made here is written. A file it made and could not
   // fill is removed again.
   virtual Status WriteNewFile(const std::string& path, const void* data, size_t size, bool flush) = 0;
+  // A link is deleted as the link itself, never what it leads to; a link
+  // the system cannot delete as itself stays (kErrorStoppedOnSymlink).
   virtual Status RemoveFile(const std::string& path) = 0;
   // Moves `from` over `to` in one operation: afterwards `to` is either the old
   // or the new file.

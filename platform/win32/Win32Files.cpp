@@ -20,15 +20,61 @@ bool Win32Files::DirectoryExists(const std::string& path) {
   return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Win32Files::IsLink(const std::string& path) {
-  // The attributes of the entry itself: a reparse point is not followed here.
-  const DWORD attr = ::GetFileAttributesA(FileSystemPath(path).c_str());
-  return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_REPARSE_POINT);
+std::string FinalPath(void* handle) {
+  char buffer[MAX_PATH * 2];
+  const DWORD n = ::GetFinalPathNameByHandleA(handle, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n == 0 || n >= sizeof buffer) return std::string();
+  const std::string path(buffer, n);
+  if (path.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + path.substr(8);
+  if (path.rfind("\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
 }
 
 namespace {
 
 Status LastError() { return Status::Failed(::GetLastError()); }
+
+UniqueFile OpenForAttributes(const std::string& path) {
+  return UniqueFile(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// Whether a file its folder lists, which the system does not mark as a
+// reparse point, still leads elsewhere: Wine shows a symbolic link to a file
+// as that file. The file opened through the entry then lies in another
+// folder, or bears another name, than the entry: both sides are resolved by
+// the system alike, so a substituted drive or a linked folder above counts
+// for neither.
+bool LeadsElsewhere(const std::string& path) {
+  const std::string entry = FileSystemPath(path);
+  const size_t slash = entry.find_last_of('\\');
+  if (slash == std::string::npos) return false;
+  WIN32_FIND_DATAA found;
+  if (!UniqueFind(::FindFirstFileA(entry.c_str(), &found))) return false;
+  const UniqueFile file = OpenForAttributes(entry);
+  const UniqueFile folder = OpenForAttributes(entry.substr(0, slash + 1));
+  if (!file || !folder) return false;
+  const std::string reached = FinalPath(file.get());
+  std::string expected = FinalPath(folder.get());
+  if (reached.empty() || expected.empty()) return false;
+  EnsureTrailingBackslash(expected);
+  return !EqualIgnoringAsciiCase(reached, expected + found.cFileName);
+}
+
+// The attributes of the entry itself: a reparse point is not followed here.
+DWORD OwnAttributes(const std::string& path) { return ::GetFileAttributesA(FileSystemPath(path).c_str()); }
+
+}  // namespace
+
+bool Win32Files::IsLink(const std::string& path) {
+  const DWORD attr = OwnAttributes(path);
+  if (attr == INVALID_FILE_ATTRIBUTES) return false;
+  if (attr & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+  return !(attr & FILE_ATTRIBUTE_DIRECTORY) && LeadsElsewhere(path);
+}
+
+namespace {
 
 // Writes all bytes to a file opened with `disposition`, exclusively.
 Status WriteOpened(const std::string& path, DWORD disposition, const void* data, size_t size, bool flush,
@@ -139,6 +185,13 @@ Status Win32Files::WriteNewFile(const std::string& path, const void* data, size_
 }
 
 Status Win32Files::RemoveFile(const std::string& path) {
+  // DeleteFile deletes a link the system marks as a reparse point as the link
+  // itself. A link it does not mark (Wine's to a file) it would delete as
+  // what the link leads to: such a link stays.
+  const DWORD attr = OwnAttributes(path);
+  if (attr != INVALID_FILE_ATTRIBUTES && !(attr & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
+      LeadsElsewhere(path))
+    return Status::Failed(kErrorStoppedOnSymlink);
   if (::DeleteFileA(path.c_str())) return Status::Ok();
   return LastError();
 }

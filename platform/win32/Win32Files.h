@@ -4,6 +4,11 @@
 
 namespace sylv::win {
 
+// The path the system gives an open file or folder, links resolved:
+// "\\?\C:\x" as "C:\x", "\\?\UNC\server\share\x" as "\\server\share\x";
+// empty when it cannot tell. (HANDLE as void*: no <windows.h> here.)
+std::string FinalPath(void* handle);
+
 class Win32Files : public IFiles {
  public:
   bool FileExists(const std::string& path) override;

@@ -17,6 +17,7 @@ set(uninstall_scenarios
   "refusals|CopiesInTheDriveRootAndTheWindowsFolderRefuse|C"
   "silent_round_trip|SilentRoundTripLeavesNothing|C"
   "one_at_a_time|SetupAndUninstallerRunOneAtATime|C"
+  "linked_language|LinkedLanguageFolderIsNotFollowed|C"
   # The check a release must pass before it is published (tools/release.sh
   # runs this entry on the setup it is about to publish).
   "release_check|ReleaseInstallsAndRemovesUnattended|C")
