@@ -414,6 +414,13 @@ TEST(Uninstall, LinkedLanguageFolderIsNotFollowed) {
   ASSERT_TRUE(::MoveFileA((dest + "language").c_str(), other.substr(0, other.size() - 1).c_str()));
   const std::vector<std::string> modules = FolderEntries(other);
   ASSERT_EQ(modules.size(), 9u);
+  // The other product's English module: valid, of the same version, not the
+  // bytes the setup carries (which it would write over it).
+  {
+    const std::string english = other + "english.lng";
+    const std::string text = ReadBytes(english) + "[OtherProduct]\r\nanother product's text\r\n\r\n";
+    ASSERT_TRUE(win::Win32Files().WriteFile(english, text.data(), text.size(), false));
+  }
   std::vector<std::string> contents;
   for (const std::string& name : modules) contents.push_back(ReadBytes(other + name));
   ASSERT_TRUE(MakeUnixLink("../../Other/language", dest + "language"));
