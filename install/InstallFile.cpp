@@ -18,7 +18,7 @@ InstallResult Fail(Setup& setup, const std::string& target, const char* step, co
                    Status status) {
   TraceFailure(step, path, status.code());
   setup.log.Write("failed", target + " (" + step + ": system error " + std::to_string(status.code()) + ")");
-  ShowErrorBox(setup, "Can't install " + target, "Не удается установить " + target);
+  ShowErrorBox(setup, Say(texts::kCantInstall, {target}));
   return InstallResult::Failed;
 }
 

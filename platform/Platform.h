@@ -1,6 +1,8 @@
-// The setup's view of the operating system.
+// The programs' view of the operating system.
 //
-// Everything the run needs from Windows goes through these small interfaces:
+// Everything the setup and the uninstaller need from Windows goes through
+// these small interfaces (the windows of a run are the run's own:
+// state/RunPlatform.h):
 // the Win32 adapters (platform/win32) implement them for
 // the real program, and the in-memory fakes under tests/fakes serve the native
 // tests. Texts are single-byte strings: the program's own texts in code page
@@ -17,8 +19,6 @@
 #include "platform/Status.h"
 
 namespace sylv {
-
-struct Setup;
 
 // ---------------------------------------------------------------- registry
 
@@ -299,40 +299,6 @@ class ISystem {
   virtual RunClaim ClaimRun(RunProgram self) = 0;
   // Brings the window of the program that holds the claim to the front.
   virtual void ShowOtherSetup() = 0;
-};
-
-// ---------------------------------------------------------------- windows
-
-// The progress window that accompanies file writing.
-class IProgress {
- public:
-  virtual ~IProgress() = default;
-  virtual void ShowProgress(const std::string& caption, const std::string& text) = 0;
-  virtual void SetProgressCaption(const std::string& caption) = 0;
-  virtual void SetProgressText(const std::string& text) = 0;
-  virtual void SetProgressRange(int limit) = 0;
-  virtual void SetProgressPosition(int position) = 0;
-  virtual void HideProgress() = 0;
-};
-
-// The wizard: shown as the main window; returns when it has closed, having
-// reported through the setup state.
-class IWizard {
- public:
-  virtual ~IWizard() = default;
-  virtual void Run(Setup& setup) = 0;
-};
-
-// The platform of one run.
-struct Platform {
-  IRegistry& registry;
-  IFiles& files;
-  IResources& resources;
-  IMessageBoxes& boxes;
-  IShell& shell;
-  ISystem& system;
-  IProgress& progress;
-  IWizard& wizard;
 };
 
 }  // namespace sylv

@@ -23,7 +23,7 @@ void WriteUninstallEntry(Setup& setup, const std::string& programName) {
   RegistryKeyScope key(reg);
   try {
     reg.SetRoot(RegRoot::LocalMachine);
-    reg.OpenKey(st.UninstallKeyPath + st.ProductName, true);
+    reg.OpenKey(UninstallEntryPath(st), true);
     reg.WriteString("DisplayName", programName);
     reg.WriteString("UninstallString", st.DestFolder + "uninstall.exe");
     reg.WriteString("InstallDate", FormatInstallDate(setup));
@@ -31,10 +31,10 @@ void WriteUninstallEntry(Setup& setup, const std::string& programName) {
     reg.WriteString("URLInfoAbout", kWebAddress);
     reg.WriteString("HelpLink", helpLink);
     reg.WriteString("URLUpdateInfo", helpLink);
-    setup.log.Write("registered", "HKEY_LOCAL_MACHINE\\" + st.UninstallKeyPath + st.ProductName);
+    setup.log.Write("registered", "HKEY_LOCAL_MACHINE\\" + UninstallEntryPath(st));
   } catch (const RegistryError&) {
     // Without the entry the product is merely missing from the list.
-    setup.log.Write("failed", "HKEY_LOCAL_MACHINE\\" + st.UninstallKeyPath + st.ProductName +
+    setup.log.Write("failed", "HKEY_LOCAL_MACHINE\\" + UninstallEntryPath(st) +
                                   " (the uninstall entry cannot be written)");
   }
 }
@@ -109,7 +109,7 @@ void RemoveAutoStartShortcut(Setup& setup) {
     const std::string link = st.StartupDir + st.ProductName + ".lnk";
     if (setup.os.files.FileExists(link) && setup.os.files.RemoveFile(link)) setup.log.Write("removed", link);
   } catch (const std::exception&) {
-    ShowWarningBox(setup, "Can't handle Startup System!", "Нет доступа к системе автозапуска!");
+    ShowWarningBox(setup, Say(texts::kNoStartupAccess));
   }
 }
 
@@ -161,11 +161,7 @@ void RunInstalledProgram(Setup& setup) {
   // Without a desktop shell to start it with the user's own rights, the
   // program is not started at all: the user is told where to find it.
   if (start == ProgramStart::NoDesktopShell)
-    ShowInformationBox(setup,
-                       "The installation of " + st.ProgNameEn +
-                           " is complete.\r\nPlease start the program from its shortcut.",
-                       "Установка " + st.LocalProgName +
-                           " завершена.\r\nПожалуйста, запустите программу с помощью её ярлыка.");
+    ShowInformationBox(setup, Say(texts::kStartFromShortcut, {st.ProgNameEn, st.LocalProgName}));
 }
 
 }  // namespace sylv

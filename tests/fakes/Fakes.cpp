@@ -530,7 +530,7 @@ Setup& FakeMachine::Start() {
 void FakeMachine::StandardMachine() {
   const std::string sys = kSystemKeyPath;
   registry.PutString(RegRoot::LocalMachine, sys, "ProgramFilesDir", "C:\\Program Files");
-  const std::string shell = sys + "Explorer\\Shell Folders";
+  const std::string shell = kShellFoldersKeyPath;
   registry.PutString(RegRoot::LocalMachine, shell, "Common Desktop", "C:\\Users\\Public\\Desktop");
   registry.PutString(RegRoot::LocalMachine, shell, "Common Programs",
                      "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");

@@ -9,6 +9,7 @@
 #include "install/InstallList.h"
 #include "install/Payload.h"
 #include "lang/Language.h"
+#include "state/InstallLists.h"
 #include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "tests/fakes/Fakes.h"

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "lang/Language.h"
+#include "state/InstallLists.h"
 #include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "system/Registration.h"
@@ -19,7 +20,7 @@ namespace {
 using fakes::FakeFiles;
 using fakes::FakeMachine;
 
-const std::string kUninstallEntry = std::string(kSystemKeyPath) + "Uninstall\\Sylv";
+const std::string kUninstallEntry = std::string(kUninstallKeyPath) + kProductName;
 const std::string kCommonPrograms = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\";
 const std::string kUserPrograms =
     "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
@@ -246,7 +247,7 @@ TEST(Install, PlantedProgramsValueDeletesNothingOutsideTheStartMenu) {
   // Files: the earlier "start-menu folder" would be the destination itself.
   Rig r;
   auto& m = r.m;
-  const std::string shellFolders = std::string(kSystemKeyPath) + "Explorer\\Shell Folders";
+  const std::string shellFolders = kShellFoldersKeyPath;
   m.registry.PutString(RegRoot::CurrentUser, shellFolders, "Programs", "C:\\Program Files");
   m.files.AddFile(kDest + "mine.txt", "the user's own file");
   m.files.AddFile(kDest + "language\\german.lng", "a module");

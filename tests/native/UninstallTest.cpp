@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "state/InstallLists.h"
 #include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "system/SystemFolders.h"
@@ -26,8 +27,8 @@ const std::string kPrograms = "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windo
 const std::string kCommonDesktop = "C:\\Users\\Public\\Desktop\\";
 const std::string kDesktop = "C:\\Users\\me\\Desktop\\";
 const std::string kStartup = kPrograms + "Startup\\";
-const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sylv";
-const std::string kSettings = ".DEFAULT\\Software\\Orvel\\Sylv";
+const std::string kEntry = std::string(kUninstallKeyPath) + kProductName;
+const std::string kSettings = std::string(kDefaultUserPrefix) + kMakerKeyPath + kProductName;
 
 const std::string kEnglishTexts =
     "\r\n[UninstWarn]\r\nRemove %1 and all its settings from the computer?\r\n\r\n"
