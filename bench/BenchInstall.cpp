@@ -25,6 +25,7 @@
 #include "install/Payload.h"
 #include "setup/SetupRun.h"
 #include "platform/win32/Win32Files.h"
+#include "state/InstallLists.h"
 #include "state/Product.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Registry.h"

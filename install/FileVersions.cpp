@@ -126,28 +126,13 @@ VersionComparison CompareVersions(Setup& setup, const std::string& type, const s
 BoxRequest OlderVersionQuestion(Setup& setup, const std::string& target, const std::string& carried,
                                 const std::string& installed) {
   BoxRequest box;
-  box.flags = kQuestionBoxFlags;
-  if (LanguageLoaded(setup)) {
-    box.text = LangLinesFormat(setup, "olderfilever", {target}) + "\r\n" + carried + "<" + installed;
-    box.caption = LangText(setup, "soundquest");
-    box.withLanguage = true;
-    box.languageId = static_cast<uint16_t>(setup.st.Lang.ModuleLangId & 0xFFFF);
-  } else if (setup.st.RussianUi) {
-    box.text = "Устанавливаемый файл " + target + "\r\n" +
-               "более старой версии, чем уже установленный.\r\n\r\n" +
-               "Действительно ли Вы хотите заменить уже имеющийся\r\n" + "файл версии " +
-               installed + " на более старый версии " + carried + "?";
-    box.caption = "Резонный вопрос";
-    box.withLanguage = true;
-    box.languageId = kRussianLanguageId;
-    box.code = TextCode::Cp1251;
-  } else {
-    box.text = target + " file installing is of older version\r\n" +
-               "than the same already installed.\r\n\r\n" +
-               "Do you really want to replace existing\r\n" + "new file version " + installed +
-               " with an older file version " + carried + "?";
-    box.caption = "Sound question";
-  }
+  if (LanguageLoaded(setup))
+    box = ModuleBox(setup.st,
+                    LangLinesFormat(setup, "olderfilever", {target}) + "\r\n" + carried + "<" + installed,
+                    LangText(setup, "soundquest"), kQuestionBoxFlags);
+  else
+    box = BuiltinBox(setup.st, Say(texts::kOlderFileQuestion, {target, installed, carried}),
+                     Say(texts::kOlderFileCaption), kQuestionBoxFlags);
   return box;
 }
 

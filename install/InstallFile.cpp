@@ -5,6 +5,7 @@
 
 #include "install/FileVersions.h"
 #include "install/Payload.h"
+#include "platform/SafePaths.h"
 #include "platform/Trace.h"
 
 namespace sylv {
@@ -17,19 +18,24 @@ InstallResult Fail(Setup& setup, const std::string& target, const char* step, co
                    Status status) {
   TraceFailure(step, path, status.code());
   setup.log.Write("failed", target + " (" + step + ": system error " + std::to_string(status.code()) + ")");
-  ShowErrorBox(setup, "Can't install " + target, "Не удается установить " + target);
+  ShowErrorBox(setup, Say(texts::kCantInstall, {target}));
   return InstallResult::Failed;
 }
 
 // Writes the whole buffer; a file this call created and could not finish is
-// removed again, so no truncated copy is left behind. A staging copy is
-// flushed to the disk before it is moved over its target, so that a power cut
-// after the move cannot leave an empty or partial file in the target's place.
-Status WriteWhole(IFiles& files, const std::string& path, const ResourceBytes& data, bool existed,
-                  bool flush) {
-  const Status written = files.WriteFile(path, data.data, data.size, flush);
+// removed again, so no truncated copy is left behind.
+Status WriteWhole(IFiles& files, const std::string& path, const ResourceBytes& data, bool existed) {
+  const Status written = files.WriteFile(path, data.data, data.size, false);
   if (!written && !existed) files.RemoveFile(path);
   return written;
+}
+
+// The folder the setup owns around a target: the product folder for its
+// files and its language folder's, the target's own folder for a file of a
+// folder of its own.
+std::string OwnedFolder(const std::string& destFolder, const std::string& target) {
+  if (IsBelowFolder(target, destFolder)) return destFolder;
+  return target.substr(0, target.rfind('\\') + 1);
 }
 
 }  // namespace
@@ -45,16 +51,27 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
     return Fail(setup, target, "find resource", resourceType + " " + resourceName,
                 Status::Failed(kErrorResourceNotFound));
 
+  // Nothing is written through a link: a linked product or language folder
+  // leads to another program's files, and so does a target that is a link.
+  if (PassesThroughLink(files, OwnedFolder(setup.st.DestFolder, target), target))
+    return Fail(setup, target, "a link on the way", target, Status::Failed(kErrorStoppedOnSymlink));
+
   const bool exists = files.FileExists(target);
   if (!checkExisting || !exists || !IsVersionedType(resourceType)) {
-    const Status written = WriteWhole(files, target, data, exists, false);
+    const Status written = WriteWhole(files, target, data, exists);
     if (!written) return Fail(setup, target, "write", target, written);
     setup.log.Write("written", target);
     return InstallResult::Written;
   }
 
+  // The staging copy is a new file of its own: a leftover of an earlier run
+  // (or a link planted at its name, deleted as the link it is) goes first,
+  // and the copy is never written into anything that exists. It reaches the
+  // disk before it is moved over its target, so that a power cut after the
+  // move cannot leave an empty or partial file in the target's place.
   const std::string staging = StagingPath(target);
-  const Status staged = WriteWhole(files, staging, data, files.FileExists(staging), true);
+  if (files.FileExists(staging) || files.IsLink(staging)) files.RemoveFile(staging);
+  const Status staged = files.WriteNewFile(staging, data.data, data.size, true);
   if (!staged) return Fail(setup, target, "write", staging, staged);
 
   const ReplacementDecision decision = DecideReplacement(setup, resourceType, staging, target);

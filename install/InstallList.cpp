@@ -3,6 +3,7 @@
 #include "install/InstallFile.h"
 #include "install/Payload.h"
 #include "lang/Language.h"
+#include "platform/SafePaths.h"
 
 namespace sylv {
 
@@ -39,7 +40,9 @@ bool InstallFileList(Setup& setup) {
 
   if (st.InstallList.find(".lng;") != std::string::npos) {
     const std::string folder = LanguageFolder(st.DestFolder);
-    if (!setup.os.files.DirectoryExists(folder)) {
+    // In a product folder that is a link nothing is made: each file then
+    // fails on its own.
+    if (!setup.os.files.DirectoryExists(folder) && !PassesThroughLink(setup.os.files, st.DestFolder, folder)) {
       const Status made = setup.os.files.CreateDir(folder);
       if (!made) {
         ReportCantCreateFolder(setup, folder, made);

@@ -76,14 +76,11 @@ void ReadFallbackValue(Setup& setup, const std::string& key, ModuleValue& value)
 }
 
 void ShowFaultyModuleBox(Setup& setup, const std::string& fileName) {
-  ShowErrorBox(setup, fileName + " file contains errors.\r\nPlease reinstall the program.",
-               "Файл " + fileName + " содержит ошибки!\r\nПожалуйста, переустановите программу.");
+  ShowErrorBox(setup, Say(texts::kFaultyModule, {fileName}));
 }
 
 void ShowMissingModuleBox(Setup& setup, const std::string& fileName) {
-  ShowErrorBox(setup, "Can't work with no " + fileName + " file!\r\nPlease reinstall the program.",
-               "Работа без файла " + fileName +
-                   " невозможна!\r\nПожалуйста, переустановите программу.");
+  ShowErrorBox(setup, Say(texts::kMissingModule, {fileName}));
 }
 
 // Converts every line of a [LangCode] value; notes the module when one of
@@ -242,8 +239,7 @@ std::string FallbackLines(Setup& setup, const std::string& key, bool skipFirst) 
 }
 
 void ReportLanguageFileError(Setup& setup, const std::string& fileName) {
-  ShowErrorBox(setup, "Can't handle the language support file " + fileName,
-               "Не удаётся работать с файлом языковой поддержки " + fileName);
+  ShowErrorBox(setup, Say(texts::kModuleNotHandled, {fileName}));
 }
 
 }  // namespace sylv

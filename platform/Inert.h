@@ -1,5 +1,6 @@
 // Inert parts of a platform: for programs that run the setup's logic without
-// windows, payload or shell (the module checker, the fuzz target, tests).
+// payload or shell (the module checker, the fuzz target, tests). Inert
+// windows of a run: state/RunPlatform.h.
 #pragma once
 
 #include <string>
@@ -24,21 +25,6 @@ class NoShell : public IShell {
   ProgramStart StartProgramAsUser(const std::string&, const std::string&, const std::string&) override {
     return ProgramStart::NotStarted;
   }
-};
-
-class NoProgress : public IProgress {
- public:
-  void ShowProgress(const std::string&, const std::string&) override {}
-  void SetProgressCaption(const std::string&) override {}
-  void SetProgressText(const std::string&) override {}
-  void SetProgressRange(int) override {}
-  void SetProgressPosition(int) override {}
-  void HideProgress() override {}
-};
-
-class NoWizard : public IWizard {
- public:
-  void Run(Setup&) override {}
 };
 
 }  // namespace sylv

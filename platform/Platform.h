@@ -1,6 +1,8 @@
-// The setup's view of the operating system.
+// The programs' view of the operating system.
 //
-// Everything the run needs from Windows goes through these small interfaces:
+// Everything the setup and the uninstaller need from Windows goes through
+// these small interfaces (the windows of a run are the run's own:
+// state/RunPlatform.h):
 // the Win32 adapters (platform/win32) implement them for
 // the real program, and the in-memory fakes under tests/fakes serve the native
 // tests. Texts are single-byte strings: the program's own texts in code page
@@ -17,8 +19,6 @@
 #include "platform/Status.h"
 
 namespace sylv {
-
-struct Setup;
 
 // ---------------------------------------------------------------- registry
 
@@ -108,6 +108,12 @@ class IFiles {
   virtual ~IFiles() = default;
   virtual bool FileExists(const std::string& path) = 0;       // a file, not a folder
   virtual bool DirectoryExists(const std::string& path) = 0;  // trailing "\" allowed
+  // True when the entry at `path` is itself a link (a junction, a symbolic
+  // link, a mount point: whatever the file system marks as a reparse point,
+  // and a file entry that opens a file of another name or folder, as Wine
+  // shows its links to files), asked without following it; false when it is
+  // none or there is no entry. A trailing "\" is allowed.
+  virtual bool IsLink(const std::string& path) = 0;
   // The operations that change the disk answer the system's error code on
   // failure (platform/Status.h).
   virtual Status CreateDir(const std::string& path) = 0;      // one level
@@ -126,6 +132,13 @@ class IFiles {
   // With `flush` the bytes reach the disk before the call returns
   // (FlushFileBuffers), as a copy about to be moved over another file needs.
   virtual Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) = 0;
+  // The same for a file that must be new: fails when any entry has the name
+  // (kErrorFileExists for a file or a link, which is never followed), so
+  // that only the file made here is written. A file it made and could not
+  // fill is removed again.
+  virtual Status WriteNewFile(const std::string& path, const void* data, size_t size, bool flush) = 0;
+  // A link is deleted as the link itself, never what it leads to; a link
+  // the system cannot delete as itself stays (kErrorStoppedOnSymlink).
   virtual Status RemoveFile(const std::string& path) = 0;
   // Removes a folder only when it is empty (trailing "\" allowed); a folder
   // that holds anything stays, with the system's code.
@@ -286,40 +299,6 @@ class ISystem {
   virtual RunClaim ClaimRun(RunProgram self) = 0;
   // Brings the window of the program that holds the claim to the front.
   virtual void ShowOtherSetup() = 0;
-};
-
-// ---------------------------------------------------------------- windows
-
-// The progress window that accompanies file writing.
-class IProgress {
- public:
-  virtual ~IProgress() = default;
-  virtual void ShowProgress(const std::string& caption, const std::string& text) = 0;
-  virtual void SetProgressCaption(const std::string& caption) = 0;
-  virtual void SetProgressText(const std::string& text) = 0;
-  virtual void SetProgressRange(int limit) = 0;
-  virtual void SetProgressPosition(int position) = 0;
-  virtual void HideProgress() = 0;
-};
-
-// The wizard: shown as the main window; returns when it has closed, having
-// reported through the setup state.
-class IWizard {
- public:
-  virtual ~IWizard() = default;
-  virtual void Run(Setup& setup) = 0;
-};
-
-// The platform of one run.
-struct Platform {
-  IRegistry& registry;
-  IFiles& files;
-  IResources& resources;
-  IMessageBoxes& boxes;
-  IShell& shell;
-  ISystem& system;
-  IProgress& progress;
-  IWizard& wizard;
 };
 
 }  // namespace sylv

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/Platform.h"
 #include "platform/Text.h"
 
 namespace sylv {
@@ -172,6 +173,26 @@ bool UninstallStringProgram(const std::string& value, std::string& program) {
   if (!NormaliseFullPath(CommandProgramPath(value), path) || path.back() == '\\') return false;
   program = path;
   return true;
+}
+
+bool PassesThroughLink(IFiles& files, const std::string& base, const std::string& path, bool pathMayBeLink) {
+  std::string folder, target;
+  if (!NormaliseFullPath(base, folder) || !NormaliseFullPath(path, target)) return true;
+  std::string at(WithoutFinalBackslash(folder));
+  const std::string_view whole = WithoutFinalBackslash(target);
+  if (!IsSameFolder(at, std::string(whole)) && !IsBelowFolder(target, at)) return true;
+  // The base, then each name below it down to the path, as `path` spells
+  // them. A drive's root ("C:") is the volume itself, never a link; a
+  // share's is asked like any folder.
+  for (size_t end = at.size(), base = end;;) {
+    const bool last = end == whole.size();
+    const bool asked = end == base || !(last && pathMayBeLink);
+    if (at.size() > 2 && asked && files.IsLink(at)) return true;
+    if (last) return false;
+    end = whole.find('\\', end + 1);
+    if (end == std::string_view::npos) end = whole.size();
+    at.assign(whole.substr(0, end));
+  }
 }
 
 std::string CommandProgramPath(const std::string& command) {

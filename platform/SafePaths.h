@@ -11,6 +11,8 @@
 
 namespace sylv {
 
+class IFiles;
+
 // The longest path the setup hands to the file system's ANSI functions,
 // without its terminating zero (MAX_PATH less one).
 inline constexpr size_t kMaxPathLength = 259;
@@ -69,6 +71,20 @@ bool IsDriveRoot(const std::string& folder);
 // A registry value that names another folder changes nothing.
 bool MayDeleteStartMenuFolder(const std::string& folder, const std::vector<std::string>& roots,
                               const std::string& destFolder);
+
+// Whether writing, replacing or deleting `path` would pass through a link
+// (a junction, a symbolic link, a mount point: an entry the file system marks
+// as a reparse point), so that what it reaches lies somewhere else than where
+// it seems. `base` is the folder the program owns there (the product folder,
+// its language folder, a start-menu folder); it counts itself, and so does
+// every folder between it and `path`, and `path` itself unless
+// `pathMayBeLink` (an entry about to be deleted: deleting a link deletes the
+// link alone, never what it leads to). Both are full paths (a drive's or a
+// share's); a final "\" on either does not count. True as well, as nothing can be vouched for,
+// when either path cannot be resolved or `path` is neither `base` nor below
+// it.
+bool PassesThroughLink(IFiles& files, const std::string& base, const std::string& path,
+                       bool pathMayBeLink = false);
 
 // The program path of a command line as Windows writes such values
 // ("UninstallString", "open" commands): a quoted path is taken from inside

@@ -5,7 +5,8 @@
 #include "lang/Language.h"
 #include "platform/SafePaths.h"
 #include "platform/Text.h"
-#include "setup/OneRun.h"
+#include "system/OneRun.h"
+#include "state/InstallLists.h"
 #include "state/Product.h"
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
@@ -21,14 +22,6 @@ const char* const kResetValues[13] = {
 namespace {
 
 constexpr uint32_t kReportBoxFlags = kMbOk | kMbIconInformation | kMbTaskModal | kMbTopmost;
-
-void FillProductIdentity(SetupState& st) {
-  st.ProgVersion = kProgVersion;
-  st.ProductName = kProductName;
-  st.ProgNameEn = kProductName;
-  st.LocalProgName = kRussianProgName;
-  st.LangFileList = kLangFileList;
-}
 
 void CarryOverSettings(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
@@ -63,8 +56,7 @@ bool TakeDestination(Setup& setup) {
   // A folder of the command line must lie on a drive of this machine: a
   // share is another machine's to trust.
   if (check.verdict == DestinationVerdict::Accept && !st.ChosenFolder.empty() && !IsLocalPath(check.folder)) {
-    ShowErrorBox(setup, "The folder " + text + " is refused: it must be on a drive of this computer.",
-                 "Папка " + text + " не подходит: она должна быть на диске этого компьютера.");
+    ShowErrorBox(setup, Say(texts::kFolderNotLocal, {text}));
     return false;
   }
   if (check.verdict == DestinationVerdict::Accept) {
@@ -72,14 +64,9 @@ bool TakeDestination(Setup& setup) {
     return true;
   }
   if (check.verdict == DestinationVerdict::NoProductWord)
-    ShowErrorBox(setup, "The folder " + text + " is refused: its path must name " + st.ProductName + ".",
-                 "Папка " + text + " не подходит: в её пути должно быть слово " + st.ProductName + ".");
+    ShowErrorBox(setup, Say(texts::kFolderWithoutProductWord, {text, st.ProductName}));
   else
-    ShowErrorBox(setup,
-                 "The folder " + text + " is refused: it must be a full path, short enough for the " +
-                     "program's files.",
-                 "Папка " + text + " не подходит: нужен полный путь, достаточно короткий для файлов " +
-                     "программы.");
+    ShowErrorBox(setup, Say(texts::kFolderNotFullPath, {text}));
   return false;
 }
 
@@ -121,13 +108,8 @@ const char* YesNo(bool value) { return value ? "yes" : "no"; }
 void ShowFinalReport(Setup& setup) {
   const std::string insertion = LangText(setup, "progname") + " " + setup.st.ProgVersion +
                                 "\r\n" + LangText(setup, "progdescr0");
-  BoxRequest box;
-  box.text = LangFormat(setup, "installdone", {insertion});
-  box.caption = setup.st.ProgNameEn;
-  box.flags = kReportBoxFlags;
-  box.withLanguage = true;
-  box.languageId = static_cast<uint16_t>(setup.st.Lang.ModuleLangId & 0xFFFF);
-  setup.os.boxes.Show(box);
+  setup.os.boxes.Show(
+      ModuleBox(setup.st, LangFormat(setup, "installdone", {insertion}), setup.st.ProgNameEn, kReportBoxFlags));
 }
 
 // Stops the run when the language modules it reads its texts from have gone
@@ -138,13 +120,7 @@ bool ModulesGone(Setup& setup) {
   if (LanguageModulesPresent(setup)) return false;
   SetupState& st = setup.st;
   const std::string& folder = st.Lang.ModuleFolder;
-  ShowErrorBox(setup,
-               "The language files in " + folder + " were removed while the setup was running.\r\n" +
-                   "The installation of " + st.ProgNameEn + " " + st.ProgVersion +
-                   " is incomplete. Please run the setup again.",
-               "Файлы языковой поддержки в " + folder + " были удалены во время установки.\r\n" +
-                   "Установка " + st.LocalProgName + " " + st.ProgVersion +
-                   " не завершена. Пожалуйста, запустите установку ещё раз.");
+  ShowErrorBox(setup, Say(texts::kModulesGone, {folder, st.ProgNameEn, st.LocalProgName, st.ProgVersion}));
   st.Result = kExitFaultyLanguage;
   return true;
 }
@@ -153,25 +129,16 @@ bool ModulesGone(Setup& setup) {
 
 std::string IncompleteReportText(const SetupState& st, bool russian) {
   const size_t count = st.FailedFiles.size();
-  std::string text =
-      russian ? "Установка " + st.LocalProgName + " " + st.ProgVersion +
-                    " не завершена.\r\nНе удалось установить файлов: " + std::to_string(count) + "\r\n"
-              : "The installation of " + st.ProgNameEn + " " + st.ProgVersion +
-                    " is incomplete.\r\nFiles that could not be installed: " + std::to_string(count) +
-                    "\r\n";
+  std::string text = Say(texts::kIncompleteHead, russian,
+                         {russian ? st.LocalProgName : st.ProgNameEn, st.ProgVersion, std::to_string(count)});
   for (size_t i = 0; i < count && i < kReportedFailedFiles; ++i) text += st.FailedFiles[i] + "\r\n";
   if (count > kReportedFailedFiles) text += "...\r\n";
-  text += russian ? "\r\nПожалуйста, запустите установку ещё раз."
-                  : "\r\nPlease run the setup again.";
+  text += Say(texts::kIncompleteEnd, russian);
   return text;
 }
 
 std::string InstallListAfterWizard(const SetupState& st) {
   return ChoseAnotherFolder(st) ? st.LangFileList + kMainFileList : std::string(kMainFileList);
-}
-
-bool InstalledProgramRunning(Setup& setup) {
-  return setup.os.system.MappingExisted(kInstanceMappingName, kInstanceMappingSize);
 }
 
 bool PrepareSetup(Setup& setup) {
@@ -184,8 +151,7 @@ bool PrepareSetup(Setup& setup) {
   }
 
   if (!st.HasInstallRights) {
-    ShowErrorBox(setup, "You have no right to install applications!",
-                 "У Вас нет права устанавливать программы!");
+    ShowErrorBox(setup, Say(texts::kNoInstallRights));
     st.Result = kExitNoRights;
     return false;
   }
@@ -251,7 +217,7 @@ void FinishSetup(Setup& setup) {
   if (!st.FailedFiles.empty()) {
     // Never "is now installed" for an installation that is not, and no start
     // of a program that may be missing or old.
-    ShowErrorBox(setup, IncompleteReportText(st, false), IncompleteReportText(st, true));
+    ShowErrorBox(setup, Bilingual{IncompleteReportText(st, false), IncompleteReportText(st, true)});
     st.Result = kExitIncomplete;
     return;
   }
@@ -281,7 +247,7 @@ int RunSetup(Setup& setup) {
 int RefuseCommandLine(Setup& setup, const ParsedCommandLine& command) {
   FillProductIdentity(setup.st);
   if (!command.switches.silent)
-    ShowWarningBox(setup, UsageText(command, false), UsageText(command, true));
+    ShowWarningBox(setup, Bilingual{UsageText(command, false), UsageText(command, true)});
   setup.st.Result = kExitBadCommandLine;
   return kExitBadCommandLine;
 }

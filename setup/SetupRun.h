@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "setup/CommandLine.h"
+#include "state/CommandLine.h"
 #include "state/SetupState.h"
 
 namespace sylv {
@@ -20,8 +20,6 @@ int RefuseCommandLine(Setup& setup, const ParsedCommandLine& command);
 
 // Everything before the wizard; true when the wizard may be shown.
 bool PrepareSetup(Setup& setup);
-// True when a copy of the installed program is running.
-bool InstalledProgramRunning(Setup& setup);
 // Installs when the wizard was accepted.
 void FinishSetup(Setup& setup);
 

@@ -1,7 +1,7 @@
-// The product's identity and the constant install lists.
+// The product's identity: its names, its maker, its registry keys, the
+// installed program as the programs see it. One home for both programs, the
+// tools and the tests (the install lists: state/InstallLists.h).
 #pragma once
-
-#include "state/PayloadCatalogue.h"
 
 namespace sylv {
 
@@ -14,14 +14,31 @@ inline constexpr const char* kPublisherLatin = "Orvel Software";
 inline constexpr const char* kPublisherCyrillic = "Орвел Софт";
 inline constexpr const char* kWebAddress = "https://www.orvel.example";
 
-// The install lists, from the payload catalogue (resources/payload/catalogue.txt).
-inline constexpr const char* kLangFileList = SYLV_LANG_FILE_LIST;
-inline constexpr const char* kMainFileList = SYLV_MAIN_FILE_LIST;
+// The registry keys of the product and of the system, relative to their root
+// (no leading "\\").
+inline constexpr const char* kSystemKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\";
+// The shell's folders of a user (HKCU) and of all users (HKLM).
+inline constexpr const char* kShellFoldersKeyPath =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+// Where the uninstall entries are (HKLM); the product's entry is this and the
+// product's name.
+inline constexpr const char* kUninstallKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+// The maker's key; the settings key is this and the product's name, under
+// HKEY_USERS behind kDefaultUserPrefix (installing for every user) or under
+// HKEY_CURRENT_USER.
+inline constexpr const char* kMakerKeyPath = "Software\\Orvel\\";
+inline constexpr const char* kDefaultUserPrefix = ".DEFAULT\\";
 
 // The installed program, as the setup sees it.
 inline constexpr const char* kInstanceMappingName = "sylv_memfile";
 inline constexpr unsigned kInstanceMappingSize = 64;
 inline constexpr const char* kMainWindowClass = "TSylvMainForm";
 inline constexpr unsigned kQuitWaitMs = 512;
+
+// The windows of a run by which a second setup or uninstaller brings the one
+// that holds the run to the front, in that order: the wizard, the progress
+// window (after them, a message box of the holder's).
+inline constexpr const char* kWizardWindowClass = "TSetupForm";
+inline constexpr const char* kProgressWindowClass = "PlainWindow";
 
 }  // namespace sylv

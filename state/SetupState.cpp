@@ -1,5 +1,6 @@
 #include "state/SetupState.h"
 
+#include "platform/Text.h"
 #include "platform/Trace.h"
 
 namespace sylv {
@@ -37,54 +38,74 @@ void ReleaseSetupState(Setup& setup) {
   s.OldStartMenuFolders.clear();
 }
 
-void OpenSettingsKey(Setup& setup) {
-  IRegistry& reg = setup.SharedRegistry();
-  const std::string key = std::string(kMakerKeyPath) + setup.st.ProductName;
-  if (setup.st.HasInstallRights) {
-    reg.SetRoot(RegRoot::Users);
-    reg.OpenKey(std::string(kDefaultUserPrefix) + key, true);
-  } else {
-    reg.SetRoot(RegRoot::CurrentUser);
-    reg.OpenKey(key, true);
-  }
+RegRoot SettingsRoot(const SetupState& st) { return st.HasInstallRights ? RegRoot::Users : RegRoot::CurrentUser; }
+
+std::string OwnSettingsKeyPath(const SetupState& st) { return kMakerKeyPath + st.ProductName; }
+
+std::string SettingsKeyPath(const SetupState& st) {
+  const std::string key = OwnSettingsKeyPath(st);
+  return st.HasInstallRights ? std::string(kDefaultUserPrefix) + key : key;
 }
 
-namespace {
+std::string MakerKeyPath(const SetupState& st) {
+  const std::string maker = RegistryKeyPath(kMakerKeyPath);
+  return st.HasInstallRights ? std::string(kDefaultUserPrefix) + maker : maker;
+}
 
-void ShowBilingualBox(Setup& setup, const std::string& english, const std::string& russian,
-                      uint32_t flags) {
+std::string UninstallEntryPath(const SetupState& st) { return kUninstallKeyPath + st.ProductName; }
+
+void OpenSettingsKey(Setup& setup) {
+  IRegistry& reg = setup.SharedRegistry();
+  reg.SetRoot(SettingsRoot(setup.st));
+  reg.OpenKey(SettingsKeyPath(setup.st), true);
+}
+
+BoxRequest BuiltinBox(const SetupState& st, const Bilingual& text, const Bilingual& caption, uint32_t flags) {
   BoxRequest box;
   box.flags = flags;
-  if (setup.st.RussianUi) {
-    box.text = russian;
-    box.caption = setup.st.LocalProgName;
+  if (st.RussianUi) {
+    box.text = text.russian;
+    box.caption = caption.russian;
     box.withLanguage = true;
     box.languageId = kRussianLanguageId;
     box.code = TextCode::Cp1251;
   } else {
-    box.text = english;
-    box.caption = setup.st.ProgNameEn;
+    box.text = text.english;
+    box.caption = caption.english;
   }
-  setup.os.boxes.Show(box);
+  return box;
 }
 
-}  // namespace
-
-void ShowErrorBox(Setup& setup, const std::string& english, const std::string& russian) {
-  ShowBilingualBox(setup, english, russian, kErrorBoxFlags);
+BoxRequest BuiltinBox(const SetupState& st, const Bilingual& text, uint32_t flags) {
+  return BuiltinBox(st, text, Bilingual{st.ProgNameEn, st.LocalProgName}, flags);
 }
 
-void ShowWarningBox(Setup& setup, const std::string& english, const std::string& russian) {
-  ShowBilingualBox(setup, english, russian, kWarningBoxFlags);
+BoxRequest ModuleBox(const SetupState& st, const std::string& text, const std::string& caption, uint32_t flags) {
+  BoxRequest box;
+  box.text = text;
+  box.caption = caption;
+  box.flags = flags;
+  box.withLanguage = true;
+  box.languageId = static_cast<uint16_t>(st.Lang.ModuleLangId & 0xFFFF);
+  box.code = TextCode::Ansi;
+  return box;
 }
 
-void ShowInformationBox(Setup& setup, const std::string& english, const std::string& russian) {
-  ShowBilingualBox(setup, english, russian, kInformationBoxFlags);
+void ShowErrorBox(Setup& setup, const Bilingual& text) {
+  setup.os.boxes.Show(BuiltinBox(setup.st, text, kErrorBoxFlags));
+}
+
+void ShowWarningBox(Setup& setup, const Bilingual& text) {
+  setup.os.boxes.Show(BuiltinBox(setup.st, text, kWarningBoxFlags));
+}
+
+void ShowInformationBox(Setup& setup, const Bilingual& text) {
+  setup.os.boxes.Show(BuiltinBox(setup.st, text, kInformationBoxFlags));
 }
 
 void ReportCantCreateFolder(Setup& setup, const std::string& folder, Status status) {
   TraceFailure("create folder", folder, status.code());
-  ShowErrorBox(setup, "Can't create " + folder + ".", "Не удаётся создать папку " + folder + ".");
+  ShowErrorBox(setup, Say(texts::kCantCreateFolder, {folder}));
 }
 
 }  // namespace sylv

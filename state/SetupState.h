@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "state/RunPlatform.h"
 #include "platform/Text.h"
+#include "state/BuiltinTexts.h"
 #include "state/ExitCodes.h"
+#include "state/Product.h"
 #include "state/RunLog.h"
 
 namespace sylv {
-
-// Constant texts of the common services.
-inline constexpr const char* kSystemKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\";
-inline constexpr const char* kMakerKeyPath = "Software\\Orvel\\";
-inline constexpr const char* kDefaultUserPrefix = ".DEFAULT\\";
 
 inline constexpr uint32_t kErrorBoxFlags = kMbOk | kMbIconError | kMbServiceNotification;  // 0x00200010
 inline constexpr uint32_t kWarningBoxFlags = kMbOk | kMbIconWarning | kMbTaskModal | kMbTopmost;  // 0x00042030
@@ -109,15 +107,38 @@ void InitSetupState(Setup& setup);
 // End of the program: closes a key still open and clears the texts.
 void ReleaseSetupState(Setup& setup);
 
+// The product's identity (version, names, the language list), the same in
+// the setup and the uninstaller.
+void FillProductIdentity(SetupState& st);
+
+// The settings key: its root and path (HKEY_USERS\.DEFAULT\... for a user
+// with installation rights, else the user's own), and the maker's key above it.
+RegRoot SettingsRoot(const SetupState& st);
+std::string SettingsKeyPath(const SetupState& st);
+// The settings key in the current user's own branch (HKEY_CURRENT_USER).
+std::string OwnSettingsKeyPath(const SetupState& st);
+std::string MakerKeyPath(const SetupState& st);
+// The product's uninstall entry under HKEY_LOCAL_MACHINE.
+std::string UninstallEntryPath(const SetupState& st);
+
 // Makes the product's settings key the open key of the shared registry,
 // creating it when missing; failures are silent.
 void OpenSettingsKey(Setup& setup);
 
-// The built-in bilingual boxes: the Russian text when RussianUi, else the
-// English one.
-void ShowErrorBox(Setup& setup, const std::string& english, const std::string& russian);
-void ShowWarningBox(Setup& setup, const std::string& english, const std::string& russian);
-void ShowInformationBox(Setup& setup, const std::string& english, const std::string& russian);
+// The boxes in the run's language, built here for both programs.
+//
+// A built-in text (state/BuiltinTexts.h): the Russian text (code page 1251,
+// shown as Russian) when RussianUi, else the English one; the caption is the
+// product's name in that language unless one is given.
+BoxRequest BuiltinBox(const SetupState& st, const Bilingual& text, uint32_t flags);
+BoxRequest BuiltinBox(const SetupState& st, const Bilingual& text, const Bilingual& caption, uint32_t flags);
+// A text of the chosen language module, shown in the module's language.
+BoxRequest ModuleBox(const SetupState& st, const std::string& text, const std::string& caption, uint32_t flags);
+
+// The built-in boxes of the three kinds, shown.
+void ShowErrorBox(Setup& setup, const Bilingual& text);
+void ShowWarningBox(Setup& setup, const Bilingual& text);
+void ShowInformationBox(Setup& setup, const Bilingual& text);
 
 // The built-in box for a folder that could not be created ("Can't create
 // C:\x\.").

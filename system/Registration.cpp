@@ -23,7 +23,7 @@ void WriteUninstallEntry(Setup& setup, const std::string& programName) {
   RegistryKeyScope key(reg);
   try {
     reg.SetRoot(RegRoot::LocalMachine);
-    reg.OpenKey(st.UninstallKeyPath + st.ProductName, true);
+    reg.OpenKey(UninstallEntryPath(st), true);
     reg.WriteString("DisplayName", programName);
     reg.WriteString("UninstallString", st.DestFolder + "uninstall.exe");
     reg.WriteString("InstallDate", FormatInstallDate(setup));
@@ -31,19 +31,26 @@ void WriteUninstallEntry(Setup& setup, const std::string& programName) {
     reg.WriteString("URLInfoAbout", kWebAddress);
     reg.WriteString("HelpLink", helpLink);
     reg.WriteString("URLUpdateInfo", helpLink);
-    setup.log.Write("registered", "HKEY_LOCAL_MACHINE\\" + st.UninstallKeyPath + st.ProductName);
+    setup.log.Write("registered", "HKEY_LOCAL_MACHINE\\" + UninstallEntryPath(st));
   } catch (const RegistryError&) {
     // Without the entry the product is merely missing from the list.
-    setup.log.Write("failed", "HKEY_LOCAL_MACHINE\\" + st.UninstallKeyPath + st.ProductName +
+    setup.log.Write("failed", "HKEY_LOCAL_MACHINE\\" + UninstallEntryPath(st) +
                                   " (the uninstall entry cannot be written)");
   }
 }
 
-// A shortcut in `folder`; never in a folder that is not a full path.
-void CreateShortcutIn(Setup& setup, const std::string& folder, const std::string& name,
+// A shortcut in `folder`; never in a folder that is not a full path. In a
+// folder of the product's own (its start-menu folder) nothing is written
+// through a link: not into the folder as a link, nor over a shortcut's name
+// that is one.
+void CreateShortcutIn(Setup& setup, const std::string& folder, bool ownFolder, const std::string& name,
                       const std::string& target, const std::string& description) {
   if (!IsFullFolderPath(folder)) return;
   const std::string link = folder + name + ".lnk";
+  if (ownFolder && PassesThroughLink(setup.os.files, folder, link)) {
+    setup.log.Write("failed", link + " (a link on the way)");
+    return;
+  }
   if (setup.os.shell.CreateShortcut(target, link, std::string(), description, 0))
     setup.log.Write("shortcut", link);
   else
@@ -91,13 +98,19 @@ StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
   result.touched = true;
   std::string base = folder;
   EnsureTrailingBackslash(base);
+  // A folder that is a link: what it leads to is not the product's, and
+  // nothing in it is touched.
+  if (PassesThroughLink(files, folder, folder)) {
+    result.failed.emplace_back(base, kErrorStoppedOnSymlink);
+    return result;
+  }
   for (const DirEntry& entry : files.ListDir(base + "*")) {
     if (entry.name == "." || entry.name == "..") continue;
     bool ours = false;
     if (!entry.directory)
       for (const std::string& name : names) ours = ours || EqualIgnoringAsciiCase(entry.name, name + ".lnk");
     const std::string path = base + entry.name;
-    if (!ours) {
+    if (!ours || PassesThroughLink(files, base, path, true)) {
       result.others.push_back(path);
       continue;
     }
@@ -133,7 +146,7 @@ void RemoveAutoStartShortcut(Setup& setup) {
     const std::string link = st.StartupDir + st.ProductName + ".lnk";
     if (setup.os.files.FileExists(link) && setup.os.files.RemoveFile(link)) setup.log.Write("removed", link);
   } catch (const std::exception&) {
-    ShowWarningBox(setup, "Can't handle Startup System!", "Нет доступа к системе автозапуска!");
+    ShowWarningBox(setup, Say(texts::kNoStartupAccess));
   }
 }
 
@@ -164,9 +177,9 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   const std::string program = st.DestFolder + st.ProductName + ".exe";
   if (!setup.os.files.ReadFile(program, st.InstalledProgram, kMaxProgramBytes)) st.InstalledProgram.clear();
   const std::string uninstaller = st.DestFolder + "uninstall.exe";
-  CreateShortcutIn(setup, st.StartMenuFolder, linkName, program, description);
-  if (desktopIcon) CreateShortcutIn(setup, st.CommonDesktopDir, linkName, program, description);
-  CreateShortcutIn(setup, st.StartMenuFolder, uninstallName, uninstaller, description);
+  CreateShortcutIn(setup, st.StartMenuFolder, true, linkName, program, description);
+  if (desktopIcon) CreateShortcutIn(setup, st.CommonDesktopDir, false, linkName, program, description);
+  CreateShortcutIn(setup, st.StartMenuFolder, true, uninstallName, uninstaller, description);
 
   // The one key the run leaves open: the settings key is opened (and made
   // when missing) for the installed program and stays the shared accessor's
@@ -185,11 +198,7 @@ void RunInstalledProgram(Setup& setup) {
   // Without a desktop shell to start it with the user's own rights, the
   // program is not started at all: the user is told where to find it.
   if (start == ProgramStart::NoDesktopShell)
-    ShowInformationBox(setup,
-                       "The installation of " + st.ProgNameEn +
-                           " is complete.\r\nPlease start the program from its shortcut.",
-                       "Установка " + st.LocalProgName +
-                           " завершена.\r\nПожалуйста, запустите программу с помощью её ярлыка.");
+    ShowInformationBox(setup, Say(texts::kStartFromShortcut, {st.ProgNameEn, st.LocalProgName}));
 }
 
 }  // namespace sylv

@@ -26,7 +26,7 @@ std::string PriorInstallationFolder(Setup& setup) {
   std::string folder;
   try {
     reg.SetRoot(RegRoot::LocalMachine);
-    if (reg.OpenKey(setup.st.UninstallKeyPath + setup.st.ProductName, false) &&
+    if (reg.OpenKey(UninstallEntryPath(setup.st), false) &&
         reg.ValueExists("UninstallString"))
       folder = FolderOfUninstaller(reg.ReadString("UninstallString"), setup.st.ProductName);
   } catch (const RegistryError&) {
@@ -50,7 +50,7 @@ bool ReadSystemFolders(Setup& setup) {
   SetupState& st = setup.st;
   IRegistry& reg = setup.SharedRegistry();
   const std::string systemKey = kSystemKeyPath;
-  const std::string shellFolders = systemKey + "Explorer\\Shell Folders";
+  const std::string shellFolders = kShellFoldersKeyPath;
 
   st.CommonProgramsDir.clear();
   std::string programFiles;
@@ -82,11 +82,11 @@ bool ReadSystemFolders(Setup& setup) {
       ReadFolder(reg, "Startup", st.StartupDir);
     }
   } catch (const RegistryError&) {
-    ShowErrorBox(setup, "No access to system registry", "Нет доступа к системному реестру");
+    ShowErrorBox(setup, Say(texts::kNoRegistryAccess));
     return false;
   }
 
-  st.UninstallKeyPath = systemKey + "Uninstall\\";
+  st.UninstallKeyPath = kUninstallKeyPath;
 
   if (st.CommonProgramsDir.size() < 2) st.CommonProgramsDir = st.ProgramsDir;
   if (st.CommonDesktopDir.size() < 2) st.CommonDesktopDir = st.DesktopDir;

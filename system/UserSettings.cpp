@@ -93,7 +93,7 @@ void WriteKeyValues(Setup& setup, SavedValues values) {
 
 bool CopyUserSettings(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
-  const std::string ownKey = std::string(kMakerKeyPath) + setup.st.ProductName;
+  const std::string ownKey = OwnSettingsKeyPath(setup.st);
 
   // One key at a time: the user's own key is closed before the settings key
   // is opened.

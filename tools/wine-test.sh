@@ -39,6 +39,11 @@ esac
 export WINEPREFIX="$prefix" WINEDEBUG=${SYLV_WINEDEBUG:--all}
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 export SYLV_PREFIX="$prefix"
+# Wine's recycle bin is the freedesktop trash under XDG_DATA_HOME: give each
+# test one of its own (never the user's), made beforehand, since Wine answers
+# E_FAIL for a trash folder that is not there.
+export XDG_DATA_HOME="$prefix/xdg-data"
+mkdir -p "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info"
 # One warm server for the whole test; its helpers must not hold our pipes.
 wineserver -p 2>/dev/null
 "$SYLV_WINE" "$exe" "$@" </dev/null

@@ -4,9 +4,9 @@
 #include "platform/SafePaths.h"
 #include "platform/Text.h"
 #include "lang/Language.h"
+#include "state/InstallLists.h"
 #include "state/Product.h"
-#include "setup/OneRun.h"
-#include "setup/SetupRun.h"
+#include "system/OneRun.h"
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
 
@@ -41,20 +41,6 @@ std::vector<std::string> FolderContents(IFiles& files, const std::string& folder
   return names;
 }
 
-std::string SettingsKeyPath(const SetupState& st) {
-  const std::string key = std::string(kMakerKeyPath) + st.ProductName;
-  return st.HasInstallRights ? std::string(kDefaultUserPrefix) + key : key;
-}
-
-RegRoot SettingsRoot(const SetupState& st) {
-  return st.HasInstallRights ? RegRoot::Users : RegRoot::CurrentUser;
-}
-
-std::string MakerKeyPath(const SetupState& st) {
-  const std::string maker = RegistryKeyPath(kMakerKeyPath);
-  return st.HasInstallRights ? std::string(kDefaultUserPrefix) + maker : maker;
-}
-
 // Whether the uninstall entry names this very uninstaller: its
 // "UninstallString" read as the setup reads it (quotes and arguments taken
 // off, "." and ".." resolved). A value that is missing or not text names
@@ -84,14 +70,6 @@ std::string RootName(RegRoot root) {
   return "HKEY_CURRENT_USER\\";
 }
 
-void FillProductIdentity(SetupState& st) {
-  st.ProgVersion = kProgVersion;
-  st.ProductName = kProductName;
-  st.ProgNameEn = kProductName;
-  st.LocalProgName = kRussianProgName;
-  st.LangFileList = kLangFileList;
-}
-
 // Texts of the run, taken before anything is removed: the modules that hold
 // them are among the files to remove.
 struct Texts {
@@ -101,9 +79,7 @@ struct Texts {
   std::string done;
 };
 
-std::string Builtin(const Setup& setup, const std::string& english, const std::string& russian) {
-  return setup.st.RussianUi ? russian : english;
-}
+std::string Builtin(const Setup& setup, const BuiltinText& text) { return Say(text, setup.st.RussianUi); }
 
 // Loads the modules of the uninstaller's folder without their boxes. The
 // loader opens (and so creates) the settings key to look for a stored
@@ -132,7 +108,7 @@ bool LoadModulesQuietly(Setup& setup, IRemoval& removal, MutableBoxes& boxes) {
 
 Texts TakeTexts(Setup& setup, bool loaded) {
   Texts t;
-  const std::string builtinName = Builtin(setup, kProductName, kRussianProgName);
+  const std::string builtinName = setup.st.RussianUi ? kRussianProgName : kProductName;
   if (loaded) {
     t.programName = LangText(setup, "progname");
     if (t.programName.empty()) t.programName = setup.st.ProgNameEn;
@@ -142,62 +118,38 @@ Texts TakeTexts(Setup& setup, bool loaded) {
   }
   if (!t.fromModule) {
     t.programName = builtinName;
-    t.question = Builtin(setup, "Remove Sylv and all its settings from the computer?",
-                         "Удалить Сильв и все его настройки с компьютера?");
-    t.done = Builtin(setup, "Sylv has been removed from the computer.", "Сильв удалён с компьютера.");
+    t.question = Builtin(setup, texts::kRemoveQuestion);
+    t.done = Builtin(setup, texts::kRemoved);
   }
   return t;
 }
 
 BoxRequest TextBox(Setup& setup, const Texts& texts, const std::string& text, uint32_t flags) {
-  BoxRequest box;
-  box.text = text;
-  box.flags = flags;
-  if (texts.fromModule) {
-    box.caption = setup.st.ProgNameEn;
-    box.withLanguage = true;
-    box.languageId = static_cast<uint16_t>(setup.st.Lang.ModuleLangId & 0xFFFF);
-  } else if (setup.st.RussianUi) {
-    box.caption = kRussianProgName;
-    box.withLanguage = true;
-    box.languageId = kRussianLanguageId;
-    box.code = TextCode::Cp1251;
-  } else {
-    box.caption = setup.st.ProgNameEn;
-  }
-  return box;
+  if (texts.fromModule) return ModuleBox(setup.st, text, setup.st.ProgNameEn, flags);
+  return BuiltinBox(setup.st, Bilingual{text, text}, Bilingual{setup.st.ProgNameEn, kRussianProgName}, flags);
 }
 
 void ShowRefusal(Setup& setup, Refusal refusal, const Whereabouts& where) {
   const std::string& f = where.folder;
-  const std::string nothing = "\r\nNothing has been removed.";
-  const std::string nothingRu = "\r\nНичего не удалено.";
+  const BuiltinText* text = nullptr;
   switch (refusal) {
     case Refusal::None:
       return;
-    case Refusal::NotFullPath:
-      ShowErrorBox(setup, "The uninstaller cannot tell which folder it is in." + nothing,
-                   "Программа удаления не может определить свою папку." + nothingRu);
-      return;
-    case Refusal::Gone: {
+    case Refusal::NotFullPath: text = &texts::kFolderUnknown; break;
+    case Refusal::Gone:
       // No module can be there: the built-in form of the module's text.
-      ShowErrorBox(setup, "The program's folder " + f + " was not found.",
-                   "Папка программы " + f + " не найдена.");
+      ShowErrorBox(setup, Say(texts::kFolderGone, {f}));
       return;
-    }
-    case Refusal::DriveRoot:
-      ShowErrorBox(setup, "The uninstaller is in the root folder of a drive, " + f + "." + nothing,
-                   "Программа удаления находится в корневой папке диска " + f + "." + nothingRu);
-      return;
-    case Refusal::SystemFolder:
-      ShowErrorBox(setup, "The uninstaller is in a folder of the system, " + f + "." + nothing,
-                   "Программа удаления находится в системной папке " + f + "." + nothingRu);
-      return;
-    case Refusal::NoProgram:
-      ShowErrorBox(setup, "The folder " + f + " does not hold Sylv (" + kProductName + ".exe)." + nothing,
-                   "В папке " + f + " нет программы Сильв (" + kProductName + ".exe)." + nothingRu);
-      return;
+    case Refusal::DriveRoot: text = &texts::kInDriveRoot; break;
+    case Refusal::SystemFolder: text = &texts::kInSystemFolder; break;
+    case Refusal::NoProgram: text = &texts::kNoProgramInFolder; break;
   }
+  if (!text) return;
+  Bilingual shown = Say(*text, {f, kProductName});
+  const Bilingual nothing = Say(texts::kNothingRemoved);
+  shown.english += nothing.english;
+  shown.russian += nothing.russian;
+  ShowErrorBox(setup, shown);
 }
 
 }  // namespace
@@ -257,7 +209,7 @@ std::vector<Step> PlanRemoval(const SetupState& st, const Whereabouts& where,
       if (!name.empty()) add(StepKind::Shortcut, *desktop + name + ".lnk");
   add(StepKind::Shortcut, st.StartupDir + st.ProductName + ".lnk");
 
-  add(StepKind::UninstallEntry, st.UninstallKeyPath + st.ProductName);
+  add(StepKind::UninstallEntry, UninstallEntryPath(st));
   add(StepKind::SettingsKey, SettingsKeyPath(st), SettingsRoot(st));
   add(StepKind::File, mainProgram);
   add(StepKind::Folder, where.folder);
@@ -285,7 +237,7 @@ bool StepAllowed(const SetupState& st, const Whereabouts& where, const Step& ste
     }
     case StepKind::UninstallEntry:
       return step.root == RegRoot::LocalMachine &&
-             EqualIgnoringAsciiCase(step.path, std::string(kSystemKeyPath) + "Uninstall\\" + st.ProductName);
+             EqualIgnoringAsciiCase(step.path, UninstallEntryPath(st));
     case StepKind::SettingsKey:
       return step.root == SettingsRoot(st) && EqualIgnoringAsciiCase(step.path, SettingsKeyPath(st));
   }
@@ -321,6 +273,10 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
     switch (step.kind) {
       case StepKind::File:
         if (!files.FileExists(step.path)) break;
+        if (PassesThroughLink(files, where.folder, step.path, true)) {
+          fail(step.path, "delete file", kErrorStoppedOnSymlink);
+          break;
+        }
         if (const Status gone = files.RemoveFile(step.path))
           setup.log.Write("removed", step.path);
         else
@@ -328,6 +284,10 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
         break;
       case StepKind::Folder: {
         if (!files.DirectoryExists(step.path)) break;
+        if (PassesThroughLink(files, where.folder, step.path, false)) {
+          fail(WithBackslash(step.path), "remove folder", kErrorStoppedOnSymlink);
+          break;
+        }
         const Status gone = files.RemoveEmptyDir(step.path);
         if (gone) {
           setup.log.Write("removed", step.path);
@@ -405,7 +365,7 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   if (!ReadSystemFolders(setup)) return Finish(setup, Outcome::Refused, kExitSystemUnreadable);
   st.DestFolder = where.folder;
   if (!st.HasInstallRights) {
-    ShowErrorBox(setup, "You have no right to remove applications!", "У Вас нет права удалять программы!");
+    ShowErrorBox(setup, Say(texts::kNoRemoveRights));
     return Finish(setup, Outcome::Refused, kExitNoRights);
   }
   const Refusal refusal = CheckWhereabouts(setup, where);
@@ -438,7 +398,7 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
 
   std::string text = texts.done;
   if (!stayed.empty()) {
-    text += "\r\n\r\n" + Builtin(setup, "These could not be removed and stay:", "Не удалось удалить, остались:");
+    text += "\r\n\r\n" + Builtin(setup, texts::kStayedHead);
     for (const std::string& path : stayed) text += "\r\n" + path;
   }
   setup.os.boxes.Show(TextBox(setup, texts, text, stayed.empty() ? kDoneFlags : kDoneWithRestFlags));

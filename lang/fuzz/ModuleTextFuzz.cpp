@@ -95,6 +95,7 @@ class Files : public sylv::IFiles {
   int reads = 0;
   bool FileExists(const std::string&) override { return false; }
   bool DirectoryExists(const std::string&) override { return true; }
+  bool IsLink(const std::string&) override { return false; }
   sylv::Status CreateDir(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   bool ForceDirectories(const std::string&) override { return false; }
   std::vector<sylv::DirEntry> ListDir(const std::string&) override {
@@ -114,6 +115,7 @@ class Files : public sylv::IFiles {
   }
   bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
   sylv::Status WriteFile(const std::string&, const void*, size_t, bool) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
+  sylv::Status WriteNewFile(const std::string&, const void*, size_t, bool) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status RemoveFile(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status RemoveEmptyDir(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status MoveFileOver(const std::string&, const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }

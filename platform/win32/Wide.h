@@ -10,6 +10,15 @@
 
 namespace sylv::win {
 
+// UTF-16 text converted to single-byte text by the given code page.
+inline std::string Narrow(const wchar_t* text, size_t size, UINT codePage) {
+  if (size == 0) return std::string();
+  const int n = ::WideCharToMultiByte(codePage, 0, text, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) ::WideCharToMultiByte(codePage, 0, text, static_cast<int>(size), &bytes[0], n, nullptr, nullptr);
+  return bytes;
+}
+
 class Wide {
  public:
   Wide() = default;

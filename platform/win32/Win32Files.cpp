@@ -20,9 +20,77 @@ bool Win32Files::DirectoryExists(const std::string& path) {
   return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::string FinalPath(void* handle) {
+  char buffer[MAX_PATH * 2];
+  const DWORD n = ::GetFinalPathNameByHandleA(handle, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n == 0 || n >= sizeof buffer) return std::string();
+  const std::string path(buffer, n);
+  if (path.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + path.substr(8);
+  if (path.rfind("\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
+}
+
 namespace {
 
 Status LastError() { return Status::Failed(::GetLastError()); }
+
+UniqueFile OpenForAttributes(const std::string& path) {
+  return UniqueFile(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// Whether a file its folder lists, which the system does not mark as a
+// reparse point, still leads elsewhere: Wine shows a symbolic link to a file
+// as that file. The file opened through the entry then lies in another
+// folder, or bears another name, than the entry: both sides are resolved by
+// the system alike, so a substituted drive or a linked folder above counts
+// for neither.
+bool LeadsElsewhere(const std::string& path) {
+  const std::string entry = FileSystemPath(path);
+  const size_t slash = entry.find_last_of('\\');
+  if (slash == std::string::npos) return false;
+  WIN32_FIND_DATAA found;
+  if (!UniqueFind(::FindFirstFileA(entry.c_str(), &found))) return false;
+  const UniqueFile file = OpenForAttributes(entry);
+  const UniqueFile folder = OpenForAttributes(entry.substr(0, slash + 1));
+  if (!file || !folder) return false;
+  const std::string reached = FinalPath(file.get());
+  std::string expected = FinalPath(folder.get());
+  if (reached.empty() || expected.empty()) return false;
+  EnsureTrailingBackslash(expected);
+  return !EqualIgnoringAsciiCase(reached, expected + found.cFileName);
+}
+
+// The attributes of the entry itself: a reparse point is not followed here.
+DWORD OwnAttributes(const std::string& path) { return ::GetFileAttributesA(FileSystemPath(path).c_str()); }
+
+}  // namespace
+
+bool Win32Files::IsLink(const std::string& path) {
+  const DWORD attr = OwnAttributes(path);
+  if (attr == INVALID_FILE_ATTRIBUTES) return false;
+  if (attr & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+  return !(attr & FILE_ATTRIBUTE_DIRECTORY) && LeadsElsewhere(path);
+}
+
+namespace {
+
+// Writes all bytes to a file opened with `disposition`, exclusively.
+Status WriteOpened(const std::string& path, DWORD disposition, const void* data, size_t size, bool flush,
+                   bool& opened) {
+  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  opened = static_cast<bool>(file);
+  if (!file) return LastError();
+  DWORD done = 0;
+  if (size && !::WriteFile(file.get(), data, static_cast<DWORD>(size), &done, nullptr))
+    return LastError();
+  if (done != size) return Status::Failed(ERROR_HANDLE_DISK_FULL);
+  if (flush && !::FlushFileBuffers(file.get())) return LastError();
+  if (!::CloseHandle(file.release())) return LastError();
+  return Status::Ok();
+}
 
 }  // namespace
 
@@ -103,19 +171,27 @@ bool Win32Files::ReadPart(const std::string& path, uint64_t offset, size_t count
 }
 
 Status Win32Files::WriteFile(const std::string& path, const void* data, size_t size, bool flush) {
-  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return LastError();
-  DWORD done = 0;
-  if (size && !::WriteFile(file.get(), data, static_cast<DWORD>(size), &done, nullptr))
-    return LastError();
-  if (done != size) return Status::Failed(ERROR_HANDLE_DISK_FULL);
-  if (flush && !::FlushFileBuffers(file.get())) return LastError();
-  if (!::CloseHandle(file.release())) return LastError();
-  return Status::Ok();
+  bool opened = false;
+  return WriteOpened(path, CREATE_ALWAYS, data, size, flush, opened);
+}
+
+Status Win32Files::WriteNewFile(const std::string& path, const void* data, size_t size, bool flush) {
+  // CREATE_NEW opens nothing that exists, a link (even one to nowhere)
+  // included: only a file made here is ever written.
+  bool opened = false;
+  const Status written = WriteOpened(path, CREATE_NEW, data, size, flush, opened);
+  if (!written && opened) ::DeleteFileA(path.c_str());
+  return written;
 }
 
 Status Win32Files::RemoveFile(const std::string& path) {
+  // DeleteFile deletes a link the system marks as a reparse point as the link
+  // itself. A link it does not mark (Wine's to a file) it would delete as
+  // what the link leads to: such a link stays.
+  const DWORD attr = OwnAttributes(path);
+  if (attr != INVALID_FILE_ATTRIBUTES && !(attr & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
+      LeadsElsewhere(path))
+    return Status::Failed(kErrorStoppedOnSymlink);
   if (::DeleteFileA(path.c_str())) return Status::Ok();
   return LastError();
 }

@@ -4,16 +4,23 @@
 
 namespace sylv::win {
 
+// The path the system gives an open file or folder, links resolved:
+// "\\?\C:\x" as "C:\x", "\\?\UNC\server\share\x" as "\\server\share\x";
+// empty when it cannot tell. (HANDLE as void*: no <windows.h> here.)
+std::string FinalPath(void* handle);
+
 class Win32Files : public IFiles {
  public:
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
+  bool IsLink(const std::string& path) override;
   Status CreateDir(const std::string& path) override;
   bool ForceDirectories(const std::string& path) override;
   std::vector<DirEntry> ListDir(const std::string& pattern) override;
   bool ReadFile(const std::string& path, std::string& data, size_t limit) override;
   bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) override;
   Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) override;
+  Status WriteNewFile(const std::string& path, const void* data, size_t size, bool flush) override;
   Status RemoveFile(const std::string& path) override;
   Status RemoveEmptyDir(const std::string& path) override;
   Status MoveFileOver(const std::string& from, const std::string& to) override;

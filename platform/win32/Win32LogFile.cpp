@@ -3,23 +3,11 @@
 #include <windows.h>
 
 #include "platform/SafePaths.h"
+#include "platform/win32/Win32Files.h"
 
 namespace sylv::win {
 
 namespace {
-
-// The path the system gives an open file or folder, links resolved:
-// "\\?\C:\x" as "C:\x", "\\?\UNC\server\share\x" as "\\server\share\x";
-// empty when it cannot tell.
-std::string FinalPath(HANDLE handle) {
-  char buffer[MAX_PATH * 2];
-  const DWORD n = ::GetFinalPathNameByHandleA(handle, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  if (n == 0 || n >= sizeof buffer) return std::string();
-  const std::string path(buffer, n);
-  if (path.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + path.substr(8);
-  if (path.rfind("\\\\?\\", 0) == 0) return path.substr(4);
-  return path;
-}
 
 // An existing folder's path with its long names; the path itself when the
 // system cannot give them.

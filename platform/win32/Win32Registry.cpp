@@ -4,8 +4,8 @@
 
 namespace sylv::win {
 
-HKEY Win32Registry::RootKey() const {
-  switch (root_) {
+HKEY RootKey(RegRoot root) {
+  switch (root) {
     case RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
     case RegRoot::Users: return HKEY_USERS;
     case RegRoot::CurrentUser: break;
@@ -19,10 +19,10 @@ bool Win32Registry::OpenKey(const std::string& path, bool create) {
   HKEY key = nullptr;
   LONG rc;
   if (create) {
-    rc = ::RegCreateKeyExA(RootKey(), keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+    rc = ::RegCreateKeyExA(RootKey(root_), keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                            KEY_ALL_ACCESS, nullptr, &key, nullptr);
   } else {
-    rc = ::RegOpenKeyExA(RootKey(), keyPath.c_str(), 0, KEY_ALL_ACCESS, &key);
+    rc = ::RegOpenKeyExA(RootKey(root_), keyPath.c_str(), 0, KEY_ALL_ACCESS, &key);
   }
   if (rc != ERROR_SUCCESS) return false;
   key_.reset(key);
@@ -31,7 +31,7 @@ bool Win32Registry::OpenKey(const std::string& path, bool create) {
 
 bool Win32Registry::KeyExists(const std::string& path) {
   UniqueKey key;
-  return ::RegOpenKeyExA(RootKey(), RegistryKeyPath(path).c_str(), 0, KEY_READ, key.put()) ==
+  return ::RegOpenKeyExA(RootKey(root_), RegistryKeyPath(path).c_str(), 0, KEY_READ, key.put()) ==
          ERROR_SUCCESS;
 }
 

@@ -8,6 +8,9 @@
 
 namespace sylv::win {
 
+// The predefined key of a root.
+HKEY RootKey(RegRoot root);
+
 class Win32Registry : public IRegistry {
  public:
   void SetRoot(RegRoot root) override { root_ = root; }
@@ -28,7 +31,6 @@ class Win32Registry : public IRegistry {
   bool DeleteValue(const std::string& name) override;
 
  private:
-  HKEY RootKey() const;
   std::vector<uint8_t> Query(const std::string& name, DWORD& type, bool& found);
   void Set(const std::string& name, DWORD type, const void* data, DWORD size);
   RegRoot root_ = RegRoot::CurrentUser;

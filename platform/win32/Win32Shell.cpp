@@ -9,26 +9,18 @@
 #include <shobjidl.h>
 
 #include "platform/win32/Handles.h"
+#include "platform/win32/ShellLink.h"
 #include "platform/win32/Wide.h"
 #include "platform/win32/Win32System.h"
 
 namespace sylv::win {
 
-namespace {
-
-// The shell link object; named here so that the program needs no GUID library.
-constexpr CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-}  // namespace
-
 bool Win32Shell::CreateShortcut(const std::string& target, const std::string& linkPath,
                                 const std::string& arguments, const std::string& description,
                                 int iconIndex) {
   using Microsoft::WRL::ComPtr;
-  ComPtr<IShellLinkA> link;
-  if (FAILED(::CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
-                                reinterpret_cast<void**>(link.GetAddressOf()))))
-    return false;
+  ComPtr<IShellLinkA> link = NewShellLink();
+  if (!link) return false;
   ComPtr<IPersistFile> file;
   if (FAILED(link.As(&file))) return false;
   const std::string folder = target.substr(0, target.rfind('\\') + 1);

@@ -41,9 +41,8 @@ bool Win32System::PostQuitToWindow(const std::string& className) {
 
 namespace {
 
-// The windows by which a second program brings the one that holds the run to
-// the front: the wizard, else the progress window, else a message box.
-constexpr const char* kRunWindowClasses[] = {"TSetupForm", "PlainWindow", "#32770"};
+// A message box's window class.
+constexpr const char* kMessageBoxClass = "#32770";
 
 struct WindowSearch {
   DWORD process;
@@ -80,9 +79,11 @@ HWND RunWindow(DWORD process, const char* windowClass) {
 RunClaim Win32System::ClaimRun(RunProgram self) { return guard_.Claim(self); }
 
 void Win32System::ShowOtherSetup() {
-  for (const char* windowClass : kRunWindowClasses) {
-    // A box only of the holder's own process: anybody's box is no sign of it.
-    if (guard_.HolderProcess() == 0 && windowClass[0] == '#') break;
+  std::vector<const char*> classes;
+  for (const std::string& windowClass : runWindowClasses_) classes.push_back(windowClass.c_str());
+  // A box only of the holder's own process: anybody's box is no sign of it.
+  if (guard_.HolderProcess() != 0) classes.push_back(kMessageBoxClass);
+  for (const char* windowClass : classes) {
     HWND window = RunWindow(guard_.HolderProcess(), windowClass);
     if (!window) continue;
     if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/Platform.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/InstanceGuard.h"
@@ -8,6 +12,12 @@ namespace sylv::win {
 
 class Win32System : public ISystem {
  public:
+  // `runWindowClasses`: the classes of the top-level windows of a run, in the
+  // order ShowOtherSetup looks for them; after them it looks for a message
+  // box of the holder's.
+  explicit Win32System(std::vector<std::string> runWindowClasses = {})
+      : runWindowClasses_(std::move(runWindowClasses)) {}
+
   uint32_t UserDefaultLcid() override;
   uint32_t PlatformId() override;
   LocalDate Today() override;
@@ -18,6 +28,7 @@ class Win32System : public ISystem {
   void ShowOtherSetup() override;
 
  private:
+  std::vector<std::string> runWindowClasses_;
   InstanceGuard guard_;
 };
 

@@ -45,7 +45,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   sylv::win::Win32Files files;
   sylv::win::Win32Resources resources;
   sylv::win::Win32Shell shell;
-  sylv::win::Win32System system;
+  sylv::win::Win32System system({sylv::kWizardWindowClass, sylv::kProgressWindowClass});
   sylv::win::SetupWizard wizard;
   sylv::Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
 

@@ -265,6 +265,11 @@ bool FakeFiles::DirectoryExists(const std::string& path) {
   return n && n->dir;
 }
 
+bool FakeFiles::IsLink(const std::string& path) {
+  Node* n = Get(path);
+  return n && n->link;
+}
+
 Status FakeFiles::CreateDir(const std::string& path) {
   const std::string k = Key(path);
   if (k.empty()) return Status::Failed(kErrorPathNotFound);
@@ -368,6 +373,13 @@ Status FakeFiles::WriteFile(const std::string& path, const void* data, size_t si
   node.version.clear();
   if (flush) log.push_back("flush " + path);
   return Status::Ok();
+}
+
+Status FakeFiles::WriteNewFile(const std::string& path, const void* data, size_t size, bool flush) {
+  if (Get(path)) return Status::Failed(kErrorFileExists);
+  const Status written = WriteFile(path, data, size, flush);
+  if (!written && Get(path)) nodes_.erase(Key(path));  // made here, not filled
+  return written;
 }
 
 Status FakeFiles::RemoveFile(const std::string& path) {
@@ -525,7 +537,7 @@ Setup& FakeMachine::Start() {
 void FakeMachine::StandardMachine() {
   const std::string sys = kSystemKeyPath;
   registry.PutString(RegRoot::LocalMachine, sys, "ProgramFilesDir", "C:\\Program Files");
-  const std::string shell = sys + "Explorer\\Shell Folders";
+  const std::string shell = kShellFoldersKeyPath;
   registry.PutString(RegRoot::LocalMachine, shell, "Common Desktop", "C:\\Users\\Public\\Desktop");
   registry.PutString(RegRoot::LocalMachine, shell, "Common Programs",
                      "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");

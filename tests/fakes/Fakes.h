@@ -105,6 +105,10 @@ class FakeFiles : public IFiles {
     bool readOnly = false;  // cannot be written, deleted or replaced
     std::string version;    // FileVersion of an executable
     std::string shortName;  // an 8.3 name that patterns match as well
+    // A link (reparse point): a junction when `dir`, else a file's symbolic
+    // link. What it leads to is not kept: an operation through it is one
+    // the code under test must not make.
+    bool link = false;
   };
   FakeFiles();  // "C:" exists
   Node& AddFile(const std::string& path, const std::string& data);  // parents created
@@ -124,12 +128,16 @@ class FakeFiles : public IFiles {
 
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
+  bool IsLink(const std::string& path) override;
   Status CreateDir(const std::string& path) override;
   bool ForceDirectories(const std::string& path) override;
   std::vector<DirEntry> ListDir(const std::string& pattern) override;
   bool ReadFile(const std::string& path, std::string& data, size_t limit) override;
   bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) override;
   Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) override;
+  // Logged as "write PATH" as well; refused with kErrorFileExists when the
+  // name is taken.
+  Status WriteNewFile(const std::string& path, const void* data, size_t size, bool flush) override;
   // The long names ListDir gives for a pattern.
   std::vector<std::string> ListNames(const std::string& pattern);
   Status RemoveFile(const std::string& path) override;

@@ -1,7 +1,7 @@
 // The setup's command line and the run log's lines and boxes.
 #include <gtest/gtest.h>
 
-#include "setup/CommandLine.h"
+#include "state/CommandLine.h"
 #include "state/RunLog.h"
 #include "tests/fakes/Fakes.h"
 

@@ -9,6 +9,7 @@
 #include "install/InstallList.h"
 #include "install/Payload.h"
 #include "lang/Language.h"
+#include "state/InstallLists.h"
 #include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "tests/fakes/Fakes.h"
@@ -95,6 +96,16 @@ struct Rig {
     return texts;
   }
 };
+
+// Makes the entry at `path` a link: a junction to a folder, or a file's
+// symbolic link.
+void MakeLink(FakeFiles& files, const std::string& path, bool folder = true) {
+  if (folder)
+    files.AddDir(path);
+  else
+    files.AddFile(path, "what the link leads to");
+  files.Get(path)->link = true;
+}
 
 // ---------------------------------------------------------------- catalogue
 
@@ -571,6 +582,20 @@ TEST(InstallFile, FailuresKeepTheSystemsReasonForTheTrace) {
       {"no folder", [](Rig&) {}, "C:\\NoFolder\\sylv.exe",
        "write C:\\NoFolder\\sylv.exe: error 3"},
       {"not carried", [](Rig&) {}, "nothing.exe", "find resource exe nothing: error 1814"},
+      // Nothing is written through a link; a staging copy is never written
+      // into a name that stays taken.
+      {"a linked language folder", [](Rig& r) { MakeLink(r.files, kDest + "language"); }, "english.lng",
+       "a link on the way C:\\Sylv\\language\\english.lng: error 681"},
+      {"a linked product folder", [](Rig& r) { MakeLink(r.files, kDest); }, "sylv.exe",
+       "a link on the way " + target + ": error 681"},
+      {"a target that is a link", [&](Rig& r) { MakeLink(r.files, target, false); }, "sylv.exe",
+       "a link on the way " + target + ": error 681"},
+      {"a staging name that cannot be freed",
+       [&](Rig& r) {
+         r.files.AddFile(target, "MZ2.0.0.0\nold");
+         r.files.AddFile(staging, "held").locked = true;
+       },
+       "sylv.exe", "write " + staging + ": error 80"},
   };
   for (const Case& c : cases) {
     Rig r;
@@ -589,6 +614,45 @@ TEST(InstallFile, FailuresKeepTheSystemsReasonForTheTrace) {
   EXPECT_FALSE(InstallFileList(r.setup));
   EXPECT_EQ(r.BoxTexts(), std::vector<std::string>{"Can't create C:\\Sylv\\language\\."});
   EXPECT_EQ(trace.Lines(), std::vector<std::string>{"create folder C:\\Sylv\\language\\: error 5"});
+}
+
+// A staging name taken by a leftover, a link included, is freed first and
+// the copy made as a new file: the leftover's entry is deleted, never
+// written through.
+TEST(InstallFile, StagingCopyIsANewFileAfterALeftoverIsDeleted) {
+  for (bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link" : "a file");
+    Rig r;
+    const std::string target = kDest + "sylv.exe", staging = target + "0";
+    r.files.AddFile(target, "MZ2.0.0.0\nold");
+    if (link)
+      MakeLink(r.files, staging, false);
+    else
+      r.files.AddFile(staging, "leftover");
+    EXPECT_EQ(r.Install("sylv.exe"), InstallResult::Replaced);
+    EXPECT_EQ(r.files.log, (std::vector<std::string>{"delete " + staging, "write " + staging, "flush " + staging,
+                                                     "replace " + staging + ">" + target}));
+    EXPECT_FALSE(r.files.Get(target)->link);
+    EXPECT_EQ(r.files.Data(target).substr(0, 9), "MZ2.6.9.1");
+  }
+}
+
+// Each module of a linked language folder fails on its own, as any failed
+// file does; a linked product folder gets no language folder made in it.
+TEST(InstallFileList, NothingIsWrittenThroughALinkedFolder) {
+  for (const std::string& linked : {kDest + "language", kDest}) {
+    SCOPED_TRACE(linked);
+    Rig r;
+    MakeLink(r.files, linked);
+    r.setup.st.InstallList = kLangFileList;
+    EXPECT_TRUE(InstallFileList(r.setup));
+    EXPECT_EQ(r.files.log, std::vector<std::string>{});
+    ASSERT_EQ(r.setup.st.FailedFiles.size(), CountEntries(kLangFileList));
+    const std::string first = std::string(kLangFileList).substr(0, std::string(kLangFileList).find(';'));
+    EXPECT_EQ(r.setup.st.FailedFiles[0], EntryTargetPath(kDest, first));
+    EXPECT_EQ(r.m.boxes.shown.size(), CountEntries(kLangFileList));
+    EXPECT_EQ(r.m.boxes.shown[0].text, "Can't install " + r.setup.st.FailedFiles[0]);
+  }
 }
 
 // ---------------------------------------------------------------- lists

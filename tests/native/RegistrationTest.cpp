@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "lang/Language.h"
+#include "state/InstallLists.h"
 #include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "system/Registration.h"
@@ -19,7 +20,7 @@ namespace {
 using fakes::FakeFiles;
 using fakes::FakeMachine;
 
-const std::string kUninstallEntry = std::string(kSystemKeyPath) + "Uninstall\\Sylv";
+const std::string kUninstallEntry = std::string(kUninstallKeyPath) + kProductName;
 const std::string kCommonPrograms = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\";
 const std::string kUserPrograms =
     "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
@@ -197,12 +198,33 @@ TEST(Install, StartMenuFoldersOfEarlierInstallationsLoseOnlyTheProductsShortcuts
   }
 }
 
+// A start-menu folder that is a link is neither emptied nor written into.
+TEST(Install, StartMenuFoldersThatAreLinksAreLeftAlone) {
+  Rig r;
+  auto& m = r.m;
+  const std::string current = kCommonPrograms + "Sylv";
+  for (const std::string& folder : {kUserPrograms + "Sylv", kUserPrograms + "Сильв", current}) {
+    m.files.AddFile(folder + "\\another product.lnk", "not ours");
+    if (folder != kUserPrograms + "Сильв") m.files.Get(folder)->link = true;
+  }
+  auto& s = r.Ready();
+  EXPECT_TRUE(InstallProduct(s, true));
+  // Not the product's shortcut: it stays in the folder that is no link, too.
+  EXPECT_TRUE(m.files.FileExists(kUserPrograms + "Сильв\\another product.lnk"));
+  EXPECT_TRUE(m.files.FileExists(kUserPrograms + "Sylv\\another product.lnk"));
+  EXPECT_TRUE(m.files.FileExists(current + "\\another product.lnk"));
+  // Only the desktop shortcut is made.
+  ASSERT_EQ(m.shell.links.size(), 1u);
+  EXPECT_EQ(m.shell.links[0].path, kCommonDesktop + r.name + ".lnk");
+  EXPECT_EQ(m.files.ListNames(current + "\\*"), std::vector<std::string>{"another product.lnk"});
+}
+
 TEST(Install, PlantedProgramsValueDeletesNothingOutsideTheStartMenu) {
   // The user's own "Shell Folders" value points the start menu at Program
   // Files: the earlier "start-menu folder" would be the destination itself.
   Rig r;
   auto& m = r.m;
-  const std::string shellFolders = std::string(kSystemKeyPath) + "Explorer\\Shell Folders";
+  const std::string shellFolders = kShellFoldersKeyPath;
   m.registry.PutString(RegRoot::CurrentUser, shellFolders, "Programs", "C:\\Program Files");
   m.files.AddFile(kDest + "mine.txt", "the user's own file");
   m.files.AddFile(kDest + "language\\german.lng", "a module");

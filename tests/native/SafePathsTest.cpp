@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/SafePaths.h"
+#include "tests/fakes/Fakes.h"
 
 namespace sylv {
 namespace {
@@ -175,6 +176,75 @@ TEST(MayDeleteStartMenuFolder, OnlyBelowTheShellsStartMenuAndNeverTheProductFold
   for (const Case& c : cases) EXPECT_EQ(MayDeleteStartMenuFolder(c.folder, c.roots, dest), c.may) << c.folder;
   // A product folder that cannot be resolved cannot be ruled out either.
   EXPECT_FALSE(MayDeleteStartMenuFolder(common + "Sylv\\", roots, "Sylv\\"));
+}
+
+// The product folder C:\Sylv with its language folder; each case makes one
+// entry a link (a junction, or a file's symbolic link) and asks about one path.
+TEST(PassesThroughLink, AnyLinkFromTheBaseDownToThePath) {
+  struct Case {
+    const char* what;
+    const char* link;  // the entry that is a link; nullptr: none
+    const char* base;
+    const char* path;
+    bool pathMayBeLink;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"no link", nullptr, "C:\\Sylv\\", "C:\\Sylv\\language\\english.lng", false, false},
+      {"a path not yet there", nullptr, "C:\\Sylv\\", "C:\\Sylv\\new\\sub\\x.lng", false, false},
+      {"the base itself", "C:\\Sylv", "C:\\Sylv\\", "C:\\Sylv\\sylv.exe", false, true},
+      {"the base itself, asked as a folder", "C:\\Sylv", "C:\\Sylv\\", "C:\\Sylv\\", false, true},
+      {"the base itself, even for deleting", "C:\\Sylv", "C:\\Sylv", "C:\\Sylv", true, true},
+      {"a folder between", "C:\\Sylv\\language", "C:\\Sylv\\", "C:\\Sylv\\language\\english.lng", false,
+       true},
+      {"a folder between, in other letters", "C:\\Sylv\\language", "c:\\SYLV",
+       "C:\\sylv\\LANGUAGE\\english.lng", false, true},
+      {"a folder between, path with a final backslash", "C:\\Sylv\\language", "C:\\Sylv\\",
+       "C:\\Sylv\\language\\x\\", false, true},
+      {"a folder between, for deleting", "C:\\Sylv\\language", "C:\\Sylv\\",
+       "C:\\Sylv\\language\\english.lng", true, true},
+      {"the path itself", "C:\\Sylv\\sylv.exe0", "C:\\Sylv\\", "C:\\Sylv\\sylv.exe0", false, true},
+      {"the path itself, for deleting it", "C:\\Sylv\\sylv.exe0", "C:\\Sylv\\", "C:\\Sylv\\sylv.exe0",
+       true, false},
+      {"the folder itself, for deleting it", "C:\\Sylv\\language", "C:\\Sylv\\", "C:\\Sylv\\language\\",
+       true, false},
+      {"a link beside the way", "C:\\Sylv\\sounds", "C:\\Sylv\\", "C:\\Sylv\\language\\english.lng",
+       false, false},
+      {"a link below the path", "C:\\Sylv\\language\\old", "C:\\Sylv\\", "C:\\Sylv\\language", false,
+       false},
+      // Above the base the machine's own links (a profile's folders, say) are not ours to judge.
+      {"a link above the base", "C:\\Users", "C:\\Users\\me\\Programs\\Sylv\\",
+       "C:\\Users\\me\\Programs\\Sylv\\Sylv.lnk", false, false},
+      {"a start-menu folder itself", "C:\\Users\\me\\Programs\\Sylv", "C:\\Users\\me\\Programs\\Sylv\\",
+       "C:\\Users\\me\\Programs\\Sylv\\", false, true},
+      // What cannot be vouched for counts as passing through one.
+      {"a path outside the base", nullptr, "C:\\Sylv\\", "C:\\Other\\english.lng", false, true},
+      {"a path beside the base by its name", nullptr, "C:\\Sylv\\", "C:\\Sylv2\\x", false, true},
+      {"a path above the base", nullptr, "C:\\Sylv\\language\\", "C:\\Sylv\\sylv.exe", false, true},
+      {"a path leaving the base by \"..\"", nullptr, "C:\\Sylv\\", "C:\\Sylv\\..\\Other\\x", false, true},
+      {"\"..\" that stays inside", nullptr, "C:\\Sylv\\", "C:\\Sylv\\language\\..\\sylv.exe", false,
+       false},
+      {"a relative path", nullptr, "C:\\Sylv\\", "Sylv\\sylv.exe", false, true},
+      // A start menu redirected to a share is asked the same way.
+      {"a share", nullptr, "\\\\server\\share\\Sylv\\", "\\\\server\\share\\Sylv\\x.lnk", false, false},
+      {"a link on a share", "\\\\server\\share\\Sylv", "\\\\server\\share\\Sylv\\",
+       "\\\\server\\share\\Sylv\\x.lnk", false, true},
+      {"an empty base", nullptr, "", "C:\\Sylv\\x", false, true},
+  };
+  for (const Case& c : cases) {
+    fakes::FakeFiles files;
+    files.AddFile("C:\\Sylv\\language\\english.lng", "module");
+    files.AddFile("C:\\Sylv\\sylv.exe0", "staged");
+    files.AddDir("C:\\Sylv\\sounds");
+    files.AddDir("C:\\Sylv\\language\\old");
+    files.AddDir("C:\\Users\\me\\Programs\\Sylv");
+    files.AddDir("\\\\server\\share\\Sylv");
+    if (c.link) {
+      ASSERT_NE(files.Get(c.link), nullptr) << c.what;
+      files.Get(c.link)->link = true;
+    }
+    EXPECT_EQ(PassesThroughLink(files, c.base, c.path, c.pathMayBeLink), c.passes) << c.what;
+  }
 }
 
 TEST(CommandProgramPath, QuotesAndArgumentsAsWindowsWritesThem) {

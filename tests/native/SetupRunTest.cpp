@@ -6,8 +6,10 @@
 #include <iterator>
 #include <memory>
 
+#include "state/InstallLists.h"
 #include "state/Product.h"
 #include "setup/SetupRun.h"
+#include "system/OneRun.h"
 #include "tests/fakes/Fakes.h"
 #include "tests/native/SystemTestSupport.h"
 #include "ui/WizardRules.h"
@@ -17,8 +19,9 @@ namespace {
 
 using fakes::FakeMachine;
 
-const std::string kSettings = "Software\\Orvel\\Sylv";
-const std::string kDefaultSettings = ".DEFAULT\\Software\\Orvel\\Sylv";
+const std::string kSettings = std::string(kMakerKeyPath) + kProductName;
+const std::string kDefaultSettings = kDefaultUserPrefix + kSettings;
+const std::string kUninstallEntry = std::string(kUninstallKeyPath) + kProductName;
 
 TEST(RussianUiLocale, ExactlyTheSevenCyrillicLocales) {
   struct Case {
@@ -74,11 +77,11 @@ TEST(BilingualBoxes, EnglishPlainOrRussianWithLanguage) {
   s.st.ProgNameEn = "Sylv";
   s.st.LocalProgName = "Сильв";
 
-  ShowErrorBox(s, "english", "русский");
-  ShowWarningBox(s, "english", "русский");
+  ShowErrorBox(s, Bilingual{"english", "русский"});
+  ShowWarningBox(s, Bilingual{"english", "русский"});
   s.st.RussianUi = true;
-  ShowErrorBox(s, "english", "русский");
-  ShowWarningBox(s, "english", "русский");
+  ShowErrorBox(s, Bilingual{"english", "русский"});
+  ShowWarningBox(s, Bilingual{"english", "русский"});
 
   ASSERT_EQ(m.boxes.shown.size(), 4u);
   const BoxRequest& e = m.boxes.shown[0];
@@ -308,7 +311,7 @@ TEST_F(Prepare, CancelledWizardInstallsNothingFurther) {
   RunSetup(s);
   EXPECT_EQ(m.wizard.runs, 1);
   EXPECT_TRUE(m.shell.links.empty());
-  EXPECT_EQ(m.registry.Find(RegRoot::LocalMachine, std::string(kSystemKeyPath) + "Uninstall\\Sylv"),
+  EXPECT_EQ(m.registry.Find(RegRoot::LocalMachine, kUninstallEntry),
             nullptr);
 }
 
@@ -428,7 +431,7 @@ TEST_F(WholeRun, UnattendedInstallsIntoTheGivenFolderWithoutWizardBoxOrProgramSt
   // Every file once, in list order: the language list was not written twice.
   EXPECT_EQ(LinesStartingWith("written: "), expected);
 
-  const auto* entry = m.registry.Find(RegRoot::LocalMachine, std::string(kSystemKeyPath) + "Uninstall\\Sylv");
+  const auto* entry = m.registry.Find(RegRoot::LocalMachine, kUninstallEntry);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(const_cast<fakes::FakeRegistry::Key*>(entry)->Find("UninstallString")->data, dest + "uninstall.exe");
   ASSERT_EQ(m.shell.links.size(), 3u);  // start menu: program and uninstaller; desktop
@@ -503,7 +506,7 @@ TEST_F(WholeRun, EarlierInstallationInAFolderOfAnyNameIsFoundAgain) {
     setup.st.WizardAccepted = AcceptDestFolder(setup, "C:\\Sylv\\Nature") == FolderVerdict::Accepted;
   };
   ASSERT_EQ(RunSetup(first), kExitSuccess);
-  const std::string entry = std::string(kSystemKeyPath) + "Uninstall\\Sylv";
+  const std::string entry = kUninstallEntry;
   auto* key = m.registry.Find(RegRoot::LocalMachine, entry);
   ASSERT_NE(key, nullptr);
   ASSERT_EQ(key->Find("UninstallString")->data, chosen + "uninstall.exe");
@@ -607,7 +610,7 @@ TEST(FinishSetup, LanguageModulesRemovedWhileTheSetupRunsAreReportedHonestly) {
     EXPECT_EQ(r.m.boxes.shown[0].flags, kErrorBoxFlags);
     EXPECT_TRUE(r.m.shell.opened.empty());
     EXPECT_EQ(r.sink.lines.back(), "result: 6 (faulty language module)");
-    const auto* entry = r.m.registry.Find(RegRoot::LocalMachine, std::string(kSystemKeyPath) + "Uninstall\\Sylv");
+    const auto* entry = r.m.registry.Find(RegRoot::LocalMachine, kUninstallEntry);
     if (c.duringInstallation) {
       EXPECT_NE(entry, nullptr);
       EXPECT_FALSE(r.m.files.Data(dest + "syrs.3bs").empty());
@@ -645,7 +648,7 @@ TEST(UnattendedRun, ExitCodes) {
        accept, kExitFolderRefused},
       {"system folders unreadable",
        [](FakeMachine& m) {
-         m.registry.PutDword(RegRoot::CurrentUser, std::string(kSystemKeyPath) + "Explorer\\Shell Folders",
+         m.registry.PutDword(RegRoot::CurrentUser, kShellFoldersKeyPath,
                              "Desktop", 1);
        },
        accept, kExitSystemUnreadable},

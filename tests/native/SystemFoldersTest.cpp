@@ -13,8 +13,8 @@ namespace {
 
 using fakes::FakeMachine;
 
-const std::string kShellFolders = std::string(kSystemKeyPath) + "Explorer\\Shell Folders";
-const std::string kUninstallEntry = std::string(kSystemKeyPath) + "Uninstall\\Sylv";
+const std::string kShellFolders = kShellFoldersKeyPath;
+const std::string kUninstallEntry = std::string(kUninstallKeyPath) + kProductName;
 const std::string kCommonPrograms = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\";
 const std::string kUserPrograms =
     "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/SafePaths.h"
+#include "state/InstallLists.h"
 #include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "system/Registration.h"
@@ -28,8 +29,8 @@ const std::string kPrograms = "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windo
 const std::string kCommonDesktop = "C:\\Users\\Public\\Desktop\\";
 const std::string kDesktop = "C:\\Users\\me\\Desktop\\";
 const std::string kStartup = kPrograms + "Startup\\";
-const std::string kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sylv";
-const std::string kSettings = ".DEFAULT\\Software\\Orvel\\Sylv";
+const std::string kEntry = std::string(kUninstallKeyPath) + kProductName;
+const std::string kSettings = std::string(kDefaultUserPrefix) + kMakerKeyPath + kProductName;
 
 const std::string kEnglishTexts =
     "\r\n[UninstWarn]\r\nRemove %1 and all its settings from the computer?\r\n\r\n"
@@ -61,6 +62,12 @@ class FakeRemoval : public un::IRemoval {
  private:
   FakeMachine& m_;
 };
+
+// Makes the entry at `path` a link (a junction when it is a folder).
+void MakeLink(FakeMachine& m, const std::string& path) {
+  ASSERT_NE(m.files.Get(path), nullptr) << path;
+  m.files.Get(path)->link = true;
+}
 
 // Files, folders, keys and values of the fake machine.
 std::set<std::string> Picture(FakeMachine& m) {
@@ -225,6 +232,38 @@ TEST(Uninstall, SilentRemovesWithoutAskingAndLogsEachStep) {
   }
 }
 
+// A start-menu folder that is a link is not emptied (that would empty what it
+// leads to): it stays, is named and logged, and the run ends as incomplete.
+TEST(Uninstall, AStartMenuFolderThatIsALinkStaysWithWhatItLeadsTo) {
+  for (const std::string& folder : {kPrograms + "Sylv", kCommonPrograms + "Sylv"}) {
+    SCOPED_TRACE(folder);
+    Rig r;
+    r.Install();
+    r.m.files.AddFile(folder + "\\another product.lnk", "not ours");
+    r.m.files.AddFile(folder + "\\Sylv.lnk", "LINK " + kDest + "Sylv.exe");
+    MakeLink(r.m, folder);
+    fakes::FakeLogSink sink;
+    const RunLog log(&sink);
+    LoggedBoxes logged(nullptr, log);
+    un::MutableBoxes boxes(logged);
+    Platform platform{r.m.registry, r.m.files, r.m.resources, boxes, r.m.shell, r.m.system, r.m.progress,
+                      r.m.wizard};
+    sylv::Setup s(platform);
+    s.log = log;
+    InitSetupState(s);
+    s.st.Silent = true;
+    EXPECT_EQ(un::RunUninstall(s, r.removal, boxes, r.where), un::Outcome::Removed);
+    EXPECT_EQ(s.st.Result, kExitIncomplete);
+    EXPECT_TRUE(r.m.files.FileExists(folder + "\\another product.lnk"));
+    // Nothing in it is touched, not even a shortcut of the product's name.
+    EXPECT_TRUE(r.m.files.FileExists(folder + "\\Sylv.lnk"));
+    EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(),
+                        "failed: " + folder + "\\ (remove folder: system error 681)"),
+              sink.lines.end());
+    EXPECT_FALSE(r.m.files.FileExists(kDest + "sylv.exe"));
+  }
+}
+
 TEST(Uninstall, ARunningProgramIsAskedToQuitAfterTheQuestionAndBeforeAnythingGoes) {
   Rig r;
   r.Install();
@@ -258,6 +297,32 @@ struct LayoutCase {
 
 const std::string kUserFile = kDest + "my notes.txt";
 
+// The files an installation leaves in the product folder, in the order the
+// uninstaller takes them (its own file aside).
+std::vector<std::string> InstalledFiles(bool modulesOnly) {
+  std::vector<std::string> files;
+  for (const PayloadFile& f : kPayloadCatalogue)
+    if ((!modulesOnly || EntryResourceType(f.entry) == "lng") && kDest + f.target != kProgram)
+      files.push_back(kDest + f.target);
+  return files;
+}
+
+// The same in the order the uninstaller takes them: the main program last.
+std::vector<std::string> InRemovalOrder(std::vector<std::string> files) {
+  const std::string main = kDest + "sylv.exe";
+  const auto at = std::find(files.begin(), files.end(), main);
+  if (at != files.end()) {
+    files.erase(at);
+    files.push_back(main);
+  }
+  return files;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 std::vector<LayoutCase> Layouts() {
   using K = std::pair<RegRoot, std::string>;
   const K entry{RegRoot::LocalMachine, kEntry};
@@ -276,6 +341,18 @@ std::vector<LayoutCase> Layouts() {
          m.files.AddFile(kDest + "sylv.exe0", "staged");
          m.files.AddFile(kDest + "language\\!codes.lng0", "staged");
          m.files.AddFile(kDest + "uninstall.exe0", "staged");
+       },
+       {}, {}, {}, {entry}},
+      // Nothing is deleted through a link: what stays behind one is named.
+      {"LinkedLanguageFolderStaysWithWhatItLeadsTo", [](FakeMachine& m) { MakeLink(m, kDest + "language"); },
+       InstalledFiles(true), Joined(InstalledFiles(true), {kDest + "language\\", kDest}), {}, {entry}},
+      {"LinkedProductFolderStaysWhole", [](FakeMachine& m) { MakeLink(m, kDest); }, InstalledFiles(false),
+       Joined(InRemovalOrder(Joined(InstalledFiles(false), {kDest + "language\\"})), {kDest}), {}, {entry}},
+      // A link at a file's name goes as the link it is.
+      {"StagingNameThatIsALinkGoes",
+       [](FakeMachine& m) {
+         m.files.AddFile(kDest + "sylv.exe0", "a link to another file");
+         MakeLink(m, kDest + "sylv.exe0");
        },
        {}, {}, {}, {entry}},
       {"ShortcutsElsewhereStay",

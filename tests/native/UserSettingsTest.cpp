@@ -15,8 +15,8 @@ namespace {
 using fakes::FakeMachine;
 using fakes::FakeRegistry;
 
-const std::string kOwnKey = "Software\\Orvel\\Sylv";
-const std::string kDefaultKey = ".DEFAULT\\Software\\Orvel\\Sylv";
+const std::string kOwnKey = std::string(kMakerKeyPath) + kProductName;
+const std::string kDefaultKey = kDefaultUserPrefix + kOwnKey;
 
 sylv::Setup& StartCarryOver(FakeMachine& m) {
   auto& s = m.Start();

@@ -290,6 +290,79 @@ TEST(InstallFile, MissingFolderOrResourceWritesNothing) {
   EXPECT_FALSE(Exists(r.dest + "soundon.exe0"));
 }
 
+// A language folder that is a link (Wine's stand-in: a Unix symbolic link,
+// which it shows as a reparse point) to another product's language folder:
+// nothing is written there, each module fails as any failed file does.
+TEST(InstallFileList, NothingIsWrittenThroughALinkedLanguageFolder) {
+  Rig r("linked");
+  const std::string other = ScratchFolder("linked-other");
+  WriteAll(other + "english.lng", "another product's module");
+  ASSERT_TRUE(MakeUnixLink("../linked-other", r.dest + "language"));
+  win::Win32Files files;
+  ASSERT_TRUE(files.IsLink(r.dest + "language")) << "Wine shows no reparse point here";
+  EXPECT_TRUE(files.IsLink(r.dest + "language\\"));
+  EXPECT_TRUE(files.DirectoryExists(r.dest + "language"));
+  EXPECT_FALSE(files.IsLink(other));
+  EXPECT_FALSE(files.IsLink(r.dest + "language\\english.lng"));  // reached through one, no link itself
+  EXPECT_FALSE(files.IsLink(r.dest + "missing"));
+
+  TraceCapture trace;
+  r.setup.st.InstallList = "english.lng;codes.lng;uninstall.exe;";
+  EXPECT_TRUE(InstallFileList(r.setup));
+  EXPECT_EQ(ReadAll(other + "english.lng"), "another product's module");
+  EXPECT_FALSE(Exists(other + "!codes.lng"));
+  const std::vector<std::string> failed = {r.dest + "language\\english.lng", r.dest + "language\\!codes.lng"};
+  EXPECT_EQ(r.setup.st.FailedFiles, failed);
+  EXPECT_EQ(r.Texts(), (std::vector<std::string>{"Can't install " + failed[0], "Can't install " + failed[1]}));
+  EXPECT_EQ(g_trace[0], "a link on the way " + failed[0] + ": error 681");
+  EXPECT_TRUE(Exists(r.dest + "uninstall.exe"));  // beside the link all goes on
+}
+
+// A staging name planted as a link, to another program's file or to
+// nowhere: the other file is untouched and nothing is made where the link
+// leads; a new file is never written into a name that is taken, link or not.
+// (Windows deletes such a link as itself and the file is replaced. Wine
+// marks no link to a file as a reparse point and its DeleteFile would delete
+// what the link leads to: the link, known by the other file it opens, stays,
+// as does one to nowhere, and the file fails with the installed one kept.)
+TEST(InstallFile, AStagingNameThatIsALinkLeadsNowhereElse) {
+  for (const bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "a link to nowhere" : "a link to another program's file");
+    Rig r("staged");
+    const std::string other = ScratchFolder("staged-other");
+    WriteAll(other + "victim.exe", "another program");
+    const std::string target = r.dest + "sylv.exe";
+    ASSERT_TRUE(::CopyFileA(Variant("2689").c_str(), target.c_str(), FALSE));
+    const std::string installed = ReadAll(target);
+    if (dangling) {
+      // Made while it leads somewhere: Wine lists no link to nowhere.
+      WriteAll(other + "nowhere.exe", "gone");
+      ASSERT_TRUE(MakeUnixLink("../staged-other/nowhere.exe", target + "0"));
+      ASSERT_TRUE(::DeleteFileA((other + "nowhere.exe").c_str()));
+    } else {
+      ASSERT_TRUE(MakeUnixLink("../staged-other/victim.exe", target + "0"));
+      EXPECT_TRUE(win::Win32Files().IsLink(target + "0"));
+    }
+    win::Win32Files files;
+    const std::string payload = "payload";
+    EXPECT_EQ(files.WriteNewFile(target + "0", payload.data(), payload.size(), false).code(), kErrorFileExists);
+    EXPECT_EQ(ReadAll(other + "victim.exe"), "another program");
+
+    const InstallResult result = r.Install("SYLV", "exe", "sylv.exe");
+    EXPECT_EQ(ReadAll(other + "victim.exe"), "another program");
+    EXPECT_FALSE(Exists(other + "nowhere.exe"));
+    EXPECT_FALSE(files.IsLink(target));
+    if (result == InstallResult::Replaced) {
+      EXPECT_TRUE(ReadAll(target) == ReadAll(kCarriedSylv));
+      EXPECT_FALSE(Exists(target + "0"));
+    } else {
+      EXPECT_EQ(result, InstallResult::Failed);
+      EXPECT_TRUE(ReadAll(target) == installed);
+      EXPECT_EQ(r.Texts(), std::vector<std::string>{"Can't install " + target});
+    }
+  }
+}
+
 TEST(InstallFileList, LanguageListWithTheRealWindowEndsHidden) {
   Rig r("list");
   r.setup.st.InstallList = "codes.lng;english.lng;sylv.3bs;uninstall.exe;sylv.exe";

@@ -43,24 +43,9 @@ bool Exists(const std::string& path) {
 }
 
 // A symbolic link at `link` (a Windows path) to `target` (relative to the
-// link's folder, with "/"), made by the host's own ln.
+// link's folder, with "/").
 void MakeLink(const std::string& target, const std::string& link) {
-  using ToUnix = char*(CDECL*)(LPCWSTR);
-  const auto toUnix = reinterpret_cast<ToUnix>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-  ASSERT_NE(toUnix, nullptr) << "not under Wine";
-  wchar_t wide[MAX_PATH];
-  ::MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
-  char* unixLink = toUnix(wide);
-  ASSERT_NE(unixLink, nullptr);
-  std::string command = "ln -sfn \"" + target + "\" \"" + unixLink + "\"";
-  ::HeapFree(::GetProcessHeap(), 0, unixLink);
-  Process ln;
-  ASSERT_TRUE(ln.Start("Z:\\bin\\ln " + command.substr(3)));
-  // Wine neither passes a Unix program's exit code on nor waits for its end:
-  // the link is looked for.
-  ASSERT_TRUE(ln.Wait(10000));
-  ASSERT_TRUE(WaitFor([&] { return Exists(link); }, 10000)) << link;
+  ASSERT_TRUE(MakeUnixLink(target, link)) << link;
 }
 
 TEST(Win32LogFile, WritesOnlyANewOrPlainFileOfItsOwnOutsideTheWindowsFolder) {

@@ -17,6 +17,7 @@
 
 #include "lang/Language.h"
 #include "platform/Text.h"
+#include "state/InstallLists.h"
 #include "state/Product.h"
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
@@ -28,7 +29,9 @@ namespace {
 using namespace wintest;
 using Microsoft::WRL::ComPtr;
 
-const char kUninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sylv";
+// The product's uninstall entry, as the programs name it.
+const std::string kUninstallEntryPath = std::string(kUninstallKeyPath) + kProductName;
+const char* const kUninstallEntry = kUninstallEntryPath.c_str();
 
 // Serves every payload resource with a few bytes of its own.
 class StandInResources : public IResources {

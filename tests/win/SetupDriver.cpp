@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/win32/Handles.h"
+#include "platform/win32/Wide.h"
 #include "ui/win32/SylvSetupForm.h"
 
 namespace sylv::wintest {
@@ -18,22 +19,11 @@ namespace sylv::wintest {
 namespace {
 
 std::wstring Decode(const std::string& bytes, UINT codePage) {
-  if (bytes.empty()) return std::wstring();
-  const int n = ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], n);
-  return wide;
+  const win::Wide wide(bytes, codePage);
+  return std::wstring(wide.c_str(), wide.size());
 }
 
-std::string Encode(const std::wstring& wide, UINT codePage) {
-  if (wide.empty()) return std::string();
-  const int n = ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                      nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(n), '\0');
-  ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], n, nullptr,
-                        nullptr);
-  return bytes;
-}
+std::string Encode(const std::wstring& wide, UINT codePage) { return win::Narrow(wide.data(), wide.size(), codePage); }
 
 constexpr UINT kTimeoutFlags = SMTO_ABORTIFHUNG | SMTO_BLOCK;
 

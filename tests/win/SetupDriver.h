@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "install/Payload.h"
+#include "state/Product.h"
 #include "tests/win/WinTestSupport.h"
 
 namespace sylv::wintest {
@@ -145,9 +146,10 @@ void SetValue(HKEY root, const std::string& path, const std::string& name, DWORD
 void SetText(HKEY root, const std::string& path, const std::string& name, const std::string& text);
 void SetDword(HKEY root, const std::string& path, const std::string& name, DWORD value);
 
-inline constexpr const char* kUninstallEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sylv";
-inline constexpr const char* kUserSettings = "Software\\Orvel\\Sylv";
-inline constexpr const char* kDefaultSettings = ".DEFAULT\\Software\\Orvel\\Sylv";
+// The product's keys, as the programs name them (state/Product.h).
+inline const std::string kUninstallEntry = std::string(kUninstallKeyPath) + kProductName;
+inline const std::string kUserSettings = std::string(kMakerKeyPath) + kProductName;
+inline const std::string kDefaultSettings = kDefaultUserPrefix + kUserSettings;
 
 // A shortcut read back with IShellLinkA and IPersistFile::Load; its texts as
 // UTF-8 (read in the system's ANSI code page).

@@ -14,6 +14,7 @@
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32System.h"
 #include "tests/win/WinTestSupport.h"
+#include "tests/win/WindowsDlls.h"
 
 namespace sylv {
 namespace {
@@ -114,11 +115,11 @@ TEST(SetupExe, ManifestVersionAndImports) {
     dlls.push_back(name);
   }
   ::FreeLibrary(image);
-  // Windows' known DLLs and the side-by-side common controls only: no DLL
-  // that would first be looked for beside the setup.
-  const std::vector<std::string> system = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll",
-                                           "msvcrt.dll",   "ole32.dll",    "oleaut32.dll", "shell32.dll",
-                                           "user32.dll"};
+  // The DLLs of windows-dlls.txt only (the side-by-side common controls
+  // among them: the setup's manifest binds them): no DLL that would first be
+  // looked for beside the setup.
+  std::vector<std::string> system;
+  for (const wintest::AllowedDll& dll : wintest::kWindowsDlls) system.push_back(dll.name);
   ASSERT_FALSE(dlls.empty());
   for (const std::string& dll : dlls)
     EXPECT_NE(std::find(system.begin(), system.end(), dll), system.end()) << dll;

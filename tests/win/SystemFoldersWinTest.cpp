@@ -13,7 +13,9 @@ namespace {
 
 using namespace wintest;
 
-const char kUninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sylv";
+// The product's uninstall entry, as the programs name it.
+const std::string kUninstallEntryPath = std::string(kUninstallKeyPath) + kProductName;
+const char* const kUninstallEntry = kUninstallEntryPath.c_str();
 
 void FillIdentity(sylv::Setup& setup) {
   setup.st.ProductName = "Sylv";

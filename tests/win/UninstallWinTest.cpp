@@ -395,6 +395,65 @@ TEST(Uninstall, LockedFileStaysAndIsNamed) {
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
 }
 
+// The language folder made a link (Wine's stand-in for a junction: a Unix
+// symbolic link) to another product's language folder, here the modules of
+// this very installation moved away. The setup run again writes nothing
+// there and reports the modules as failed; the uninstaller deletes nothing
+// there and names what stays. Both say so in their logs.
+TEST(Uninstall, LinkedLanguageFolderIsNotFollowed) {
+  ASSERT_TRUE(MakeFolders("C:\\logs\\"));
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments("/S"));
+    ASSERT_TRUE(setup.WaitExit());
+    ASSERT_EQ(setup.ExitCode(), 0u);
+  }
+  const std::string dest = Dest();
+  const std::string other = "C:\\Other\\language\\";
+  ASSERT_TRUE(MakeFolders("C:\\Other\\"));
+  ASSERT_TRUE(::MoveFileA((dest + "language").c_str(), other.substr(0, other.size() - 1).c_str()));
+  const std::vector<std::string> modules = FolderEntries(other);
+  ASSERT_EQ(modules.size(), 9u);
+  // The other product's English module: valid, of the same version, not the
+  // bytes the setup carries (which it would write over it).
+  {
+    const std::string english = other + "english.lng";
+    const std::string text = ReadBytes(english) + "[OtherProduct]\r\nanother product's text\r\n\r\n";
+    ASSERT_TRUE(win::Win32Files().WriteFile(english, text.data(), text.size(), false));
+  }
+  std::vector<std::string> contents;
+  for (const std::string& name : modules) contents.push_back(ReadBytes(other + name));
+  ASSERT_TRUE(MakeUnixLink("../../Other/language", dest + "language"));
+  ASSERT_TRUE(win::Win32Files().IsLink(dest + "language"));
+  const auto untouched = [&] {
+    EXPECT_EQ(FolderEntries(other), modules);
+    for (size_t i = 0; i < modules.size(); ++i) EXPECT_TRUE(ReadBytes(other + modules[i]) == contents[i]) << modules[i];
+  };
+
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments("/S /LOG=C:\\logs\\setup.log"));
+    ASSERT_TRUE(setup.WaitExit());
+    EXPECT_EQ(setup.ExitCode(), 4u);  // incomplete: the modules could not be installed
+  }
+  untouched();
+  const std::string setupLog = ReadBytes("C:\\logs\\setup.log");
+  EXPECT_NE(setupLog.find("failed: " + dest + "language\\english.lng (a link on the way: system error 681)\r\n"),
+            std::string::npos)
+      << setupLog;
+
+  Uninstaller uninstaller(UninstallString() + " /S /LOG=C:\\logs\\uninstall.log");
+  ASSERT_TRUE(uninstaller.Started());
+  ASSERT_TRUE(uninstaller.Ended());
+  EXPECT_EQ(uninstaller.ExitCode(), 4u);  // incomplete: what lies behind the link stays
+  untouched();
+  EXPECT_TRUE(win::Win32Files().IsLink(dest + "language"));
+  EXPECT_FALSE(PathExists(dest + "sylv.exe"));
+  const std::string log = ReadBytes("C:\\logs\\uninstall.log");
+  EXPECT_NE(log.find("failed: " + dest + "language\\english.lng (system error 681)\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("failed: " + dest + "language\\ (system error 681)\r\n"), std::string::npos) << log;
+}
+
 // An entry that names another uninstaller (a newer installation elsewhere)
 // stays; the files here go.
 TEST(Uninstall, ForeignEntryStays) {

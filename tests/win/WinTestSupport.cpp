@@ -76,6 +76,37 @@ bool WaitFor(const std::function<bool()>& test, DWORD milliseconds) {
   }
 }
 
+bool MakeUnixLink(const std::string& target, const std::string& link) {
+  using ToUnix = char*(CDECL*)(LPCWSTR);
+  const auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+  if (!toUnix) return false;  // not under Wine
+  wchar_t wide[MAX_PATH];
+  ::MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
+  char* unixLink = toUnix(wide);
+  if (!unixLink) return false;
+  const std::string arguments = "-sfn \"" + target + "\" \"" + unixLink + "\"";
+  ::HeapFree(::GetProcessHeap(), 0, unixLink);
+  Process ln;
+  if (!ln.Start("Z:\\bin\\ln " + arguments) || !ln.Wait(10000)) return false;
+  // Wine neither passes a Unix program's exit code on nor waits for its end:
+  // the link's name is looked for in its folder (a link to nowhere has no
+  // attributes of its own to ask for).
+  const size_t slash = link.rfind('\\');
+  const std::string folder = link.substr(0, slash), name = link.substr(slash + 1);
+  return WaitFor(
+      [&] {
+        WIN32_FIND_DATAA found;
+        win::UniqueFind find(::FindFirstFileA((folder + "\\*").c_str(), &found));
+        if (!find) return false;
+        do {
+          if (::lstrcmpiA(found.cFileName, name.c_str()) == 0) return true;
+        } while (::FindNextFileA(find.get(), &found));
+        return false;
+      },
+      10000);
+}
+
 namespace {
 struct TopSearch {
   std::string cls;

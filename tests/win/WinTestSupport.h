@@ -23,6 +23,12 @@ std::string BuildPath(const std::string& relative);
 std::string UnixToWindows(const std::string& unixPath);
 // A scratch folder of this test's own, created empty: C:\sylvtest\NAME\.
 std::string ScratchFolder(const std::string& name);
+// A symbolic link at `link` (a Windows path) to `target` (relative to the
+// link's folder, with "/"), made by the host's own ln in the prefix's Unix
+// folder: Wine shows it to Windows programs as a reparse point, the stand-in
+// for a junction or a symbolic link, which Wine cannot make itself. False
+// when it could not be made.
+bool MakeUnixLink(const std::string& target, const std::string& link);
 
 class Process {
  public:

@@ -5,8 +5,8 @@
 #   check-imports.sh OBJDUMP i386|x86-64 EXE...
 #
 # A program imports statically only DLLs that Windows maps from its own copies
-# whatever lies beside the program: the known DLLs below, and the common
-# controls only where the manifest binds them to the side-by-side copy. Any
+# whatever lies beside the program: the list in windows-dlls.txt (the common
+# controls only where the manifest binds them to the side-by-side copy). Any
 # other DLL (version.dll, msimg32.dll, ...) would first be looked for in the
 # folder the program was started from, and is loaded at run time from the
 # system folder instead. 32-bit programs must also be large-address-aware, and
@@ -18,25 +18,13 @@ set -uo pipefail
 objdump=${1:?usage: check-imports.sh OBJDUMP i386|x86-64 EXE...}
 arch=${2:?arch}
 shift 2
-known=" advapi32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll "
+. "$(dirname "${BASH_SOURCE[0]}")/windows-dlls.sh"
 failed=0
 for exe in "$@"; do
   name=$(basename "$exe")
   [ -f "$exe" ] || { echo "FAILED: no file $exe"; failed=1; continue; }
   private=$("$objdump" -p "$exe") || { echo "FAILED: $objdump -p $exe"; failed=1; continue; }
-  allowed=$known
-  manifest=$(wrestool -x --raw --type=24 "$exe" 2>/dev/null | tr -d '\0')
-  grep -q 'name="Microsoft.Windows.Common-Controls"' <<<"$manifest" && allowed+="comctl32.dll "
-  dlls=$(grep -E 'DLL Name:' <<<"$private" | awk '{print tolower($3)}' | sort -u)
-  [ -n "$dlls" ] || { echo "FAILED: $name: no imports found"; failed=1; }
-  bad=""
-  for dll in $dlls; do [[ "$allowed" == *" $dll "* ]] || bad+=" $dll"; done
-  if [ -n "$bad" ]; then
-    echo "FAILED: $name imports$bad, which Windows would look for beside the program first"
-    failed=1
-  else
-    echo "ok: $name imports $(echo $dlls)"
-  fi
+  import_verdict "$objdump" "$exe" || failed=1
   if grep -qa SetDefaultDllDirectories "$exe"; then
     echo "ok: $name restricts its DLL search"
   else

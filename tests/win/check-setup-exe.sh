@@ -5,7 +5,8 @@
 #   check-setup-exe.sh EXE OBJDUMP i386|x86-64
 #
 # - the kind of file: PE32 (i386) or PE32+ (x86-64), a Windows GUI program;
-# - imports: only Windows' own DLLs (no C++ runtime DLL beside the .exe);
+# - imports: only Windows' own DLLs, those of windows-dlls.txt (no C++ runtime
+#   DLL beside the .exe);
 # - the manifest: administrator rights, version 6 of the common controls;
 # - the version resource: product name and version;
 # - the payload: 29 resources, 9 of type LNG, 4 of type EXE, 16 of type 3BS.
@@ -31,13 +32,9 @@ private=$("$objdump" -p "$exe")
 grep -Eq '^Subsystem[[:space:]]+0+2[[:space:]]' <<<"$private" && ok "Windows GUI subsystem" ||
   fail "subsystem: $(grep -E '^Subsystem' <<<"$private")"
 
-allowed=" advapi32.dll comctl32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll "
-dlls=$(grep -E 'DLL Name:' <<<"$private" | awk '{print tolower($3)}' | sort -u)
-[ -n "$dlls" ] || fail "no imports found"
-for dll in $dlls; do
-  [[ "$allowed" == *" $dll "* ]] || fail "imports $dll, which is not one of Windows' own DLLs"
-done
-ok "imports: $(echo $dlls)"
+. "$(dirname "${BASH_SOURCE[0]}")/windows-dlls.sh"
+verdict=$(import_verdict "$objdump" "$exe") || failed=1
+echo "$verdict"
 
 resources=$(wrestool -l "$exe" 2>/dev/null) || { fail "wrestool -l $exe"; resources=""; }
 manifest=$(wrestool -x --raw --type=24 "$exe" 2>/dev/null | tr -d '\0')

@@ -295,6 +295,7 @@ class FolderFiles : public IFiles {
     return ReadFile(path, bytes, SIZE_MAX);
   }
   bool DirectoryExists(const std::string&) override { return false; }
+  bool IsLink(const std::string&) override { return false; }
   Status CreateDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   bool ForceDirectories(const std::string&) override { return false; }
   std::vector<DirEntry> ListDir(const std::string& pattern) override {
@@ -325,6 +326,7 @@ class FolderFiles : public IFiles {
   }
   bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
   Status WriteFile(const std::string&, const void*, size_t, bool) override { return Status::Failed(kErrorAccessDenied); }
+  Status WriteNewFile(const std::string&, const void*, size_t, bool) override { return Status::Failed(kErrorAccessDenied); }
   Status RemoveFile(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   Status RemoveEmptyDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   Status MoveFileOver(const std::string&, const std::string&) override { return Status::Failed(kErrorAccessDenied); }

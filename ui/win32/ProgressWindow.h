@@ -11,13 +11,15 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "state/Product.h"
+#include "state/RunPlatform.h"
 #include "platform/win32/Handles.h"
 
 namespace sylv::progress {
 
 inline constexpr int kWindowWidth = 408;
 inline constexpr int kWindowHeight = 76;
-inline constexpr const char* kWindowClass = "PlainWindow";
+inline constexpr const char* kWindowClass = kProgressWindowClass;
 inline constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_NOCLOSE;  // 0x0203
 inline constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST | WS_EX_STATICEDGE;  // 0x00020009
 inline constexpr DWORD kWindowStyle = WS_DLGFRAME;                                     // 0x00400000

@@ -228,14 +228,7 @@ void TSetupForm::NextBitBtnClick() {
 void TSetupForm::CancelBitBtnClick() { Close(); }
 
 void TSetupForm::ShowLangWarning(const std::string& text) {
-  BoxRequest box;
-  box.text = text;
-  box.caption = setup_.st.LocalProgName;
-  box.flags = kWarningBoxFlags;
-  box.withLanguage = true;
-  box.languageId = static_cast<uint16_t>(setup_.st.Lang.ModuleLangId & 0xFFFF);
-  box.code = TextCode::Ansi;
-  setup_.os.boxes.Show(box);
+  setup_.os.boxes.Show(ModuleBox(setup_.st, text, setup_.st.LocalProgName, kWarningBoxFlags));
 }
 
 // ---------------------------------------------------------------- helpers

@@ -11,13 +11,14 @@
 
 #include "platform/Platform.h"
 #include "platform/win32/Handles.h"
+#include "state/SetupState.h"
 #include "ui/FormLayout.h"
 #include "ui/win32/FormBuilder.h"
 #include "ui/win32/FormControls.h"
 
 namespace sylv::win {
 
-inline constexpr const char* kSetupFormClass = "TSetupForm";
+inline constexpr const char* kSetupFormClass = kWizardWindowClass;
 inline constexpr const char* kSetupFormResource = "TSETUPFORM";
 
 // The components in the order the form declares them; their control ids are

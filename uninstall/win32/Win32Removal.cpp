@@ -9,23 +9,13 @@
 #include <vector>
 
 #include "platform/win32/Handles.h"
+#include "platform/win32/ShellLink.h"
+#include "platform/win32/Win32Registry.h"
 #include "platform/win32/Wide.h"
 
 namespace sylv::win {
 
 namespace {
-
-// The shell link object; named here so that the program needs no GUID library.
-constexpr CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-HKEY RootKey(RegRoot root) {
-  switch (root) {
-    case RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
-    case RegRoot::Users: return HKEY_USERS;
-    case RegRoot::CurrentUser: break;
-  }
-  return HKEY_CURRENT_USER;
-}
 
 // Deletes the subkeys of a key, deepest first (RegDeleteKey takes only a key
 // without subkeys; RegDeleteTree is missing before Windows Vista).
@@ -58,10 +48,8 @@ bool KeyGone(HKEY root, const std::string& path) {
 
 bool Win32Removal::ShortcutTarget(const std::string& link, std::string& target) {
   using Microsoft::WRL::ComPtr;
-  ComPtr<IShellLinkA> shellLink;
-  if (FAILED(::CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
-                                reinterpret_cast<void**>(shellLink.GetAddressOf()))))
-    return false;
+  ComPtr<IShellLinkA> shellLink = NewShellLink();
+  if (!shellLink) return false;
   ComPtr<IPersistFile> file;
   if (FAILED(shellLink.As(&file)) || FAILED(file->Load(Wide(link, CP_ACP).c_str(), STGM_READ)))
     return false;

@@ -21,7 +21,7 @@
 #include "platform/win32/InstanceGuard.h"
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32LogFile.h"
-#include "setup/CommandLine.h"
+#include "state/CommandLine.h"
 #include "state/Product.h"
 #include "platform/Inert.h"
 #include "platform/SafePaths.h"
@@ -174,7 +174,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   sylv::LoggedBoxes loggedBoxes(silent ? nullptr : &shownBoxes, log);
   sylv::uninstall::MutableBoxes boxes(loggedBoxes);
   sylv::win::Win32Shell shell;
-  sylv::win::Win32System system;
+  sylv::win::Win32System system({sylv::kWizardWindowClass, sylv::kProgressWindowClass});
   sylv::NoProgress progress;
   sylv::NoWizard wizard;
   sylv::Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
@@ -188,7 +188,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
     setup.st.ProgNameEn = sylv::kProductName;
     setup.st.LocalProgName = sylv::kRussianProgName;
     if (!silent)
-      sylv::ShowWarningBox(setup, sylv::UninstallUsageText(command, false), sylv::UninstallUsageText(command, true));
+      sylv::ShowWarningBox(setup, sylv::Bilingual{sylv::UninstallUsageText(command, false),
+                                                  sylv::UninstallUsageText(command, true)});
     sylv::ReleaseSetupState(setup);
     return sylv::kExitBadCommandLine;
   }

@@ -1,8 +1,9 @@
-#include "setup/CommandLine.h"
+#include "state/CommandLine.h"
 
 #include <vector>
 
 #include "platform/Text.h"
+#include "state/BuiltinTexts.h"
 
 namespace sylv {
 
@@ -230,40 +231,19 @@ ParsedCommandLine ParseUninstallCommandLine(std::string_view arguments) { return
 namespace {
 
 std::string FaultText(const ParsedCommandLine& parsed, bool russian) {
-  const std::string& t = parsed.token;
-  std::string fault;
+  const BuiltinText* text = nullptr;
   switch (parsed.error) {
-    case SwitchError::None: break;
-    case SwitchError::Unknown:
-      fault = russian ? "Неизвестный ключ: " + t : "Unknown switch: " + t;
-      break;
-    case SwitchError::Twice:
-      fault = russian ? "Ключ указан дважды: " + t : "Switch given twice: " + t;
-      break;
-    case SwitchError::NeedsValue:
-      fault = russian ? "Ключу нужно значение после \"=\": " + t : "Switch needs a value after \"=\": " + t;
-      break;
-    case SwitchError::TakesNoValue:
-      fault = russian ? "Ключ не принимает значения: " + t : "Switch takes no value: " + t;
-      break;
-    case SwitchError::OpenQuote:
-      fault = russian ? "Кавычка не закрыта: " + t : "Quote not closed: " + t;
-      break;
-    case SwitchError::QuotedFolder:
-      fault = russian ? "Кавычка внутри папки /D=: " + t : "A quote inside the folder of /D=: " + t;
-      break;
-    case SwitchError::FolderNotLast:
-      fault = russian ? "/D= ставится последним (после него можно только /S): " + t
-                      : "/D= goes last (only /S may follow it): " + t;
-      break;
-    case SwitchError::LogNotOpened:
-      fault = russian ? "Этот файл нельзя открыть для журнала (нужен новый или обычный файл, не ссылка и не в папке "
-                        "Windows): " + t
-                      : "Can't open this file for the log (it must be new or a plain file, no link, not in the "
-                        "Windows folder): " + t;
-      break;
+    case SwitchError::None: return std::string();
+    case SwitchError::Unknown: text = &texts::kUnknownSwitch; break;
+    case SwitchError::Twice: text = &texts::kSwitchTwice; break;
+    case SwitchError::NeedsValue: text = &texts::kSwitchNeedsValue; break;
+    case SwitchError::TakesNoValue: text = &texts::kSwitchTakesNoValue; break;
+    case SwitchError::OpenQuote: text = &texts::kOpenQuote; break;
+    case SwitchError::QuotedFolder: text = &texts::kQuotedFolder; break;
+    case SwitchError::FolderNotLast: text = &texts::kFolderNotLast; break;
+    case SwitchError::LogNotOpened: text = &texts::kLogNotOpened; break;
   }
-  return fault;
+  return text ? Say(*text, russian, {parsed.token}) : std::string();
 }
 
 std::string WithFault(const ParsedCommandLine& parsed, bool russian, const std::string& list) {
@@ -274,30 +254,11 @@ std::string WithFault(const ParsedCommandLine& parsed, bool russian, const std::
 }  // namespace
 
 std::string UsageText(const ParsedCommandLine& parsed, bool russian) {
-  return WithFault(
-      parsed, russian,
-      russian ? "Ключи (регистр букв не важен):\r\n"
-                "/S - установка без вопросов, без мастера и окон; администратор принимает "
-                "лицензионное соглашение за пользователей\r\n"
-                "/NODESKTOP - без ярлыка на рабочем столе\r\n"
-                "/LOG=файл - записать ход установки в файл\r\n"
-                "/D=папка - установить в эту папку; последним в строке (после него можно только /S)"
-              : "Switches (letter case does not matter):\r\n"
-                "/S - install without questions, without wizard or windows; the administrator "
-                "accepts the licence agreement for the users\r\n"
-                "/NODESKTOP - no shortcut on the desktop\r\n"
-                "/LOG=file - write the course of the installation to the file\r\n"
-                "/D=folder - install into this folder; last on the line (only /S may follow it)");
+  return WithFault(parsed, russian, Say(texts::kSetupSwitches, russian));
 }
 
 std::string UninstallUsageText(const ParsedCommandLine& parsed, bool russian) {
-  return WithFault(parsed, russian,
-                   russian ? "Ключи (регистр букв не важен):\r\n"
-                             "/S - удаление без вопросов и окон\r\n"
-                             "/LOG=файл - записать ход удаления в файл"
-                           : "Switches (letter case does not matter):\r\n"
-                             "/S - remove without questions or windows\r\n"
-                             "/LOG=file - write the course of the removal to the file");
+  return WithFault(parsed, russian, Say(texts::kUninstallSwitches, russian));
 }
 
 }  // namespace sylv

@@ -1,5 +1,6 @@
 // The setup and the uninstaller run one at a time on a machine: each claims
-// the one run before it touches anything.
+// the one run before it touches anything. Both ask the installed program to
+// quit when it runs.
 #pragma once
 
 #include "state/SetupState.h"
@@ -12,5 +13,8 @@ namespace sylv {
 // kExitAlreadyRunning and the answer false. Whatever the claim passed over (a
 // name taken by a program that is not ours) goes into the log.
 bool ClaimOneRun(Setup& setup, RunProgram self);
+
+// Whether the installed program runs (the instance mapping it holds exists).
+bool InstalledProgramRunning(Setup& setup);
 
 }  // namespace sylv
