@@ -450,8 +450,8 @@ TEST(Uninstall, LinkedLanguageFolderIsNotFollowed) {
   EXPECT_TRUE(win::Win32Files().IsLink(dest + "language"));
   EXPECT_FALSE(PathExists(dest + "sylv.exe"));
   const std::string log = ReadBytes("C:\\logs\\uninstall.log");
-  EXPECT_NE(log.find("failed: " + dest + "language\\english.lng (system error 681)\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("failed: " + dest + "language\\ (system error 681)\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("failed: " + dest + "language\\english.lng (delete file: system error 681)\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("failed: " + dest + "language\\ (remove folder: system error 681)\r\n"), std::string::npos) << log;
 }
 
 // An entry that names another uninstaller (a newer installation elsewhere)
