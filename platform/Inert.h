@@ -21,7 +21,6 @@ class NoShell : public IShell {
                       int) override {
     return false;
   }
-  bool DeleteFolderTree(const std::string&) override { return false; }
   std::string ProgramsFolder(bool) override { return std::string(); }
   ProgramStart StartProgramAsUser(const std::string&, const std::string&, const std::string&) override {
     return ProgramStart::NotStarted;

@@ -140,6 +140,9 @@ class IFiles {
   // A link is deleted as the link itself, never what it leads to; a link
   // the system cannot delete as itself stays (kErrorStoppedOnSymlink).
   virtual Status RemoveFile(const std::string& path) = 0;
+  // Removes a folder only when it is empty (trailing "\" allowed); a folder
+  // that holds anything stays, with the system's code.
+  virtual Status RemoveEmptyDir(const std::string& path) = 0;
   // Moves `from` over `to` in one operation: afterwards `to` is either the old
   // or the new file.
   virtual Status MoveFileOver(const std::string& from, const std::string& to) = 0;
@@ -242,9 +245,6 @@ class IShell {
   virtual bool CreateShortcut(const std::string& target, const std::string& linkPath,
                               const std::string& arguments, const std::string& description,
                               int iconIndex) = 0;
-  // Deletes a folder and everything in it for good; `folder` has no trailing
-  // "\". True when the shell reported success.
-  virtual bool DeleteFolderTree(const std::string& folder) = 0;
   // The start menu's Programs folder as the shell itself reports it (not as
   // a registry value says), the current user's or all users'; with its final
   // "\"; empty when the shell names none.

@@ -9,8 +9,6 @@ namespace sylv {
 
 namespace {
 
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view WithoutFinalBackslash(std::string_view path) {
@@ -111,6 +109,70 @@ bool IsBelowFolder(const std::string& path, const std::string& folder) {
   const std::string_view p = WithoutFinalBackslash(path);
   if (f.empty() || p.size() <= f.size() + 1 || p[f.size()] != '\\') return false;
   return EqualIgnoringAsciiCase(p.substr(0, f.size()), f);
+}
+
+bool IsFullPath(const std::string& path) {
+  if (IsLocalPath(path)) return path.find("\\\\", 2) == std::string::npos;
+  if (path.size() > 2 && path[0] == '\\' && path[1] == '\\') {
+    const size_t share = path.find('\\', 2);
+    return share != std::string::npos && share > 2 && share + 1 < path.size() &&
+           path.find("\\\\", 2) == std::string::npos;
+  }
+  return false;
+}
+
+bool HasDotNames(const std::string& path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view name = std::string_view(path).substr(start, end - start);
+    if (name == "." || name == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool IsInsideFolder(const std::string& path, const std::string& folder) {
+  if (!IsFullPath(path) || !IsFullPath(folder) || HasDotNames(path) || HasDotNames(folder)) return false;
+  return IsSameFolder(path, folder) || IsBelowFolder(path, folder);
+}
+
+bool IsDriveRoot(const std::string& folder) {
+  const std::string_view f = WithoutFinalBackslash(folder);
+  if (f.size() == 2 && IsDriveLetter(f[0]) && f[1] == ':') return true;
+  if (f.size() > 2 && f[0] == '\\' && f[1] == '\\') {
+    const size_t share = f.find('\\', 2);
+    return share != std::string_view::npos && share > 2 && share + 1 < f.size() &&
+           f.find('\\', share + 1) == std::string_view::npos;
+  }
+  return false;
+}
+
+bool MayDeleteStartMenuFolder(const std::string& folder, const std::vector<std::string>& roots,
+                              const std::string& destFolder) {
+  std::string path, dest;
+  if (!NormaliseFullPath(folder, path)) return false;
+  // A destination that cannot be resolved cannot be ruled out either.
+  if (!NormaliseFullPath(destFolder, dest)) return false;
+  if (IsSameFolder(path, dest) || IsBelowFolder(dest, path)) return false;
+  for (const std::string& root : roots) {
+    std::string base;
+    if (!root.empty() && NormaliseFullPath(root, base) && IsBelowFolder(path, base)) return true;
+  }
+  return false;
+}
+
+bool UninstallStringProgram(const std::string& value, std::string& program) {
+  std::string path;
+  if (!NormaliseFullPath(CommandProgramPath(value), path) || path.back() == '\\') return false;
+  program = path;
+  return true;
 }
 
 bool PassesThroughLink(IFiles& files, const std::string& base, const std::string& path, bool pathMayBeLink) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sylv {
 
@@ -41,6 +42,36 @@ bool IsBelowFolder(const std::string& path, const std::string& folder);
 // The same paths, a final "\" on either not counting, A-Z without case.
 bool IsSameFolder(const std::string& a, const std::string& b);
 
+// ---------------------------------------------------------------- where a path lies
+//
+// The rules both programs apply before they remove anything; each has its
+// table of cases in the native tests.
+
+// A full path: "X:\..." or "\\server\share...", with no empty name (a doubled
+// "\") after its root.
+bool IsFullPath(const std::string& path);
+// True when one of the names of `path` is "." or ".." (a path that could lead
+// out of the folder it seems to lie in).
+bool HasDotNames(const std::string& path);
+// The folder of a file path, with its final "\"; empty when the path has no
+// folder part.
+std::string FolderOf(const std::string& path);
+// True when `path` is `folder` itself or lies below it: both full paths
+// without "." or ".." names (any other is never inside), a final "\" on
+// either not counting, A-Z without case.
+bool IsInsideFolder(const std::string& path, const std::string& folder);
+// "C:\", "C:" and "\\server\share\": the root of a drive or share.
+bool IsDriveRoot(const std::string& folder);
+
+// True when `folder` may be emptied of the product's shortcuts and removed as
+// a start-menu folder of the product: "." and ".." resolved, it lies strictly
+// below one of the start menu's Programs folders as the shell reports them
+// (`roots`: the current user's and all users'; empty ones ignored; never a
+// root itself), and it neither is nor holds `destFolder` (the product folder).
+// A registry value that names another folder changes nothing.
+bool MayDeleteStartMenuFolder(const std::string& folder, const std::vector<std::string>& roots,
+                              const std::string& destFolder);
+
 // Whether writing, replacing or deleting `path` would pass through a link
 // (a junction, a symbolic link, a mount point: an entry the file system marks
 // as a reparse point), so that what it reaches lies somewhere else than where
@@ -62,5 +93,10 @@ bool PassesThroughLink(IFiles& files, const std::string& base, const std::string
 // blank, else at the end of the text. Leading and trailing blanks are
 // dropped. Empty when nothing is left or a quote is not closed.
 std::string CommandProgramPath(const std::string& command);
+
+// The program an uninstall entry's "UninstallString" names, as both programs
+// read it: CommandProgramPath, then "." and ".." resolved
+// (NormaliseFullPath); false for anything that is not a full path of a file.
+bool UninstallStringProgram(const std::string& value, std::string& program);
 
 }  // namespace sylv

@@ -9,6 +9,8 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -43,12 +45,6 @@ std::string FileSystemPath(const std::string& path) {
   while (p.size() > 1 && p.back() == '\\') p.pop_back();
   return p;
 }
-
-namespace {
-
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
 
 bool IsFullFolderPath(const std::string& folder) {
   const std::string p = FolderWithoutBackslash(folder);

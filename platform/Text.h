@@ -18,6 +18,9 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 // True when `text` holds `word`, A-Z compared without case.
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word);
 
+// A drive letter: A-Z or a-z, the first character of "C:\...".
+bool IsDriveLetter(char c);
+
 // ---------------------------------------------------------------- folder paths
 //
 // The run keeps every folder path it builds on with one final "\"

@@ -62,44 +62,81 @@ void CreateShortcutIn(Setup& setup, const std::string& folder, bool ownFolder, c
 constexpr const char* kUninstallNameEn = "Uninstall the program";
 constexpr const char* kUninstallNameRu = "Удаление программы";
 
-// Deletes a start-menu folder of an earlier installation, but only one the
-// shell's own start menu holds, never the destination or a folder above it.
-void DeleteOldStartMenuFolder(Setup& setup, const std::vector<std::string>& roots,
-                              const std::string& folder) {
-  if (MayDeleteStartMenuFolder(folder, roots, setup.st.DestFolder) && DeleteFolderTree(setup, folder))
-    setup.log.Write("removed", folder);
+// The module's shortcut names, or the built-in ones of the run's language.
+std::string ProgramLinkName(Setup& setup) {
+  return ShortcutFileName(LangText(setup, "progname"), setup.st.RussianUi ? kRussianProgName : kProductName);
+}
+
+std::string UninstallLinkName(Setup& setup) {
+  return ShortcutFileName(LangText(setup, "uninstall"), setup.st.RussianUi ? kUninstallNameRu : kUninstallNameEn);
 }
 
 }  // namespace
+
+std::vector<std::string> ShellProgramsFolders(Setup& setup) {
+  return {setup.os.shell.ProgramsFolder(false), setup.os.shell.ProgramsFolder(true)};
+}
+
+std::vector<std::string> StartMenuShortcutNames(Setup& setup) {
+  std::vector<std::string> names;
+  for (const std::string& name : {ProgramLinkName(setup), UninstallLinkName(setup), std::string(kProductName),
+                                  std::string(kRussianProgName), std::string(kUninstallNameEn),
+                                  std::string(kUninstallNameRu)}) {
+    bool known = false;
+    for (const std::string& n : names) known = known || EqualIgnoringAsciiCase(n, name);
+    if (!known && IsPlainName(name, kMaxShortcutName)) names.push_back(name);
+  }
+  return names;
+}
+
+StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
+                                      const std::vector<std::string>& roots, const std::string& destFolder,
+                                      const std::vector<std::string>& names) {
+  StartMenuCleanup result;
+  IFiles& files = setup.os.files;
+  if (!MayDeleteStartMenuFolder(folder, roots, destFolder) || !files.DirectoryExists(folder)) return result;
+  result.touched = true;
+  std::string base = folder;
+  EnsureTrailingBackslash(base);
+  // A folder that is a link: what it leads to is not the product's, and
+  // nothing in it is touched.
+  if (PassesThroughLink(files, folder, folder)) {
+    result.failed.emplace_back(base, kErrorStoppedOnSymlink);
+    return result;
+  }
+  for (const DirEntry& entry : files.ListDir(base + "*")) {
+    if (entry.name == "." || entry.name == "..") continue;
+    bool ours = false;
+    if (!entry.directory)
+      for (const std::string& name : names) ours = ours || EqualIgnoringAsciiCase(entry.name, name + ".lnk");
+    const std::string path = base + entry.name;
+    if (!ours || PassesThroughLink(files, base, path, true)) {
+      result.others.push_back(path);
+      continue;
+    }
+    if (const Status gone = files.RemoveFile(path))
+      setup.log.Write("removed", path);
+    else
+      result.failed.emplace_back(path, gone.code());
+  }
+  if (result.others.empty() && result.failed.empty()) {
+    if (const Status gone = files.RemoveEmptyDir(base)) {
+      result.removed = true;
+      setup.log.Write("removed", base);
+    } else {
+      result.failed.emplace_back(base, gone.code());
+    }
+  }
+  return result;
+}
 
 std::string ShortcutFileName(const std::string& text, const std::string& builtIn) {
   return IsPlainName(text, kMaxShortcutName) ? text : builtIn;
 }
 
-bool MayDeleteStartMenuFolder(const std::string& folder, const std::vector<std::string>& roots,
-                              const std::string& destFolder) {
-  std::string path, dest;
-  if (!NormaliseFullPath(folder, path)) return false;
-  // A destination that cannot be resolved cannot be ruled out either.
-  if (!NormaliseFullPath(destFolder, dest)) return false;
-  if (IsSameFolder(path, dest) || IsBelowFolder(dest, path)) return false;
-  for (const std::string& root : roots) {
-    std::string base;
-    if (!root.empty() && NormaliseFullPath(root, base) && IsBelowFolder(path, base)) return true;
-  }
-  return false;
-}
-
 std::string FormatInstallDate(Setup& setup) {
   const LocalDate today = setup.os.system.Today();
   return std::to_string(today.year) + TwoDigits(today.month) + TwoDigits(today.day);
-}
-
-bool DeleteFolderTree(Setup& setup, const std::string& folder) {
-  if (!IsFullFolderPath(folder) || !setup.os.files.DirectoryExists(folder)) return false;
-  // A folder that is a link: the shell would delete what it leads to.
-  if (PassesThroughLink(setup.os.files, folder, folder)) return false;
-  return setup.os.shell.DeleteFolderTree(FolderWithoutBackslash(folder));
 }
 
 void RemoveAutoStartShortcut(Setup& setup) {
@@ -119,19 +156,19 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   const std::string description = LangLines(setup, "progdescr0");
   // Module texts that name shortcut files must be plain names: a module
   // cannot choose where a shortcut is written.
-  const std::string linkName =
-      ShortcutFileName(programName, st.RussianUi ? kRussianProgName : kProductName);
-  const std::string uninstallName =
-      ShortcutFileName(LangText(setup, "uninstall"), st.RussianUi ? kUninstallNameRu : kUninstallNameEn);
+  const std::string linkName = ProgramLinkName(setup);
+  const std::string uninstallName = UninstallLinkName(setup);
 
   WriteUninstallEntry(setup, programName);
 
   // The folders come from per-user registry values: only a folder the
-  // shell's own start menu holds is deleted.
-  const std::vector<std::string> roots = {setup.os.shell.ProgramsFolder(false),
-                                          setup.os.shell.ProgramsFolder(true)};
-  for (const std::string& folder : st.OldStartMenuFolders) DeleteOldStartMenuFolder(setup, roots, folder);
-  DeleteOldStartMenuFolder(setup, roots, st.StartMenuFolder);
+  // shell's own start menu holds is emptied, and only of the product's own
+  // shortcuts; whatever else it holds stays, and so does the folder then.
+  const std::vector<std::string> roots = ShellProgramsFolders(setup);
+  const std::vector<std::string> names = StartMenuShortcutNames(setup);
+  for (const std::string& folder : st.OldStartMenuFolders)
+    ClearStartMenuFolder(setup, folder, roots, st.DestFolder, names);
+  ClearStartMenuFolder(setup, st.StartMenuFolder, roots, st.DestFolder, names);
   if (IsFullFolderPath(st.StartMenuFolder)) setup.os.files.CreateDir(st.StartMenuFolder);
   setup.os.files.CreateDir(st.DestFolder);
 

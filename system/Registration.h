@@ -1,7 +1,9 @@
 // Registration, shortcuts, autostart and launch.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/SetupState.h"
@@ -30,17 +32,36 @@ inline constexpr size_t kMaxProgramBytes = 64 * 1024 * 1024;
 inline constexpr size_t kMaxShortcutName = 80;
 std::string ShortcutFileName(const std::string& text, const std::string& builtIn);
 
-// True when `folder` may be deleted as a start-menu folder of an earlier
-// installation: "." and ".." resolved, it lies strictly below one of the
-// start menu's Programs folders as the shell reports them (`roots`, empty
-// ones ignored), and it neither is nor contains `destFolder`.
-bool MayDeleteStartMenuFolder(const std::string& folder, const std::vector<std::string>& roots,
-                              const std::string& destFolder);
+// The start menu's Programs folders as the shell reports them, the current
+// user's and all users' (empty where the shell names none): the only folders
+// below which a start-menu folder of the product is ever emptied
+// (MayDeleteStartMenuFolder).
+std::vector<std::string> ShellProgramsFolders(Setup& setup);
 
-// Deletes a folder and everything in it for good. Only an existing folder
-// given by its full path, and not itself a link, is touched; true when the
-// shell reported success.
-bool DeleteFolderTree(Setup& setup, const std::string& folder);
+// The names (without ".lnk") of the shortcuts the product makes in its
+// start-menu folders: the program's and the uninstaller's, as the current
+// language module names them (when they are plain names) and as the built-in
+// English and Russian texts do.
+std::vector<std::string> StartMenuShortcutNames(Setup& setup);
+
+// What became of a start-menu folder.
+struct StartMenuCleanup {
+  bool touched = false;  // the folder was there and the rule allowed it
+  bool removed = false;  // it is gone
+  // What stayed in it: shortcuts that could not be deleted (with the
+  // system's code) and every entry that is not one of the product's.
+  std::vector<std::pair<std::string, uint32_t>> failed;
+  std::vector<std::string> others;
+};
+
+// Empties a start-menu folder of the product: only when
+// MayDeleteStartMenuFolder allows it (`roots` from ShellProgramsFolders, the
+// product folder `destFolder`), only the shortcuts named `names` + ".lnk" are
+// deleted, then the folder when nothing else is left. Never a whole tree:
+// anything else in it stays, and so does the folder.
+StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
+                                      const std::vector<std::string>& roots, const std::string& destFolder,
+                                      const std::vector<std::string>& names);
 
 // Today's local date as eight digits: year, month, day.
 std::string FormatInstallDate(Setup& setup);

@@ -39,7 +39,7 @@ std::string PriorInstallationFolder(Setup& setup) {
 
 std::string FolderOfUninstaller(const std::string& command, const std::string& productName) {
   std::string path;
-  if (!NormaliseFullPath(CommandProgramPath(command), path) || path.back() == '\\') return std::string();
+  if (!UninstallStringProgram(command, path)) return std::string();
   // The folder is judged as the wizard judges a typed one: the installation
   // the entry names was made there, whatever its last name.
   const DestinationCheck check = CheckDestination(path.substr(0, path.rfind('\\') + 1), productName);

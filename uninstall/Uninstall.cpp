@@ -23,33 +23,6 @@ std::string WithBackslash(std::string path) {
   return path;
 }
 
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// A full path: "X:\..." or "\\server\share...", no empty name inside.
-bool IsFullPath(const std::string& path) {
-  if (path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == ':' && path[2] == '\\')
-    return path.find("\\\\", 2) == std::string::npos;
-  if (path.size() > 2 && path[0] == '\\' && path[1] == '\\') {
-    const size_t share = path.find('\\', 2);
-    return share != std::string::npos && share > 2 && path.find("\\\\", 2) == std::string::npos;
-  }
-  return false;
-}
-
-// True when one of the names of `path` is "." or ".." (a path that could
-// lead out of the folder it seems to lie in).
-bool HasDotNames(const std::string& path) {
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('\\', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string name = path.substr(start, end - start);
-    if (name == "." || name == "..") return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 std::vector<std::string> ListEntries(const std::string& list) {
   std::vector<std::string> entries;
   size_t start = 0;
@@ -68,21 +41,19 @@ std::vector<std::string> FolderContents(IFiles& files, const std::string& folder
   return names;
 }
 
-std::string Unquoted(const std::string& text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-    return text.substr(1, text.size() - 2);
-  return text;
-}
-
-// Whether the uninstall entry names this very uninstaller. A value that is
-// missing or not text names nothing.
+// Whether the uninstall entry names this very uninstaller: its
+// "UninstallString" read as the setup reads it (quotes and arguments taken
+// off, "." and ".." resolved). A value that is missing or not text names
+// nothing.
 bool EntryNamesThisUninstaller(Setup& setup, const std::string& keyPath, const std::string& program) {
   IRegistry& reg = setup.SharedRegistry();
   bool ours = false;
   try {
     reg.SetRoot(RegRoot::LocalMachine);
-    if (reg.OpenKey(keyPath, false) && reg.ValueExists("UninstallString"))
-      ours = SamePath(Unquoted(reg.ReadString("UninstallString")), program);
+    std::string named;
+    if (reg.OpenKey(keyPath, false) && reg.ValueExists("UninstallString") &&
+        UninstallStringProgram(reg.ReadString("UninstallString"), named))
+      ours = IsSameFolder(named, program);
   } catch (const RegistryError&) {
     ours = false;
   }
@@ -183,33 +154,9 @@ void ShowRefusal(Setup& setup, Refusal refusal, const Whereabouts& where) {
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-bool SamePath(const std::string& a, const std::string& b) { return EqualIgnoringAsciiCase(a, b); }
-
-bool IsInside(const std::string& path, const std::string& folder) {
-  if (!IsFullPath(path) || !IsFullPath(folder) || HasDotNames(path) || HasDotNames(folder)) return false;
-  const std::string f = WithBackslash(folder);
-  const std::string p = WithBackslash(path);
-  return p.size() >= f.size() && SamePath(p.substr(0, f.size()), f);
-}
-
-bool IsDriveRoot(const std::string& folder) {
-  const std::string f = WithBackslash(folder);
-  if (f.size() == 3 && IsDriveLetter(f[0]) && f[1] == ':') return true;
-  if (f.size() > 2 && f[0] == '\\' && f[1] == '\\') {
-    const size_t share = f.find('\\', 2);
-    return share != std::string::npos && f.find('\\', share + 1) == f.size() - 1;
-  }
-  return false;
-}
-
 Refusal CheckWhereabouts(Setup& setup, const Whereabouts& where) {
   const SetupState& st = setup.st;
-  if (!IsFullPath(where.program) || !SamePath(FolderOf(where.program), where.folder) ||
+  if (!IsFullPath(where.program) || !IsSameFolder(FolderOf(where.program), where.folder) ||
       HasDotNames(where.folder))
     return Refusal::NotFullPath;
   if (IsDriveRoot(where.folder)) return Refusal::DriveRoot;
@@ -222,9 +169,9 @@ Refusal CheckWhereabouts(Setup& setup, const Whereabouts& where) {
     if (!IsFullPath(folder)) continue;
     // The folder itself, or one that holds it (the product folder never
     // holds a folder of the system).
-    if (IsInside(folder, where.folder)) return Refusal::SystemFolder;
+    if (IsInsideFolder(folder, where.folder)) return Refusal::SystemFolder;
   }
-  if (IsFullPath(where.windowsFolder) && IsInside(where.folder, where.windowsFolder))
+  if (IsFullPath(where.windowsFolder) && IsInsideFolder(where.folder, where.windowsFolder))
     return Refusal::SystemFolder;
   if (!setup.os.files.DirectoryExists(where.folder)) return Refusal::Gone;
   if (!setup.os.files.FileExists(where.folder + st.ProductName + ".exe")) return Refusal::NoProgram;
@@ -236,17 +183,23 @@ std::vector<Step> PlanRemoval(const SetupState& st, const Whereabouts& where,
   std::vector<Step> plan;
   auto add = [&plan](StepKind kind, const std::string& path, RegRoot root = RegRoot::LocalMachine) {
     for (const Step& s : plan)
-      if (s.kind == kind && s.root == root && SamePath(s.path, path)) return;
+      if (s.kind == kind && s.root == root && EqualIgnoringAsciiCase(s.path, path)) return;
     plan.push_back(Step{kind, path, root});
   };
 
+  // The main program is what tells a later run that this folder holds the
+  // product: it goes last, after everything else, so that a removal cut
+  // short can be run again and finish.
+  std::string mainProgram = where.folder + st.ProductName + ".exe";
   for (const std::string& entry : ListEntries(st.LangFileList + kMainFileList)) {
     const std::string target = EntryTargetPath(where.folder, entry);
-    if (!SamePath(target, where.program)) add(StepKind::File, target);
+    if (IsSameFolder(target, mainProgram))
+      mainProgram = target;  // as the list names it
+    else if (!IsSameFolder(target, where.program))
+      add(StepKind::File, target);
     add(StepKind::File, StagingPath(target));
   }
   add(StepKind::Folder, LanguageFolder(where.folder));
-  add(StepKind::Folder, where.folder);
 
   add(StepKind::StartMenuFolder, st.StartMenuFolder);
   for (const std::string& folder : st.OldStartMenuFolders) add(StepKind::StartMenuFolder, folder);
@@ -258,54 +211,40 @@ std::vector<Step> PlanRemoval(const SetupState& st, const Whereabouts& where,
 
   add(StepKind::UninstallEntry, UninstallEntryPath(st));
   add(StepKind::SettingsKey, SettingsKeyPath(st), SettingsRoot(st));
+  add(StepKind::File, mainProgram);
+  add(StepKind::Folder, where.folder);
   return plan;
 }
 
 bool StepAllowed(const SetupState& st, const Whereabouts& where, const Step& step) {
   switch (step.kind) {
     case StepKind::File:
-      return IsInside(step.path, where.folder) && !SamePath(WithBackslash(step.path), where.folder);
+      return IsInsideFolder(step.path, where.folder) && !IsSameFolder(step.path, where.folder);
     case StepKind::Folder:
-      return IsInside(step.path, where.folder);
-    case StepKind::StartMenuFolder: {
-      // A folder right below the user's or the all-users' Programs folder.
-      if (!IsFullFolderPath(step.path)) return false;
-      const std::string parent = FolderOf(FileSystemPath(step.path));
-      for (const std::string* programs : {&st.ProgramsDir, &st.CommonProgramsDir})
-        if (IsFullFolderPath(*programs) && IsInside(step.path, *programs) &&
-            SamePath(parent, WithBackslash(*programs)))
-          return true;
-      return false;
-    }
+      return IsInsideFolder(step.path, where.folder);
+    case StepKind::StartMenuFolder:
+      // The setup's rule: below the Programs folders the shell reports, never
+      // one of them, never the product folder or a folder that holds it.
+      return MayDeleteStartMenuFolder(step.path, where.programsFolders, where.folder);
     case StepKind::Shortcut: {
-      if (step.path.size() < 5 || !SamePath(step.path.substr(step.path.size() - 4), ".lnk")) return false;
+      if (step.path.size() < 5 || !EqualIgnoringAsciiCase(step.path.substr(step.path.size() - 4), ".lnk"))
+        return false;
       const std::string parent = FolderOf(step.path);
       for (const std::string* folder : {&st.CommonDesktopDir, &st.DesktopDir, &st.StartupDir})
-        if (IsFullFolderPath(*folder) && IsInside(step.path, *folder) && SamePath(parent, WithBackslash(*folder)))
+        if (IsFullFolderPath(*folder) && IsInsideFolder(step.path, *folder) && IsSameFolder(parent, *folder))
           return true;
       return false;
     }
     case StepKind::UninstallEntry:
       return step.root == RegRoot::LocalMachine &&
-             SamePath(step.path, UninstallEntryPath(st));
+             EqualIgnoringAsciiCase(step.path, UninstallEntryPath(st));
     case StepKind::SettingsKey:
-      return step.root == SettingsRoot(st) && SamePath(step.path, SettingsKeyPath(st));
+      return step.root == SettingsRoot(st) && EqualIgnoringAsciiCase(step.path, SettingsKeyPath(st));
   }
   return false;
 }
 
 namespace {
-
-// A step whose way passes through a link stays, with the system's code for
-// it: nothing a link leads to is deleted. `pathMayBeLink` for a file, which
-// goes as the link it is.
-bool StaysBehindLink(IFiles& files, const std::string& base, const Step& step, bool pathMayBeLink,
-                     std::vector<std::string>& stayed, uint32_t& error) {
-  if (!PassesThroughLink(files, base, step.path, pathMayBeLink)) return false;
-  stayed.push_back(step.kind == StepKind::Folder ? WithBackslash(step.path) : step.path);
-  error = kErrorStoppedOnSymlink;
-  return true;
-}
 
 // The end of a run: its exit code noted and logged.
 Outcome Finish(Setup& setup, Outcome outcome, int code) {
@@ -317,79 +256,105 @@ Outcome Finish(Setup& setup, Outcome outcome, int code) {
 }  // namespace
 
 std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereabouts& where,
-                                  const std::vector<Step>& plan) {
+                                  const std::vector<Step>& plan, const std::vector<std::string>& startMenuNames) {
   IFiles& files = setup.os.files;
   IRegistry& reg = setup.SharedRegistry();
   const std::string ownName = where.program.substr(where.folder.size());
   std::vector<std::string> stayed;
+  // A step that failed: what stays, what was tried, and the system's code
+  // (0: none to tell).
+  auto fail = [&](const std::string& what, const char* operation, uint32_t code) {
+    stayed.push_back(what);
+    setup.log.Write("failed", what + " (" + operation + ": " +
+                                  (code ? "system error " + std::to_string(code) : std::string("stays")) + ")");
+  };
   for (const Step& step : plan) {
     if (!StepAllowed(setup.st, where, step)) continue;
-    const size_t stayedBefore = stayed.size();
-    bool removed = false;
-    uint32_t error = 0;
     switch (step.kind) {
       case StepKind::File:
         if (!files.FileExists(step.path)) break;
-        if (StaysBehindLink(files, where.folder, step, true, stayed, error)) break;
-        if (const Status gone = files.RemoveFile(step.path)) {
-          removed = true;
-        } else {
-          error = gone.code();
-          stayed.push_back(step.path);
+        if (PassesThroughLink(files, where.folder, step.path, true)) {
+          fail(step.path, "delete file", kErrorStoppedOnSymlink);
+          break;
         }
+        if (const Status gone = files.RemoveFile(step.path))
+          setup.log.Write("removed", step.path);
+        else
+          fail(step.path, "delete file", gone.code());
         break;
       case StepKind::Folder: {
         if (!files.DirectoryExists(step.path)) break;
-        if (StaysBehindLink(files, where.folder, step, false, stayed, error)) break;
-        if ((removed = removal.RemoveEmptyFolder(step.path))) break;
+        if (PassesThroughLink(files, where.folder, step.path, false)) {
+          fail(WithBackslash(step.path), "remove folder", kErrorStoppedOnSymlink);
+          break;
+        }
+        const Status gone = files.RemoveEmptyDir(step.path);
+        if (gone) {
+          setup.log.Write("removed", step.path);
+          break;
+        }
         // The uninstaller's own file goes when it has ended.
         const std::vector<std::string> rest = FolderContents(files, step.path);
-        const bool onlySelf = SamePath(WithBackslash(step.path), where.folder) && rest.size() == 1 &&
-                              SamePath(rest[0], ownName);
-        if (!onlySelf) stayed.push_back(WithBackslash(step.path));
+        const bool onlySelf = IsSameFolder(step.path, where.folder) && rest.size() == 1 &&
+                              EqualIgnoringAsciiCase(rest[0], ownName);
+        if (!onlySelf) fail(WithBackslash(step.path), "remove folder", gone.code());
         break;
       }
-      case StepKind::StartMenuFolder:
-        if (!files.DirectoryExists(step.path)) break;
-        if (StaysBehindLink(files, step.path, step, false, stayed, error)) break;
-        DeleteFolderTree(setup, step.path);
-        if (files.DirectoryExists(step.path))
-          stayed.push_back(step.path);
-        else
-          removed = true;
+      case StepKind::StartMenuFolder: {
+        const StartMenuCleanup done =
+            ClearStartMenuFolder(setup, step.path, where.programsFolders, where.folder, startMenuNames);
+        for (const auto& [path, code] : done.failed)
+          fail(path, path.back() == '\\' ? "remove folder" : "delete shortcut", code);
+        for (const std::string& other : done.others) {
+          stayed.push_back(other);
+          setup.log.Write("kept", other + " (not the product's)");
+        }
         break;
+      }
       case StepKind::Shortcut: {
         std::string target;
         if (!files.FileExists(step.path) || !removal.ShortcutTarget(step.path, target) ||
-            !IsInside(target, where.folder))
+            !IsInsideFolder(target, where.folder))
           break;
-        if (!(removed = files.RemoveFile(step.path).ok())) stayed.push_back(step.path);
+        if (const Status gone = files.RemoveFile(step.path))
+          setup.log.Write("removed", step.path);
+        else
+          fail(step.path, "delete shortcut", gone.code());
         break;
       }
       case StepKind::UninstallEntry:
         if (!EntryNamesThisUninstaller(setup, step.path, where.program)) break;
-        if (!(removed = removal.DeleteKeyTree(step.root, step.path)))
-          stayed.push_back(RootName(step.root) + step.path);
+        if (const Status gone = removal.DeleteKeyTree(step.root, step.path))
+          setup.log.Write("removed", step.path);
+        else
+          fail(RootName(step.root) + step.path, "delete key", gone.code());
         break;
       case StepKind::SettingsKey: {
         reg.CloseKey();
         reg.SetRoot(step.root);
-        const bool existed = reg.KeyExists(step.path);
-        if (existed && !removal.DeleteKeyTree(step.root, step.path)) {
-          stayed.push_back(RootName(step.root) + step.path);
-        } else {
-          removed = existed;
+        if (!reg.KeyExists(step.path)) {
           removal.DeleteKeyIfEmpty(step.root, MakerKeyPath(setup.st));
+        } else if (const Status gone = removal.DeleteKeyTree(step.root, step.path)) {
+          setup.log.Write("removed", step.path);
+          removal.DeleteKeyIfEmpty(step.root, MakerKeyPath(setup.st));
+        } else {
+          fail(RootName(step.root) + step.path, "delete key", gone.code());
         }
         break;
       }
     }
-    if (stayed.size() > stayedBefore)
-      setup.log.Write("failed", stayed.back() + (error ? " (system error " + std::to_string(error) + ")" : " (stays)"));
-    else if (removed)
-      setup.log.Write("removed", step.path);
   }
-  return stayed;
+  // The final box names only what is really still there.
+  std::vector<std::string> left;
+  for (const std::string& what : stayed) {
+    const bool key = what.rfind("HKEY_", 0) == 0;
+    if (key || files.FileExists(what) || files.DirectoryExists(what)) left.push_back(what);
+  }
+  return left;
+}
+
+bool MayRemoveItself(Setup& setup, const Whereabouts& where) {
+  return !setup.os.files.FileExists(where.folder + kProductName + ".exe");
 }
 
 Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const Whereabouts& where) {
@@ -423,8 +388,13 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
     setup.log.Write("step", "the running program was asked to quit");
   }
 
+  // The shortcuts' names are taken while the modules are still there.
   std::vector<std::string> names{texts.programName, kProductName, kRussianProgName};
-  const std::vector<std::string> stayed = CarryOut(setup, removal, where, PlanRemoval(st, where, names));
+  const std::vector<std::string> startMenuNames = StartMenuShortcutNames(setup);
+  Whereabouts here = where;
+  here.programsFolders = ShellProgramsFolders(setup);
+  const std::vector<std::string> stayed =
+      CarryOut(setup, removal, here, PlanRemoval(st, here, names), startMenuNames);
 
   std::string text = texts.done;
   if (!stayed.empty()) {

@@ -3,10 +3,13 @@
 // The uninstaller lives in the product folder. It removes what the setup put
 // on the machine: the files of both install lists (and their staging copies)
 // in its folder and in "language\", those folders when they are empty, the
-// start-menu folders, the desktop and autostart shortcuts that point into its
-// folder, the uninstall entry when it names this very uninstaller, and the
-// product settings key. Nothing else: every path is checked against the
-// folders it may lie in before anything is done to it.
+// start-menu folders' shortcuts of the product (then the folders when they are
+// empty), the desktop and autostart shortcuts that point into its folder, the
+// uninstall entry when it names this very uninstaller, and the product
+// settings key. Nothing else: every path is checked against the folders it
+// may lie in (the rules of platform/SafePaths.h, the setup's own) before
+// anything is done to it. The main program goes last of all but the
+// uninstaller itself, so that an interrupted removal can be run again.
 #pragma once
 
 #include <string>
@@ -20,12 +23,11 @@ namespace sylv::uninstall {
 class IRemoval {
  public:
   virtual ~IRemoval() = default;
-  // Removes a folder only when it is empty.
-  virtual bool RemoveEmptyFolder(const std::string& folder) = 0;
   // The path a shell link points to; false when the link cannot be read.
   virtual bool ShortcutTarget(const std::string& link, std::string& target) = 0;
-  // Deletes a key with all its values and subkeys; true when it is gone.
-  virtual bool DeleteKeyTree(RegRoot root, const std::string& path) = 0;
+  // Deletes a key with all its values and subkeys; a failure carries the
+  // system's code.
+  virtual Status DeleteKeyTree(RegRoot root, const std::string& path) = 0;
   // Deletes a key only when it holds neither values nor subkeys.
   virtual bool DeleteKeyIfEmpty(RegRoot root, const std::string& path) = 0;
 };
@@ -53,19 +55,10 @@ struct Whereabouts {
   std::vector<std::string> systemFolders;
   // The Windows folder: nothing in it or below it is a product folder.
   std::string windowsFolder;
+  // The start menu's Programs folders as the shell reports them
+  // (ShellProgramsFolders): start-menu folders are emptied only below them.
+  std::vector<std::string> programsFolders;
 };
-
-// The folder of a full file path, with its trailing "\"; empty when the path
-// has no folder part.
-std::string FolderOf(const std::string& path);
-
-// Paths compared as the file system does for the letters A-Z.
-bool SamePath(const std::string& a, const std::string& b);
-// True when `path` is `folder` itself or lies below it. Both must be full
-// paths; a path with "." or ".." among its names is never inside.
-bool IsInside(const std::string& path, const std::string& folder);
-// "C:\", "C:" and "\\server\share\": the root of a drive or share.
-bool IsDriveRoot(const std::string& folder);
 
 enum class Refusal {
   None,
@@ -83,7 +76,7 @@ Refusal CheckWhereabouts(Setup& setup, const Whereabouts& where);
 enum class StepKind {
   File,             // a file of the install lists or its staging copy
   Folder,           // the language folder, the product folder: only when empty
-  StartMenuFolder,  // removed with what it holds
+  StartMenuFolder,  // the product's shortcuts in it, then the folder when empty
   Shortcut,         // removed only when it points into the product folder
   UninstallEntry,   // removed only when its "UninstallString" names this uninstaller
   SettingsKey,      // the product settings key, then the maker's key when empty
@@ -95,21 +88,30 @@ struct Step {
   RegRoot root = RegRoot::LocalMachine;
 };
 
-// Everything the uninstaller would remove, in order. Needs the machine's
-// folders and the product identity in `setup.st`. `programNames` are the
-// names the program's shortcuts may bear (the module's and the built-in ones).
+// Everything the uninstaller would remove, in order; the main program last
+// (the uninstaller's own file is no step: it goes when it has ended). Needs
+// the machine's folders and the product identity in `setup.st`.
+// `programNames` are the names the program's desktop shortcuts may bear (the
+// module's and the built-in ones).
 std::vector<Step> PlanRemoval(const SetupState& st, const Whereabouts& where,
                               const std::vector<std::string>& programNames);
 
 // Whether a step's path lies where its kind may act.
 bool StepAllowed(const SetupState& st, const Whereabouts& where, const Step& step);
 
-// Carries out the allowed steps; answers what stayed (files in use, folders
-// that hold other files, entries that could not be removed). The uninstaller's
-// own file and the folder only it still holds are not counted: they go when
-// it has ended.
+// Carries out the allowed steps; answers what is still there at the end
+// (files in use, folders that hold other files, entries that could not be
+// removed), each failure logged with the system's code. The uninstaller's own
+// file and the folder only it still holds are not counted: they go when it
+// has ended. `startMenuNames`: the shortcuts a start-menu folder may lose
+// (StartMenuShortcutNames).
 std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereabouts& where,
-                                  const std::vector<Step>& plan);
+                                  const std::vector<Step>& plan, const std::vector<std::string>& startMenuNames);
+
+// Whether the uninstaller's own file may go when it has ended: only once the
+// main program is gone. While the folder still holds it (in use, say), the
+// uninstaller stays beside it, so that the removal can be run again.
+bool MayRemoveItself(Setup& setup, const Whereabouts& where);
 
 enum class Outcome {
   Refused,   // a box said why; nothing was removed

@@ -117,6 +117,7 @@ class Files : public sylv::IFiles {
   sylv::Status WriteFile(const std::string&, const void*, size_t, bool) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status WriteNewFile(const std::string&, const void*, size_t, bool) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status RemoveFile(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
+  sylv::Status RemoveEmptyDir(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status MoveFileOver(const std::string&, const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   bool SetCurrentDir(const std::string&) override { return false; }
   std::string FileVersionText(const std::string&) override { return {}; }

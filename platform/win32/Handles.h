@@ -83,7 +83,15 @@ struct WindowTraits {
   static void Close(Type h) { ::DestroyWindow(h); }
 };
 
+struct ArgvTraits {  // CommandLineToArgvW: one LocalAlloc block, NULL on failure
+  using Type = LPWSTR*;
+  static Type Invalid() { return nullptr; }
+  static bool Valid(Type h) { return h != nullptr; }
+  static void Close(Type h) { ::LocalFree(h); }
+};
+
 using UniqueFile = Unique<FileTraits>;
+using UniqueArgv = Unique<ArgvTraits>;
 using UniqueHandle = Unique<HandleTraits>;
 using UniqueKey = Unique<RegKeyTraits>;
 using UniqueFind = Unique<FindTraits>;

@@ -196,6 +196,11 @@ Status Win32Files::RemoveFile(const std::string& path) {
   return LastError();
 }
 
+Status Win32Files::RemoveEmptyDir(const std::string& path) {
+  if (::RemoveDirectoryA(FileSystemPath(path).c_str())) return Status::Ok();
+  return LastError();
+}
+
 Status Win32Files::MoveFileOver(const std::string& from, const std::string& to) {
   // A read-only target is never replaced, as Windows refuses it; Wine would
   // rename over it, so the test is made here for both.

@@ -22,6 +22,7 @@ class Win32Files : public IFiles {
   Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) override;
   Status WriteNewFile(const std::string& path, const void* data, size_t size, bool flush) override;
   Status RemoveFile(const std::string& path) override;
+  Status RemoveEmptyDir(const std::string& path) override;
   Status MoveFileOver(const std::string& from, const std::string& to) override;
   bool SetCurrentDir(const std::string& path) override;
   std::string FileVersionText(const std::string& path) override;

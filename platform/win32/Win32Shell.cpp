@@ -32,19 +32,6 @@ bool Win32Shell::CreateShortcut(const std::string& target, const std::string& li
   return SUCCEEDED(file->Save(Wide(linkPath, CP_ACP).c_str(), TRUE));
 }
 
-bool Win32Shell::DeleteFolderTree(const std::string& folder) {
-  if (folder.empty()) return false;  // an empty list would name no folder
-  std::string from = folder;
-  from.append(2, '\0');  // a list of one entry
-  SHFILEOPSTRUCTA op{};
-  op.hwnd = nullptr;
-  op.wFunc = FO_DELETE;
-  op.pFrom = from.c_str();
-  op.pTo = nullptr;
-  op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION;
-  return ::SHFileOperationA(&op) == 0;
-}
-
 std::string Win32Shell::ProgramsFolder(bool allUsers) {
   char path[MAX_PATH] = {};
   if (FAILED(::SHGetFolderPathA(nullptr, allUsers ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS, nullptr,

@@ -37,7 +37,6 @@ class Win32Shell : public IShell {
   bool CreateShortcut(const std::string& target, const std::string& linkPath,
                       const std::string& arguments, const std::string& description,
                       int iconIndex) override;
-  bool DeleteFolderTree(const std::string& folder) override;
   std::string ProgramsFolder(bool allUsers) override;
   ProgramStart StartProgramAsUser(const std::string& program, const std::string& directory,
                                   const std::string& expected) override;

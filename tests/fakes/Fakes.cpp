@@ -405,6 +405,19 @@ Status FakeFiles::MoveFileOver(const std::string& from, const std::string& to) {
   return Status::Ok();
 }
 
+Status FakeFiles::RemoveEmptyDir(const std::string& path) {
+  const std::string k = Key(path);
+  Node* n = Get(path);
+  if (!n) return Status::Failed(kErrorFileNotFound);
+  if (!n->dir) return Status::Failed(kErrorDirectory);
+  for (const auto& [key, node] : nodes_)
+    if (key.compare(0, k.size() + 1, k + "\\") == 0) return Status::Failed(kErrorDirNotEmpty);
+  if (n->locked) return Refusal(*n);
+  log.push_back("rmdir " + path);
+  nodes_.erase(k);
+  return Status::Ok();
+}
+
 bool FakeFiles::RemoveTree(const std::string& path) {
   const std::string k = Key(path);
   if (!DirectoryExists(k)) return false;
@@ -463,12 +476,6 @@ bool FakeShell::CreateShortcut(const std::string& target, const std::string& lin
   files_.AddFile(linkPath, "LINK " + target);
   links.push_back({target, linkPath, arguments, description, iconIndex});
   return true;
-}
-
-bool FakeShell::DeleteFolderTree(const std::string& folder) {
-  deletedTrees.push_back(folder);
-  if (!files_.DirectoryExists(folder)) return false;
-  return files_.RemoveTree(folder);
 }
 
 ProgramStart FakeShell::StartProgramAsUser(const std::string& program, const std::string& directory,

@@ -141,6 +141,7 @@ class FakeFiles : public IFiles {
   // The long names ListDir gives for a pattern.
   std::vector<std::string> ListNames(const std::string& pattern);
   Status RemoveFile(const std::string& path) override;
+  Status RemoveEmptyDir(const std::string& path) override;
   Status MoveFileOver(const std::string& from, const std::string& to) override;
   bool SetCurrentDir(const std::string& path) override;
   std::string FileVersionText(const std::string& path) override;
@@ -180,7 +181,6 @@ class FakeShell : public IShell {
   bool CreateShortcut(const std::string& target, const std::string& linkPath,
                       const std::string& arguments, const std::string& description,
                       int iconIndex) override;
-  bool DeleteFolderTree(const std::string& folder) override;
   std::string ProgramsFolder(bool allUsers) override { return allUsers ? commonPrograms : programs; }
   // Starts (records) the program when the file holds `expected` and there
   // is a desktop shell.
@@ -188,7 +188,6 @@ class FakeShell : public IShell {
                                   const std::string& expected) override;
   bool desktopShell = true;
   std::vector<Link> links;
-  std::vector<std::string> deletedTrees;
   std::vector<std::pair<std::string, std::string>> opened;  // program, directory
   std::vector<std::string> refused;                         // programs not started
   // The Programs folders as the shell names them (the standard machine's).

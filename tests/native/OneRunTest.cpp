@@ -17,9 +17,11 @@ using fakes::FakeMachine;
 // Removal steps must never be reached by a refused run.
 class NoRemoval : public uninstall::IRemoval {
  public:
-  bool RemoveEmptyFolder(const std::string&) override { return Touched(); }
   bool ShortcutTarget(const std::string&, std::string&) override { return Touched(); }
-  bool DeleteKeyTree(RegRoot, const std::string&) override { return Touched(); }
+  Status DeleteKeyTree(RegRoot, const std::string&) override {
+    Touched();
+    return Status::Failed(kErrorAccessDenied);
+  }
   bool DeleteKeyIfEmpty(RegRoot, const std::string&) override { return Touched(); }
 
  private:

@@ -165,7 +165,10 @@ TEST(Install, DesktopSwitchOffLeavesAnOldDesktopShortcut) {
   EXPECT_EQ(m.files.Data(old), "old link");
 }
 
-TEST(Install, StartMenuFoldersOfEarlierInstallationsAreDeleted) {
+// Earlier start-menu folders lose the product's own shortcuts (the module's
+// names and the built-in ones, in either language) and go when nothing else
+// is left; a file of the user's stays, and so does its folder.
+TEST(Install, StartMenuFoldersOfEarlierInstallationsLoseOnlyTheProductsShortcuts) {
   for (bool russian : {false, true}) {
     SCOPED_TRACE(russian ? "Russian" : "English");
     Rig r;
@@ -173,26 +176,29 @@ TEST(Install, StartMenuFoldersOfEarlierInstallationsAreDeleted) {
     m.system.lcid = russian ? 1049 : 1033;
     const std::string current = kCommonPrograms + (russian ? "Сильв" : "Sylv");
     const std::string other = kCommonPrograms + (russian ? "Sylv" : "Сильв");
-    for (const std::string& folder :
-         {kUserPrograms + "Sylv", kUserPrograms + "Сильв", other, current})
-      m.files.AddFile(folder + "\\old.lnk", "old");
+    for (const std::string& folder : {kUserPrograms + "Sylv", kUserPrograms + "Сильв", other, current}) {
+      m.files.AddFile(folder + "\\Sylv.lnk", "LINK C:\\Old\\Sylv.exe");
+      m.files.AddFile(folder + "\\Сильв.lnk", "LINK C:\\Old\\Sylv.exe");
+      m.files.AddFile(folder + "\\Uninstall the program.lnk", "LINK C:\\Old\\uninstall.exe");
+      m.files.AddFile(folder + "\\Удаление программы.lnk", "LINK C:\\Old\\uninstall.exe");
+    }
+    // The user's own things in two of them.
+    m.files.AddFile(kUserPrograms + "Сильв\\My mix.lnk", "LINK C:\\Users\\me\\mix.m3u");
+    m.files.AddDir(other + "\\Extras");
     auto& s = r.Ready();
     EXPECT_TRUE(InstallProduct(s, false));
-    EXPECT_EQ(m.shell.deletedTrees, (std::vector<std::string>{kUserPrograms + "Sylv",
-                                                              kUserPrograms + "Сильв", other, current}));
     EXPECT_FALSE(m.files.DirectoryExists(kUserPrograms + "Sylv"));
-    EXPECT_FALSE(m.files.DirectoryExists(kUserPrograms + "Сильв"));
-    EXPECT_FALSE(m.files.DirectoryExists(other));
-    EXPECT_FALSE(m.files.FileExists(current + "\\old.lnk"));
+    EXPECT_EQ(m.files.ListNames(kUserPrograms + "Сильв\\*"), std::vector<std::string>{"My mix.lnk"});
+    EXPECT_EQ(m.files.ListNames(other + "\\*"), std::vector<std::string>{"Extras"});
     // Only the two new shortcuts are in the product's folder.
     const std::vector<std::string> inFolder = m.files.ListNames(current + "\\*");
     EXPECT_EQ(inFolder.size(), 2u);
     EXPECT_EQ(m.shell.links.size(), 2u);
+    for (const std::string& line : m.files.log) EXPECT_EQ(line.rfind("rmtree ", 0), std::string::npos) << line;
   }
 }
 
-// A start-menu folder that is a link is neither deleted (the shell would
-// empty what it leads to) nor written into; the other folders go as ever.
+// A start-menu folder that is a link is neither emptied nor written into.
 TEST(Install, StartMenuFoldersThatAreLinksAreLeftAlone) {
   Rig r;
   auto& m = r.m;
@@ -203,43 +209,14 @@ TEST(Install, StartMenuFoldersThatAreLinksAreLeftAlone) {
   }
   auto& s = r.Ready();
   EXPECT_TRUE(InstallProduct(s, true));
-  EXPECT_EQ(m.shell.deletedTrees, std::vector<std::string>{kUserPrograms + "Сильв"});
+  // Not the product's shortcut: it stays in the folder that is no link, too.
+  EXPECT_TRUE(m.files.FileExists(kUserPrograms + "Сильв\\another product.lnk"));
   EXPECT_TRUE(m.files.FileExists(kUserPrograms + "Sylv\\another product.lnk"));
   EXPECT_TRUE(m.files.FileExists(current + "\\another product.lnk"));
   // Only the desktop shortcut is made.
   ASSERT_EQ(m.shell.links.size(), 1u);
   EXPECT_EQ(m.shell.links[0].path, kCommonDesktop + r.name + ".lnk");
   EXPECT_EQ(m.files.ListNames(current + "\\*"), std::vector<std::string>{"another product.lnk"});
-}
-
-TEST(MayDeleteStartMenuFolder, OnlyBelowTheShellsStartMenuAndNeverTheDestination) {
-  const std::vector<std::string> roots = {kUserPrograms, kCommonPrograms};
-  const std::string dest = "C:\\Program Files\\Sylv\\";
-  struct Case {
-    std::string folder;
-    std::vector<std::string> roots;
-    bool may;
-  };
-  const Case cases[] = {
-      {kUserPrograms + "Sylv\\", roots, true},
-      {kCommonPrograms + "Сильв\\", roots, true},
-      {kCommonPrograms + "Sylv", roots, true},
-      {kCommonPrograms + "Games\\Sylv\\", roots, true},
-      {kCommonPrograms, roots, false},  // the root itself
-      {kCommonPrograms + "Sylv\\..\\", roots, false},
-      {kCommonPrograms + "..\\Sylv\\", roots, false},
-      {"C:\\Program Files\\Sylv\\", roots, false},  // what a planted "Programs" value names
-      {"C:\\Program Files\\Sylv\\", {"C:\\Program Files\\"}, false},  // the destination itself
-      {"C:\\Program Files\\", {"C:\\"}, false},                         // holds the destination
-      {"c:\\program files\\SYLV", {"C:\\Program Files\\"}, false},
-      {"C:\\Program Files\\Other\\", {"C:\\Program Files\\"}, true},
-      {kCommonPrograms + "Sylv\\", {"", ""}, false},  // the shell names no start menu
-      {"Sylv\\", roots, false},                        // relative
-      {"", roots, false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(MayDeleteStartMenuFolder(c.folder, c.roots, dest), c.may) << c.folder;
-  EXPECT_FALSE(MayDeleteStartMenuFolder(kCommonPrograms + "Sylv\\", roots, "Sylv\\"));
 }
 
 TEST(Install, PlantedProgramsValueDeletesNothingOutsideTheStartMenu) {
@@ -254,7 +231,6 @@ TEST(Install, PlantedProgramsValueDeletesNothingOutsideTheStartMenu) {
   auto& s = r.Ready();
   ASSERT_EQ(s.st.OldStartMenuFolders[0], kDest);
   EXPECT_TRUE(InstallProduct(s, false));
-  EXPECT_TRUE(m.shell.deletedTrees.empty());
   EXPECT_EQ(m.files.Data(kDest + "mine.txt"), "the user's own file");
   EXPECT_TRUE(m.files.FileExists(kDest + "language\\german.lng"));
   EXPECT_TRUE(m.files.FileExists(kDest + "sylv.exe"));
@@ -294,12 +270,12 @@ TEST(Install, ModuleTextsThatAreNoPlainNamesNameNoShortcut) {
   EXPECT_EQ(ShortcutFileName(std::string(kMaxShortcutName + 1, 'a'), "Sylv"), "Sylv");
 }
 
-TEST(Install, MissingOldFoldersAreNotHandedToTheShell) {
+TEST(Install, MissingOldFoldersAreLeftAlone) {
   Rig r;
   auto& m = r.m;
   auto& s = r.Ready();
   InstallProduct(s, false);
-  EXPECT_TRUE(m.shell.deletedTrees.empty());
+  for (const std::string& line : m.files.log) EXPECT_EQ(line.rfind("rmdir ", 0), std::string::npos) << line;
   EXPECT_TRUE(m.files.DirectoryExists(kCommonPrograms + "Sylv"));
 }
 
@@ -317,7 +293,6 @@ TEST(Install, EmptyBaseFoldersAreNeverTouched) {
   EXPECT_EQ(s.st.StartMenuFolder, "Sylv\\");
   RemoveAutoStartShortcut(s);
   EXPECT_TRUE(InstallProduct(s, true));
-  EXPECT_TRUE(m.shell.deletedTrees.empty());
   EXPECT_TRUE(m.shell.links.empty());
   EXPECT_TRUE(m.files.FileExists("Sylv\\mine.txt"));
   EXPECT_TRUE(m.files.FileExists("Сильв\\mine.txt"));
@@ -334,8 +309,8 @@ TEST(Install, FailedFileListLeavesTheEntryAndAnEmptyStartMenuFolder) {
   Rig r;
   auto& m = r.m;
   const std::string startMenu = kCommonPrograms + "Sylv";
-  m.files.AddFile(startMenu + "\\old.lnk", "old");
-  m.files.AddFile(kUserPrograms + "Сильв\\old.lnk", "old");
+  m.files.AddFile(startMenu + "\\Sylv.lnk", "old");
+  m.files.AddFile(kUserPrograms + "Сильв\\Sylv.lnk", "old");
   auto& s = r.Ready();
   s.st.InstallList.clear();  // nothing the installer can take: it answers false
   EXPECT_FALSE(InstallProduct(s, true));

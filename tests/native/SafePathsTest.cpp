@@ -95,6 +95,89 @@ TEST(IsBelowFolder, StrictlyBelowWithoutRegardToCase) {
   EXPECT_FALSE(IsSameFolder("C:\\Program Files\\Sylv\\", "C:\\Program Files\\"));
 }
 
+// The rules both programs apply before they remove anything, each one table.
+TEST(WhereAPathLies, FullPathsDotNamesAndFolders) {
+  const std::pair<const char*, bool> full[] = {
+      {"C:\\", true}, {"C:\\Sylv", true}, {"c:\\Program Files\\Sylv\\", true}, {"\\\\server\\share", true},
+      {"\\\\server\\share\\Sylv\\", true}, {"C:", false}, {"C:Sylv", false}, {"Sylv\\", false}, {"\\Sylv", false},
+      {"C:\\Sylv\\\\x", false}, {"\\\\server", false}, {"\\\\server\\", false}, {"\\\\\\share", false}, {"", false},
+  };
+  for (const auto& [path, yes] : full) EXPECT_EQ(IsFullPath(path), yes) << path;
+  const std::pair<const char*, bool> dots[] = {
+      {"C:\\Sylv\\..\\Windows", true}, {"C:\\.\\Sylv", true}, {"..", true}, {"C:\\Sylv\\.", true},
+      {"C:\\Sylv..\\x", false}, {"C:\\.Sylv\\", false}, {"C:\\Sylv\\", false},
+  };
+  for (const auto& [path, yes] : dots) EXPECT_EQ(HasDotNames(path), yes) << path;
+  const std::pair<const char*, const char*> folders[] = {
+      {"C:\\Program Files\\Sylv\\uninstall.exe", "C:\\Program Files\\Sylv\\"},
+      {"C:\\Sylv\\", "C:\\Sylv\\"}, {"C:\\x", "C:\\"}, {"uninstall.exe", ""},
+  };
+  for (const auto& [path, folder] : folders) EXPECT_EQ(FolderOf(path), folder) << path;
+  const std::pair<const char*, bool> roots[] = {
+      {"C:\\", true}, {"C:", true}, {"d:\\", true}, {"\\\\server\\share\\", true}, {"\\\\server\\share", true},
+      {"C:\\Sylv", false}, {"C:\\Sylv\\", false}, {"\\\\server\\share\\Sylv", false}, {"\\\\server\\", false},
+      {"", false},
+  };
+  for (const auto& [folder, yes] : roots) EXPECT_EQ(IsDriveRoot(folder), yes) << folder;
+}
+
+TEST(WhereAPathLies, InsideAFolderMeansItselfOrBelowWithoutRegardToCaseOrAFinalBackslash) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"C:\\Sylv", "C:\\Sylv", true},  // the folder itself
+      {"C:\\Sylv\\", "C:\\sylv", true},
+      {"C:\\SYLV", "c:\\sylv\\", true},
+      {"C:\\Sylv\\language\\english.lng", "C:\\Sylv\\", true},
+      {"C:\\Sylv\\x", "C:\\", true},
+      {"\\\\server\\share\\Sylv\\x", "\\\\server\\share\\Sylv", true},
+      {"C:\\Sylvia\\x", "C:\\Sylv", false},
+      {"C:\\Sylv", "C:\\Sylv\\x", false},
+      {"C:\\Sylv\\..\\Windows", "C:\\Sylv", false},  // dot names are never inside
+      {"C:\\Sylv\\x", "C:\\Sylv\\.", false},
+      {"Sylv\\x", "Sylv", false},  // relative
+      {"C:\\Sylv\\x", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsInsideFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
+}
+
+TEST(MayDeleteStartMenuFolder, OnlyBelowTheShellsStartMenuAndNeverTheProductFolder) {
+  const std::string user = "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
+  const std::string common = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\";
+  const std::vector<std::string> roots = {user, common};
+  const std::string dest = "C:\\Program Files\\Sylv\\";
+  struct Case {
+    std::string folder;
+    std::vector<std::string> roots;
+    bool may;
+  };
+  const Case cases[] = {
+      {user + "Sylv\\", roots, true},
+      {common + "Сильв\\", roots, true},
+      {common + "Sylv", roots, true},
+      {common + "Games\\Sylv\\", roots, true},
+      {common, roots, false},  // a root itself
+      {user, roots, false},
+      {common + "Sylv\\..\\", roots, false},
+      {common + "..\\Sylv\\", roots, false},
+      {"C:\\Program Files\\Sylv\\", roots, false},  // what a user's "Programs" value may name
+      {"C:\\Users\\Public\\Documents\\Sylv\\", roots, false},
+      {"C:\\Program Files\\Sylv\\", {"C:\\Program Files\\"}, false},  // the product folder itself
+      {"C:\\Program Files\\", {"C:\\"}, false},                         // holds the product folder
+      {"c:\\program files\\SYLV", {"C:\\Program Files\\"}, false},
+      {"C:\\Program Files\\Other\\", {"C:\\Program Files\\"}, true},
+      {common + "Sylv\\", {"", ""}, false},  // the shell names no start menu
+      {"Sylv\\", roots, false},               // relative
+      {"", roots, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MayDeleteStartMenuFolder(c.folder, c.roots, dest), c.may) << c.folder;
+  // A product folder that cannot be resolved cannot be ruled out either.
+  EXPECT_FALSE(MayDeleteStartMenuFolder(common + "Sylv\\", roots, "Sylv\\"));
+}
+
 // The product folder C:\Sylv with its language folder; each case makes one
 // entry a link (a junction, or a file's symbolic link) and asks about one path.
 TEST(PassesThroughLink, AnyLinkFromTheBaseDownToThePath) {
@@ -179,6 +262,24 @@ TEST(CommandProgramPath, QuotesAndArgumentsAsWindowsWritesThem) {
       {"", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(CommandProgramPath(in), out) << in;
+}
+
+// What both programs take for the uninstaller an entry names.
+TEST(UninstallStringProgram, AFullPathOfAFileDotsResolved) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\"C:\\Program Files\\Sylv\\uninstall.exe\" /S", "C:\\Program Files\\Sylv\\uninstall.exe"},
+      {"C:\\Program Files\\Sylv\\uninstall.exe", "C:\\Program Files\\Sylv\\uninstall.exe"},
+      {"C:\\Apps\\..\\Sylv\\uninstall.exe /S", "C:\\Sylv\\uninstall.exe"},
+      {"\"C:\\Sylv\\\"", nullptr},  // a folder
+      {"uninstall.exe", nullptr},
+      {"C:\\..\\uninstall.exe", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& [in, out] : cases) {
+    std::string program = "untouched";
+    EXPECT_EQ(UninstallStringProgram(in, program), out != nullptr) << in;
+    EXPECT_EQ(program, out ? out : "untouched") << in;
+  }
 }
 
 }  // namespace

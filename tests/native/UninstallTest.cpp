@@ -7,9 +7,11 @@
 #include <memory>
 #include <set>
 
+#include "platform/SafePaths.h"
 #include "state/InstallLists.h"
 #include "state/Product.h"
 #include "setup/SetupRun.h"
+#include "system/Registration.h"
 #include "system/SystemFolders.h"
 #include "tests/native/SystemTestSupport.h"
 #include "uninstall/Uninstall.h"
@@ -40,26 +42,22 @@ const std::string kRussianTexts =
 class FakeRemoval : public un::IRemoval {
  public:
   explicit FakeRemoval(FakeMachine& m) : m_(m) {}
-  bool RemoveEmptyFolder(const std::string& folder) override {
-    if (!m_.files.DirectoryExists(folder)) return false;
-    std::string pattern = folder;
-    EnsureTrailingBackslash(pattern);
-    if (!m_.files.ListDir(pattern + "*").empty()) return false;
-    return m_.files.RemoveTree(folder);
-  }
   bool ShortcutTarget(const std::string& link, std::string& target) override {
     const std::string data = m_.files.Data(link);
     if (data.rfind("LINK ", 0) != 0) return false;
     target = data.substr(5);
     return true;
   }
-  bool DeleteKeyTree(RegRoot root, const std::string& path) override {
+  Status DeleteKeyTree(RegRoot root, const std::string& path) override {
+    if (denyDelete) return Status::Failed(kErrorAccessDenied);
     m_.registry.EraseKey(root, path, false);
-    return m_.registry.Find(root, path) == nullptr;
+    return m_.registry.Find(root, path) == nullptr ? Status::Ok() : Status::Failed(kErrorAccessDenied);
   }
   bool DeleteKeyIfEmpty(RegRoot root, const std::string& path) override {
     return m_.registry.EraseKey(root, path, true);
   }
+
+  bool denyDelete = false;
 
  private:
   FakeMachine& m_;
@@ -106,7 +104,7 @@ struct Rig {
   static un::Whereabouts Where(const std::string& program) {
     un::Whereabouts w;
     w.program = program;
-    w.folder = un::FolderOf(program);
+    w.folder = FolderOf(program);
     w.windowsFolder = "C:\\Windows";
     w.systemFolders = {"C:\\Windows\\system32", "C:\\Users\\me\\AppData\\Local\\Temp\\", "C:\\Users\\me",
                        "C:\\Program Files", "C:\\Users\\Public"};
@@ -228,21 +226,21 @@ TEST(Uninstall, SilentRemovesWithoutAskingAndLogsEachStep) {
     EXPECT_TRUE(has("step: removal asked for by the administrator (/S)"));
     EXPECT_TRUE(has("removed: " + kDest + "sylv.exe"));
     EXPECT_TRUE(has("removed: " + kDest + "language\\english.lng"));
-    EXPECT_EQ(has("failed: " + kDest + "syac.3bs (system error 32)"), locked);
+    EXPECT_EQ(has("failed: " + kDest + "syac.3bs (delete file: system error 32)"), locked);
     for (const std::string& line : sink.lines) EXPECT_NE(line.rfind("question:", 0), 0u) << line;
     EXPECT_EQ(sink.lines.back(), locked ? "result: 4 (incomplete)" : "result: 0 (success)");
   }
 }
 
-// A start-menu folder that is a link is not handed to the shell's deletion
-// (which would empty what it leads to): it stays, is named and logged, and
-// the run ends as incomplete.
+// A start-menu folder that is a link is not emptied (that would empty what it
+// leads to): it stays, is named and logged, and the run ends as incomplete.
 TEST(Uninstall, AStartMenuFolderThatIsALinkStaysWithWhatItLeadsTo) {
   for (const std::string& folder : {kPrograms + "Sylv", kCommonPrograms + "Sylv"}) {
     SCOPED_TRACE(folder);
     Rig r;
     r.Install();
     r.m.files.AddFile(folder + "\\another product.lnk", "not ours");
+    r.m.files.AddFile(folder + "\\Sylv.lnk", "LINK " + kDest + "Sylv.exe");
     MakeLink(r.m, folder);
     fakes::FakeLogSink sink;
     const RunLog log(&sink);
@@ -257,8 +255,10 @@ TEST(Uninstall, AStartMenuFolderThatIsALinkStaysWithWhatItLeadsTo) {
     EXPECT_EQ(un::RunUninstall(s, r.removal, boxes, r.where), un::Outcome::Removed);
     EXPECT_EQ(s.st.Result, kExitIncomplete);
     EXPECT_TRUE(r.m.files.FileExists(folder + "\\another product.lnk"));
-    EXPECT_EQ(std::count(r.m.shell.deletedTrees.begin(), r.m.shell.deletedTrees.end(), folder), 0);
-    EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "failed: " + folder + "\\ (system error 681)"),
+    // Nothing in it is touched, not even a shortcut of the product's name.
+    EXPECT_TRUE(r.m.files.FileExists(folder + "\\Sylv.lnk"));
+    EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(),
+                        "failed: " + folder + "\\ (remove folder: system error 681)"),
               sink.lines.end());
     EXPECT_FALSE(r.m.files.FileExists(kDest + "sylv.exe"));
   }
@@ -307,6 +307,17 @@ std::vector<std::string> InstalledFiles(bool modulesOnly) {
   return files;
 }
 
+// The same in the order the uninstaller takes them: the main program last.
+std::vector<std::string> InRemovalOrder(std::vector<std::string> files) {
+  const std::string main = kDest + "sylv.exe";
+  const auto at = std::find(files.begin(), files.end(), main);
+  if (at != files.end()) {
+    files.erase(at);
+    files.push_back(main);
+  }
+  return files;
+}
+
 std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -336,7 +347,7 @@ std::vector<LayoutCase> Layouts() {
       {"LinkedLanguageFolderStaysWithWhatItLeadsTo", [](FakeMachine& m) { MakeLink(m, kDest + "language"); },
        InstalledFiles(true), Joined(InstalledFiles(true), {kDest + "language\\", kDest}), {}, {entry}},
       {"LinkedProductFolderStaysWhole", [](FakeMachine& m) { MakeLink(m, kDest); }, InstalledFiles(false),
-       Joined(InstalledFiles(false), {kDest + "language\\", kDest}), {}, {entry}},
+       Joined(InRemovalOrder(Joined(InstalledFiles(false), {kDest + "language\\"})), {kDest}), {}, {entry}},
       // A link at a file's name goes as the link it is.
       {"StagingNameThatIsALinkGoes",
        [](FakeMachine& m) {
@@ -377,6 +388,38 @@ std::vector<LayoutCase> Layouts() {
                               "\"c:\\PROGRAM FILES\\sylv\\Uninstall.exe\"");
        },
        {}, {}, {}, {entry}},
+      {"EntryWithQuotesAndArgumentsGoes",
+       [](FakeMachine& m) {
+         m.registry.PutString(RegRoot::LocalMachine, kEntry, "UninstallString", "\"" + kProgram + "\" /S");
+       },
+       {}, {}, {}, {entry, settings}},
+      {"EntryWithDotNamesIsReadAsTheSetupReadsIt",
+       [](FakeMachine& m) {
+         m.registry.PutString(RegRoot::LocalMachine, kEntry, "UninstallString",
+                              "C:\\Apps\\..\\Program Files\\Sylv\\uninstall.exe /S");
+       },
+       {}, {}, {}, {entry}},
+      // The user's "Programs" values name the product folder's parent: the
+      // product folder is no start-menu folder, the user's folder in it stays,
+      // and the final box names only the product folder, which really stays.
+      {"ProgramsValueNamingTheProductFoldersParent",
+       [](FakeMachine& m) {
+         const std::string shellFolders = std::string(kSystemKeyPath) + "Explorer\\Shell Folders";
+         const std::string userShellFolders = std::string(kSystemKeyPath) + "Explorer\\User Shell Folders";
+         m.registry.PutString(RegRoot::CurrentUser, shellFolders, "Programs", "C:\\Program Files");
+         m.registry.PutString(RegRoot::CurrentUser, userShellFolders, "Programs", "C:\\Program Files");
+         m.files.AddFile(kDest + "My recordings\\brook.wav", "mine");
+       },
+       {kDest + "My recordings\\brook.wav", kDest + "My recordings\\", kDest}, {kDest}, {}, {entry, settings}},
+      // A start-menu folder keeps what is not the product's; only that is named.
+      {"StartMenuFolderKeepsTheUsersFiles",
+       [](FakeMachine& m) {
+         m.files.AddFile(kCommonPrograms + "Sylv\\Read me.txt", "mine");
+         m.files.AddFile(kPrograms + "Sylv\\Sylv.lnk", "LINK C:\\Old\\sylv.exe");
+         m.files.AddFile(kPrograms + "Sylv\\Forest.lnk", "LINK C:\\Users\\me\\forest.m3u");
+       },
+       {kCommonPrograms + "Sylv\\Read me.txt", kPrograms + "Sylv\\Forest.lnk"},
+       {kCommonPrograms + "Sylv\\Read me.txt", kPrograms + "Sylv\\Forest.lnk"}, {}, {entry}},
       {"EntryNotTextStays",
        [](FakeMachine& m) {
          m.registry.Put(RegRoot::LocalMachine, kEntry, "UninstallString", kRegBinary, kProgram);
@@ -411,7 +454,13 @@ TEST_P(UninstallLayout, RemovesWhatIsItsOwnAndNamesWhatStayed) {
   }
   for (const std::string& f : r.m.files.AllFiles())
     EXPECT_EQ(f.size() > 1 && f.back() == '0' && f.find(kDest) == 0, false) << "staging copy left: " << f;
-  EXPECT_FALSE(r.m.files.DirectoryExists(kCommonPrograms + "Sylv"));
+  // The product's own shortcuts are gone from its start-menu folder; the
+  // folder with them unless something else is left in it.
+  EXPECT_FALSE(r.m.files.FileExists(kCommonPrograms + "Sylv\\Sylv.lnk"));
+  EXPECT_FALSE(r.m.files.FileExists(kCommonPrograms + "Sylv\\Uninstall the program.lnk"));
+  if (r.m.files.ListDir(kCommonPrograms + "Sylv\\*").empty()) {
+    EXPECT_FALSE(r.m.files.DirectoryExists(kCommonPrograms + "Sylv"));
+  }
   EXPECT_FALSE(r.m.files.FileExists(kCommonDesktop + "Sylv.lnk") &&
                r.m.files.Data(kCommonDesktop + "Sylv.lnk").find(kDest) != std::string::npos);
 
@@ -449,8 +498,8 @@ TEST_P(UninstallRefusal, ABoxSaysWhyAndNothingIsRemoved) {
   const RefusalCase& c = GetParam();
   Rig r;
   r.Install();
-  const std::string folder = un::FolderOf(c.program);
-  if (un::IsInside(c.program, "C:\\") && !folder.empty() && c.refusal != un::Refusal::Gone) {
+  const std::string folder = FolderOf(c.program);
+  if (IsInsideFolder(c.program, "C:\\") && !folder.empty() && c.refusal != un::Refusal::Gone) {
     r.m.files.AddFile(c.program, "uninstaller");
     if (c.withMainProgram) r.m.files.AddFile(folder + "Sylv.exe", "program");
   }
@@ -556,7 +605,8 @@ TEST(UninstallPlan, EveryStepActsOnlyWhereItsKindMay) {
   st.DesktopDir = kDesktop;
   st.CommonDesktopDir = kCommonDesktop;
   st.StartupDir = kStartup;
-  const un::Whereabouts where = Rig::Where(kProgram);
+  un::Whereabouts where = Rig::Where(kProgram);
+  where.programsFolders = {kPrograms, kCommonPrograms};
   using un::StepKind;
   const RegRoot lm = RegRoot::LocalMachine;
   const StepCase cases[] = {
@@ -571,8 +621,13 @@ TEST(UninstallPlan, EveryStepActsOnlyWhereItsKindMay) {
       {StepKind::Folder, "C:\\Program Files\\", lm, false},
       {StepKind::StartMenuFolder, kCommonPrograms + "Sylv\\", lm, true},
       {StepKind::StartMenuFolder, kPrograms + "Сильв\\", lm, true},
-      {StepKind::StartMenuFolder, kCommonPrograms + "Sylv\\More\\", lm, false},
+      {StepKind::StartMenuFolder, kCommonPrograms + "Sylv\\More\\", lm, true},  // below, as for the setup
       {StepKind::StartMenuFolder, kCommonPrograms, lm, false},
+      // What a user's "Programs" value may name: never the product folder, one
+      // that holds it, or a folder outside the shell's start menu.
+      {StepKind::StartMenuFolder, kDest, lm, false},
+      {StepKind::StartMenuFolder, "C:\\Program Files\\", lm, false},
+      {StepKind::StartMenuFolder, "C:\\Users\\Public\\Documents\\Sylv\\", lm, false},
       {StepKind::StartMenuFolder, "Sylv\\", lm, false},
       {StepKind::Shortcut, kDesktop + "Sylv.lnk", lm, true},
       {StepKind::Shortcut, kStartup + "Sylv.lnk", lm, true},
@@ -612,6 +667,66 @@ TEST(UninstallPlan, TheOwnFileIsNoStepButItsStagingCopyIs) {
     EXPECT_NE(s.path, kProgram);
   }
   EXPECT_EQ(files, 2u * kPayloadFileCount - 1);
+}
+
+// A main program that could not be removed keeps the uninstaller beside it
+// (its own file is not handed to its copy to delete), and the next run
+// finishes the job.
+TEST(UninstallPlan, TheUninstallerStaysWhileTheMainProgramDoes) {
+  Rig r;
+  r.Install();
+  r.m.files.Get(kDest + "sylv.exe")->locked = true;
+  EXPECT_EQ(r.Run(), un::Outcome::Removed);
+  EXPECT_EQ(r.setup->st.Result, kExitIncomplete);
+  EXPECT_FALSE(un::MayRemoveItself(*r.setup, r.where));
+  r.m.files.Get(kDest + "sylv.exe")->locked = false;
+  EXPECT_EQ(r.Run(), un::Outcome::Removed);
+  EXPECT_EQ(r.setup->st.Result, kExitSuccess);
+  EXPECT_TRUE(un::MayRemoveItself(*r.setup, r.where));
+}
+
+// A removal cut short after any of its steps (the program killed, the
+// machine switched off) can be run again and finishes: the main program, by
+// which a later run knows the folder, goes last of all.
+TEST(UninstallPlan, ARemovalCutShortAfterAnyStepFinishesWhenRunAgain) {
+  size_t steps = 0;
+  for (size_t cut = 0;; ++cut) {
+    SCOPED_TRACE(cut);
+    Rig r;
+    const auto before = Picture(r.m);
+    r.Install();
+    std::vector<un::Step> plan;
+    {
+      sylv::Setup s(r.platform);
+      InitSetupState(s);
+      s.st.ProductName = s.st.ProgNameEn = kProductName;
+      s.st.LocalProgName = kRussianProgName;
+      s.st.LangFileList = kLangFileList;
+      ASSERT_TRUE(ReadSystemFolders(s));
+      un::Whereabouts where = r.where;
+      where.programsFolders = ShellProgramsFolders(s);
+      plan = un::PlanRemoval(s.st, where, {"Sylv", "Сильв"});
+      steps = plan.size();
+      // The main program is the last file; only the product folder follows.
+      ASSERT_GE(plan.size(), 2u);
+      EXPECT_EQ(plan[plan.size() - 2].kind, un::StepKind::File);
+      EXPECT_EQ(plan[plan.size() - 2].path, kDest + "sylv.exe");
+      EXPECT_EQ(plan.back().kind, un::StepKind::Folder);
+      plan.resize(std::min(cut, plan.size()));
+      un::CarryOut(s, r.removal, where, plan, StartMenuShortcutNames(s));
+      ReleaseSetupState(s);
+    }
+    r.m.boxes.shown.clear();
+    // Cut after the main program went, there was nothing left to do but the
+    // uninstaller's own file; a run then finds no product in the folder.
+    const bool mainProgramGone = cut >= steps - 1;
+    EXPECT_EQ(r.Run(), mainProgramGone ? un::Outcome::Refused : un::Outcome::Removed);
+    EXPECT_EQ(r.setup->st.Result, mainProgramGone ? kExitFolderRefused : kExitSuccess);
+    EXPECT_EQ(Difference(Picture(r.m), before),
+              (std::vector<std::string>{"file " + fakes::Lower(kDest), "file " + fakes::Lower(kProgram)}));
+    if (cut > steps) break;
+  }
+  EXPECT_GT(steps, 40u);
 }
 
 }  // namespace

@@ -483,7 +483,9 @@ TEST(EndToEnd, ReinstallOverAnEarlierInstallation) {
   oldFolders.push_back(current);
   for (const std::string& folder : oldFolders) {
     ASSERT_TRUE(MakeFolders(folder));
-    ASSERT_TRUE(WriteBytes(folder + "Read me.lnk", "old"));
+    // The shortcuts an earlier installation made: the product's own names.
+    ASSERT_TRUE(WriteBytes(folder + language.progName + ".lnk", "old"));
+    ASSERT_TRUE(WriteBytes(folder + language.uninstall + ".lnk", "old"));
   }
   const std::string autostart = ShellFolder(CSIDL_STARTUP) + "Sylv.lnk";
   ASSERT_TRUE(MakeFolders(ShellFolder(CSIDL_STARTUP)));

@@ -12,6 +12,7 @@
 #include <wrl/client.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <map>
 
 #include "lang/Language.h"
@@ -148,7 +149,8 @@ TEST(Registration, InstallProductRegistersAndLinks) {
   // Start-menu folders of earlier installations, with something in them.
   for (const std::string& folder : {st.ProgramsDir + "Sylv\\", st.CommonProgramsDir + "Sylv\\"}) {
     ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << folder;
-    WriteFile(folder + "old.lnk", "old");
+    WriteFile(folder + "Sylv.lnk", "old");
+    WriteFile(folder + "Uninstall the program.lnk", "old");
   }
   st.DestFolder = ScratchFolder("Сильв");
   AddLanguageModules(st.DestFolder);
@@ -224,27 +226,52 @@ TEST(Registration, ShortcutReplacesAnOldOneAndNeedsItsFolder) {
   EXPECT_TRUE(m.boxes.shown.empty());
 }
 
-TEST(Registration, DeleteFolderTreeRemovesAWholeTree) {
+// A start-menu folder of the product in the shell's own Programs folder loses
+// the product's shortcuts only: a file and a folder of the user's stay, with
+// the folder; once nothing else is in it, it goes. A folder that holds
+// anything is never removed.
+TEST(Registration, StartMenuFolderLosesOnlyTheProductsShortcuts) {
   Machine m;
-  const std::string root = ScratchFolder("tree");
-  const std::string tree = root + "Сильв";
-  ASSERT_TRUE(::CreateDirectoryA(tree.c_str(), nullptr));
-  ASSERT_TRUE(::CreateDirectoryA((tree + "\\sub").c_str(), nullptr));
-  WriteFile(tree + "\\a.lnk", "a");
-  WriteFile(tree + "\\sub\\b.txt", "b");
-  ASSERT_TRUE(::CreateDirectoryA((root + "Sylv").c_str(), nullptr));
-  WriteFile(root + "Sylv\\keep.txt", "keep");
+  const std::vector<std::string> roots = ShellProgramsFolders(m.setup);
+  ASSERT_FALSE(roots[0].empty());
+  const std::string folder = roots[0] + "Сильв\\";
+  const std::string dest = ScratchFolder("dest");
+  WriteFile(dest + "Sylv.exe", "program");
+  ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA((folder + "Mine").c_str(), nullptr));
+  WriteFile(folder + "notes.txt", "the user's");
+  ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", folder + "Сильв.lnk", "", "", 0));
+  ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", folder + "Uninstall the program.lnk", "", "", 0));
+  const std::vector<std::string> names = StartMenuShortcutNames(m.setup);
 
-  SHQUERYRBINFO before{sizeof before, 0, 0}, after{sizeof after, 0, 0};
-  ASSERT_EQ(::SHQueryRecycleBinA(nullptr, &before), S_OK);
-  EXPECT_TRUE(DeleteFolderTree(m.setup, tree + "\\"));
-  EXPECT_FALSE(DirectoryExists(tree));
-  // For good: nothing went into the recycle bin.
-  ASSERT_EQ(::SHQueryRecycleBinA(nullptr, &after), S_OK);
-  EXPECT_EQ(after.i64NumItems, before.i64NumItems);
-  EXPECT_TRUE(DirectoryExists(root + "Sylv"));
-  EXPECT_NE(::GetFileAttributesA((root + "Sylv\\keep.txt").c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_FALSE(DeleteFolderTree(m.setup, tree + "\\"));
+  StartMenuCleanup done = ClearStartMenuFolder(m.setup, folder, roots, dest, names);
+  EXPECT_TRUE(done.touched);
+  EXPECT_FALSE(done.removed);
+  EXPECT_TRUE(done.failed.empty());
+  std::sort(done.others.begin(), done.others.end());
+  EXPECT_EQ(done.others, (std::vector<std::string>{folder + "Mine", folder + "notes.txt"}));
+  EXPECT_EQ(::GetFileAttributesA((folder + "Сильв.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(::GetFileAttributesA((folder + "Uninstall the program.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(DirectoryExists(folder + "Mine"));
+  EXPECT_NE(::GetFileAttributesA((folder + "notes.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  // The adapter itself never takes a folder that holds anything.
+  const Status kept = m.files.RemoveEmptyDir(folder);
+  EXPECT_FALSE(kept.ok());
+  EXPECT_EQ(kept.code(), static_cast<uint32_t>(ERROR_DIR_NOT_EMPTY));
+  EXPECT_TRUE(DirectoryExists(folder));
+
+  ASSERT_TRUE(::RemoveDirectoryA((folder + "Mine").c_str()));
+  ASSERT_TRUE(::DeleteFileA((folder + "notes.txt").c_str()));
+  ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", folder + "Sylv.lnk", "", "", 0));
+  done = ClearStartMenuFolder(m.setup, folder, roots, dest, names);
+  EXPECT_TRUE(done.removed);
+  EXPECT_FALSE(DirectoryExists(folder));
+
+  // Not below the shell's Programs folders: never touched.
+  WriteFile(dest + "Sylv.lnk", "not ours to delete");
+  EXPECT_FALSE(ClearStartMenuFolder(m.setup, dest, {"C:\\sylvtest\\"}, dest, names).touched);
+  EXPECT_FALSE(ClearStartMenuFolder(m.setup, dest, roots, "C:\\Program Files\\Sylv\\", names).touched);
+  EXPECT_NE(::GetFileAttributesA((dest + "Sylv.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(Registration, RunInstalledProgramStartsTheInstalledCopy) {

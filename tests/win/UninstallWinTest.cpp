@@ -450,8 +450,8 @@ TEST(Uninstall, LinkedLanguageFolderIsNotFollowed) {
   EXPECT_TRUE(win::Win32Files().IsLink(dest + "language"));
   EXPECT_FALSE(PathExists(dest + "sylv.exe"));
   const std::string log = ReadBytes("C:\\logs\\uninstall.log");
-  EXPECT_NE(log.find("failed: " + dest + "language\\english.lng (system error 681)\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("failed: " + dest + "language\\ (system error 681)\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("failed: " + dest + "language\\english.lng (delete file: system error 681)\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("failed: " + dest + "language\\ (remove folder: system error 681)\r\n"), std::string::npos) << log;
 }
 
 // An entry that names another uninstaller (a newer installation elsewhere)
@@ -469,6 +469,78 @@ TEST(Uninstall, ForeignEntryStays) {
   ASSERT_TRUE(ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, values));
   EXPECT_EQ(values["UninstallString"].text, elsewhere);
   EXPECT_EQ(values.size(), 7u);
+}
+
+// The user's "Programs" values name the product folder's parent: the
+// product folder is no start-menu folder of the product, so the user's
+// folder in it stays with its file, and the final box names only the product
+// folder, which really stays.
+TEST(Uninstall, ProgramsValueNamingTheProductFoldersParentKeepsTheUsersFolder) {
+  Install();
+  const std::string dest = Dest();
+  const std::string parent = dest.substr(0, dest.size() - std::string("Sylv\\").size());
+  const std::string explorer = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
+  SetText(HKEY_CURRENT_USER, explorer + "Shell Folders", "Programs", parent);
+  SetText(HKEY_CURRENT_USER, explorer + "User Shell Folders", "Programs", parent);
+  ASSERT_TRUE(MakeFolders(dest + "My recordings\\"));
+  ASSERT_TRUE(WriteBytes(dest + "My recordings\\brook.wav", "mine"));
+  Uninstaller uninstaller(dest + "uninstall.exe");
+  ASSERT_TRUE(uninstaller.Started());
+  EXPECT_EQ(RunUninstaller(uninstaller, IDYES), kDoneEn + "\r\n\r\n" + kStayEn + "\r\n" + dest);
+  ASSERT_TRUE(uninstaller.Ended());
+  EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"My recordings"});
+  EXPECT_EQ(ReadBytes(dest + "My recordings\\brook.wav"), "mine");
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+  EXPECT_FALSE(PathExists(ShellFolder(CSIDL_COMMON_PROGRAMS) + "Sylv"));
+}
+
+// An "UninstallString" as Windows writes such values, in quotes and with
+// arguments, names this uninstaller: its entry goes with the rest.
+TEST(Uninstall, QuotedEntryWithArgumentsIsItsOwn) {
+  Install();
+  const std::string dest = Dest();
+  SetText(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", "\"" + dest + "uninstall.exe\" /S");
+  Uninstaller uninstaller("\"" + dest + "uninstall.exe\"");
+  ASSERT_TRUE(uninstaller.Started());
+  EXPECT_EQ(RunUninstaller(uninstaller, IDYES), kDoneEn);
+  ASSERT_TRUE(uninstaller.Ended());
+  EXPECT_EQ(uninstaller.ExitCode(), 0u);
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+  EXPECT_FALSE(PathExists(dest));
+}
+
+// The main program goes last: a removal that could not take it (held open,
+// as when a run is cut short before its end) leaves a folder the next run
+// still knows as the product's, and that run finishes the job. A file of the
+// user's in the start-menu folder stays there and is named.
+TEST(Uninstall, ARemovalThatStoppedShortFinishesWhenRunAgain) {
+  Install();
+  const std::string dest = Dest();
+  const std::string startMenu = ShellFolder(CSIDL_COMMON_PROGRAMS) + "Sylv\\";
+  ASSERT_TRUE(WriteBytes(startMenu + "Read me.txt", "mine"));
+  {
+    win::UniqueFile held(::CreateFileW(Wide(dest + "sylv.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+    Uninstaller first(dest + "uninstall.exe");
+    ASSERT_TRUE(first.Started());
+    EXPECT_EQ(RunUninstaller(first, IDYES), kDoneEn + "\r\n\r\n" + kStayEn + "\r\n" + startMenu + "Read me.txt\r\n" +
+                                                dest + "sylv.exe\r\n" + dest);
+    ASSERT_TRUE(first.Ended());
+    EXPECT_EQ(first.ExitCode(), static_cast<DWORD>(kExitIncomplete));
+  }
+  // Everything else went before it.
+  std::vector<std::string> left = FolderEntries(dest);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"sylv.exe", "uninstall.exe"}));
+  EXPECT_EQ(FolderEntries(startMenu), std::vector<std::string>{"Read me.txt"});
+
+  Uninstaller again(dest + "uninstall.exe");
+  ASSERT_TRUE(again.Started());
+  EXPECT_EQ(RunUninstaller(again, IDYES), kDoneEn + "\r\n\r\n" + kStayEn + "\r\n" + startMenu + "Read me.txt");
+  ASSERT_TRUE(again.Ended());
+  EXPECT_FALSE(PathExists(dest));
+  EXPECT_EQ(ReadBytes(startMenu + "Read me.txt"), "mine");
 }
 
 // The setup and the uninstaller run one at a time: while a setup shows its

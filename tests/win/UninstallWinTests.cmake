@@ -17,6 +17,9 @@ set(uninstall_scenarios
   "refusals|CopiesInTheDriveRootAndTheWindowsFolderRefuse|C"
   "silent_round_trip|SilentRoundTripLeavesNothing|C"
   "one_at_a_time|SetupAndUninstallerRunOneAtATime|C"
+  "programs_value|ProgramsValueNamingTheProductFoldersParentKeepsTheUsersFolder|C"
+  "quoted_entry|QuotedEntryWithArgumentsIsItsOwn|C"
+  "run_again|ARemovalThatStoppedShortFinishesWhenRunAgain|C"
   "linked_language|LinkedLanguageFolderIsNotFollowed|C"
   # The check a release must pass before it is published (tools/release.sh
   # runs this entry on the setup it is about to publish).

@@ -328,6 +328,7 @@ class FolderFiles : public IFiles {
   Status WriteFile(const std::string&, const void*, size_t, bool) override { return Status::Failed(kErrorAccessDenied); }
   Status WriteNewFile(const std::string&, const void*, size_t, bool) override { return Status::Failed(kErrorAccessDenied); }
   Status RemoveFile(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
+  Status RemoveEmptyDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   Status MoveFileOver(const std::string&, const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   bool SetCurrentDir(const std::string&) override { return false; }
   std::string FileVersionText(const std::string&) override { return std::string(); }

@@ -161,8 +161,7 @@ void StartFinisher() {
       PROCESS_INFORMATION process{};
       if (::CreateProcessW(copy.data(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, folder.data(), &startup,
                            &process)) {
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
+        const UniqueHandle thread(process.hThread), child(process.hProcess);
         started = true;
       }
     }

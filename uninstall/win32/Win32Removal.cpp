@@ -46,10 +46,6 @@ bool KeyGone(HKEY root, const std::string& path) {
 
 }  // namespace
 
-bool Win32Removal::RemoveEmptyFolder(const std::string& folder) {
-  return ::RemoveDirectoryA(folder.c_str()) != 0;
-}
-
 bool Win32Removal::ShortcutTarget(const std::string& link, std::string& target) {
   using Microsoft::WRL::ComPtr;
   ComPtr<IShellLinkA> shellLink = NewShellLink();
@@ -64,12 +60,13 @@ bool Win32Removal::ShortcutTarget(const std::string& link, std::string& target) 
   return !target.empty();
 }
 
-bool Win32Removal::DeleteKeyTree(RegRoot root, const std::string& path) {
-  if (path.empty()) return false;
+Status Win32Removal::DeleteKeyTree(RegRoot root, const std::string& path) {
+  if (path.empty()) return Status::Failed(ERROR_INVALID_PARAMETER);
   HKEY base = RootKey(root);
   DeleteSubkeys(base, path, 0);
-  ::RegDeleteKeyA(base, path.c_str());
-  return KeyGone(base, path);
+  const LONG deleted = ::RegDeleteKeyA(base, path.c_str());
+  if (KeyGone(base, path)) return Status::Ok();
+  return Status::Failed(deleted != ERROR_SUCCESS ? static_cast<uint32_t>(deleted) : ERROR_ACCESS_DENIED);
 }
 
 bool Win32Removal::DeleteKeyIfEmpty(RegRoot root, const std::string& path) {

@@ -7,9 +7,8 @@ namespace sylv::win {
 
 class Win32Removal : public uninstall::IRemoval {
  public:
-  bool RemoveEmptyFolder(const std::string& folder) override;
   bool ShortcutTarget(const std::string& link, std::string& target) override;
-  bool DeleteKeyTree(RegRoot root, const std::string& path) override;
+  Status DeleteKeyTree(RegRoot root, const std::string& path) override;
   bool DeleteKeyIfEmpty(RegRoot root, const std::string& path) override;
 };
 

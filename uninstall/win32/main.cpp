@@ -24,6 +24,7 @@
 #include "state/CommandLine.h"
 #include "state/Product.h"
 #include "platform/Inert.h"
+#include "platform/SafePaths.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32System.h"
@@ -104,11 +105,9 @@ bool IsFullPathW(const wchar_t* p) {
 // deletes its file (only a file with this very program's bytes) and the
 // product folder when that is empty; the copy goes at the next start.
 int Finish(const wchar_t* handleText, const wchar_t* program) {
-  HANDLE parent = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(::wcstoul(handleText, nullptr, 16)));
-  if (parent) {
-    ::WaitForSingleObject(parent, kParentWaitMs);
-    ::CloseHandle(parent);
-  }
+  const sylv::win::UniqueHandle parent(
+      reinterpret_cast<HANDLE>(static_cast<uintptr_t>(::wcstoul(handleText, nullptr, 16))));
+  if (parent) ::WaitForSingleObject(parent.get(), kParentWaitMs);
   const WideText self = OwnPathW();
   // The run is the copy's now: a setup started since the uninstaller ended
   // has the product folder, and nothing of it is touched.
@@ -136,14 +135,11 @@ int Finish(const wchar_t* handleText, const wchar_t* program) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   // Before anything can load a DLL: only from the system folder.
   sylv::win::RestrictDllSearch();
-  int argc = 0;
-  LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-  if (argv && argc == 4 && ::lstrcmpW(argv[1], L"/finish") == 0) {
-    const int code = Finish(argv[2], argv[3]);
-    ::LocalFree(argv);
-    return code;
+  {
+    int argc = 0;
+    const sylv::win::UniqueArgv argv(::CommandLineToArgvW(::GetCommandLineW(), &argc));
+    if (argv && argc == 4 && ::lstrcmpW(argv.get()[1], L"/finish") == 0) return Finish(argv.get()[2], argv.get()[3]);
   }
-  if (argv) ::LocalFree(argv);
 
   sylv::ParsedCommandLine command = sylv::ParseUninstallCommandLine(arguments ? arguments : "");
   const bool silent = command.switches.silent;
@@ -159,7 +155,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   const DWORD n = ::GetModuleFileNameA(nullptr, own, MAX_PATH);
   sylv::uninstall::Whereabouts where;
   if (n > 0 && n < MAX_PATH) where.program.assign(own, n);
-  where.folder = sylv::uninstall::FolderOf(where.program);
+  where.folder = sylv::FolderOf(where.program);
   where.systemFolders = SystemFolders();
   where.windowsFolder = WindowsFolder();
   char temp[MAX_PATH + 1] = {};
@@ -199,7 +195,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   }
   const auto outcome = sylv::uninstall::RunUninstall(setup, removal, boxes, where);
   const int code = setup.st.Result;
+  const bool removeItself =
+      outcome == sylv::uninstall::Outcome::Removed && sylv::uninstall::MayRemoveItself(setup, where);
   sylv::ReleaseSetupState(setup);
-  if (outcome == sylv::uninstall::Outcome::Removed) sylv::win::StartFinisher();
+  if (removeItself) sylv::win::StartFinisher();
   return code;
 }
