@@ -2,6 +2,7 @@
 
 #include "install/InstallFile.h"
 #include "install/Payload.h"
+#include "install/ProductLayout.h"
 #include "lang/Language.h"
 #include "platform/SafePaths.h"
 
@@ -31,15 +32,19 @@ void WaitForTarget(Setup& setup, const std::string& target, InstallResult result
 bool InstallFileList(Setup& setup) {
   SetupState& st = setup.st;
   IProgress& progress = setup.os.progress;
-  const size_t n = CountEntries(st.InstallList);
+  // The list's files as the product's layout places them.
+  const std::vector<LayoutFile> files = LayoutFiles(st.DestFolder, st.InstallList, st.ProductName);
+  const size_t n = files.size();
   if (n == 0) return false;
 
   progress.ShowProgress(ListCaption(setup), std::string());
   progress.SetProgressPosition(0);
   progress.SetProgressRange(static_cast<int>(n));
 
-  if (st.InstallList.find(".lng;") != std::string::npos) {
-    const std::string folder = LanguageFolder(st.DestFolder);
+  const std::string folder = LanguageFolder(st.DestFolder);
+  bool needsLanguageFolder = false;
+  for (const LayoutFile& file : files) needsLanguageFolder = needsLanguageFolder || IsLanguageModule(file);
+  if (needsLanguageFolder) {
     // In a product folder that is a link nothing is made: each file then
     // fails on its own.
     if (!setup.os.files.DirectoryExists(folder) && !PassesThroughLink(setup.os.files, st.DestFolder, folder)) {
@@ -49,9 +54,9 @@ bool InstallFileList(Setup& setup) {
         progress.HideProgress();
         // None of the list's files is installed.
         setup.log.Write("failed", folder + " (system error " + std::to_string(made.code()) + ")");
-        for (size_t from = 0, end; (end = st.InstallList.find(';', from)) != std::string::npos; from = end + 1) {
-          st.FailedFiles.push_back(EntryTargetPath(st.DestFolder, st.InstallList.substr(from, end - from)));
-          setup.log.Write("failed", st.FailedFiles.back() + " (its folder cannot be created)");
+        for (const LayoutFile& file : files) {
+          st.FailedFiles.push_back(file.target);
+          setup.log.Write("failed", file.target + " (its folder cannot be created)");
         }
         return false;
       }
@@ -59,16 +64,13 @@ bool InstallFileList(Setup& setup) {
   }
 
   for (size_t k = 1; k <= n; ++k) {
-    const size_t end = st.InstallList.find(';');
-    const std::string entry = st.InstallList.substr(0, end);
-    const std::string target = EntryTargetPath(st.DestFolder, entry);
-    progress.SetProgressText(target);
-    const InstallResult result =
-        InstallFile(setup, EntryResourceName(entry), EntryResourceType(entry), target, true);
-    if (result == InstallResult::Failed) st.FailedFiles.push_back(target);
+    const LayoutFile& file = files[k - 1];
+    progress.SetProgressText(file.target);
+    const InstallResult result = InstallFile(setup, file.resource, file.type, file.target, true);
+    if (result == InstallResult::Failed) st.FailedFiles.push_back(file.target);
     progress.SetProgressPosition(static_cast<int>(k));
-    WaitForTarget(setup, target, result);
-    st.InstallList.erase(0, end + 1);
+    WaitForTarget(setup, file.target, result);
+    st.InstallList.erase(0, st.InstallList.find(';') + 1);
   }
 
   progress.HideProgress();

@@ -13,7 +13,8 @@ inline constexpr uint32_t kFilePauseMs = 128;
 inline constexpr int kMaxFilePauses = 40;
 
 // Installs every entry of InstallList, consuming it, while the progress
-// window shows the files. False when the list has no entry or the language
+// window shows the files; each goes where the product's layout puts it
+// (LayoutFileFor: the catalogue's target under DestFolder). False when the list has no entry or the language
 // folder it needs cannot be created; failures of single files are reported
 // and do not change the result. Every target that was not installed is added
 // to FailedFiles.

@@ -29,6 +29,10 @@ inline constexpr const char* kUninstallKeyPath = "Software\\Microsoft\\Windows\\
 inline constexpr const char* kMakerKeyPath = "Software\\Orvel\\";
 inline constexpr const char* kDefaultUserPrefix = ".DEFAULT\\";
 
+// The uninstaller's file name in the product folder (the payload's
+// uninstall.exe; the uninstall entry's "UninstallString" names it).
+inline constexpr const char* kUninstallerFile = "uninstall.exe";
+
 // The installed program, as the setup sees it.
 inline constexpr const char* kInstanceMappingName = "sylv_memfile";
 inline constexpr unsigned kInstanceMappingSize = 64;

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "install/InstallList.h"
+#include "install/ProductLayout.h"
 #include "lang/Language.h"
 #include "platform/SafePaths.h"
 #include "platform/Text.h"
@@ -16,25 +17,25 @@ std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 // Writes the uninstall entry. A refused open or write ends the registration
 // silently; the entry is closed in any case.
-void WriteUninstallEntry(Setup& setup, const std::string& programName) {
+void WriteUninstallEntry(Setup& setup, const ProductLayout& layout, const std::string& programName) {
   SetupState& st = setup.st;
   IRegistry& reg = setup.SharedRegistry();
   const std::string helpLink = std::string(kWebAddress) + "/" + st.ProductName + ".htm";
   RegistryKeyScope key(reg);
   try {
     reg.SetRoot(RegRoot::LocalMachine);
-    reg.OpenKey(UninstallEntryPath(st), true);
+    reg.OpenKey(layout.uninstallEntry, true);
     reg.WriteString("DisplayName", programName);
-    reg.WriteString("UninstallString", st.DestFolder + "uninstall.exe");
+    reg.WriteString("UninstallString", layout.uninstaller);
     reg.WriteString("InstallDate", FormatInstallDate(setup));
     reg.WriteString("Publisher", st.RussianUi ? kPublisherCyrillic : kPublisherLatin);
     reg.WriteString("URLInfoAbout", kWebAddress);
     reg.WriteString("HelpLink", helpLink);
     reg.WriteString("URLUpdateInfo", helpLink);
-    setup.log.Write("registered", "HKEY_LOCAL_MACHINE\\" + UninstallEntryPath(st));
+    setup.log.Write("registered", "HKEY_LOCAL_MACHINE\\" + layout.uninstallEntry);
   } catch (const RegistryError&) {
     // Without the entry the product is merely missing from the list.
-    setup.log.Write("failed", "HKEY_LOCAL_MACHINE\\" + UninstallEntryPath(st) +
+    setup.log.Write("failed", "HKEY_LOCAL_MACHINE\\" + layout.uninstallEntry +
                                   " (the uninstall entry cannot be written)");
   }
 }
@@ -143,7 +144,7 @@ void RemoveAutoStartShortcut(Setup& setup) {
   try {
     const SetupState& st = setup.st;
     if (!IsFullFolderPath(st.StartupDir)) return;
-    const std::string link = st.StartupDir + st.ProductName + ".lnk";
+    const std::string link = MakeProductLayout(st, st.DestFolder).autostartShortcut;
     if (setup.os.files.FileExists(link) && setup.os.files.RemoveFile(link)) setup.log.Write("removed", link);
   } catch (const std::exception&) {
     ShowWarningBox(setup, Say(texts::kNoStartupAccess));
@@ -158,28 +159,28 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   // cannot choose where a shortcut is written.
   const std::string linkName = ProgramLinkName(setup);
   const std::string uninstallName = UninstallLinkName(setup);
+  const ProductLayout layout = MakeProductLayout(st, st.DestFolder);
 
-  WriteUninstallEntry(setup, programName);
+  WriteUninstallEntry(setup, layout, programName);
 
   // The folders come from per-user registry values: only a folder the
   // shell's own start menu holds is emptied, and only of the product's own
   // shortcuts; whatever else it holds stays, and so does the folder then.
   const std::vector<std::string> roots = ShellProgramsFolders(setup);
   const std::vector<std::string> names = StartMenuShortcutNames(setup);
-  for (const std::string& folder : st.OldStartMenuFolders)
-    ClearStartMenuFolder(setup, folder, roots, st.DestFolder, names);
-  ClearStartMenuFolder(setup, st.StartMenuFolder, roots, st.DestFolder, names);
-  if (IsFullFolderPath(st.StartMenuFolder)) setup.os.files.CreateDir(st.StartMenuFolder);
-  setup.os.files.CreateDir(st.DestFolder);
+  for (const std::string& folder : layout.oldStartMenuFolders)
+    ClearStartMenuFolder(setup, folder, roots, layout.folder, names);
+  ClearStartMenuFolder(setup, layout.startMenuFolder, roots, layout.folder, names);
+  if (IsFullFolderPath(layout.startMenuFolder)) setup.os.files.CreateDir(layout.startMenuFolder);
+  setup.os.files.CreateDir(layout.folder);
 
   if (!InstallFileList(setup)) return false;
 
-  const std::string program = st.DestFolder + st.ProductName + ".exe";
+  const std::string& program = layout.mainProgram;
   if (!setup.os.files.ReadFile(program, st.InstalledProgram, kMaxProgramBytes)) st.InstalledProgram.clear();
-  const std::string uninstaller = st.DestFolder + "uninstall.exe";
-  CreateShortcutIn(setup, st.StartMenuFolder, true, linkName, program, description);
-  if (desktopIcon) CreateShortcutIn(setup, st.CommonDesktopDir, false, linkName, program, description);
-  CreateShortcutIn(setup, st.StartMenuFolder, true, uninstallName, uninstaller, description);
+  CreateShortcutIn(setup, layout.startMenuFolder, true, linkName, program, description);
+  if (desktopIcon) CreateShortcutIn(setup, layout.desktopFolder, false, linkName, program, description);
+  CreateShortcutIn(setup, layout.startMenuFolder, true, uninstallName, layout.uninstaller, description);
 
   // The one key the run leaves open: the settings key is opened (and made
   // when missing) for the installed program and stays the shared accessor's
@@ -193,7 +194,7 @@ void RunInstalledProgram(Setup& setup) {
   // Nothing is started unless the installation left a program to compare.
   if (st.InstalledProgram.empty()) return;
   setup.os.files.SetCurrentDir(st.DestFolder);
-  const ProgramStart start = setup.os.shell.StartProgramAsUser(st.DestFolder + st.ProductName + ".exe",
+  const ProgramStart start = setup.os.shell.StartProgramAsUser(MakeProductLayout(st, st.DestFolder).mainProgram,
                                                                st.DestFolder, st.InstalledProgram);
   // Without a desktop shell to start it with the user's own rights, the
   // program is not started at all: the user is told where to find it.

@@ -1,10 +1,10 @@
 #include "uninstall/Uninstall.h"
 
 #include "install/Payload.h"
+#include "install/ProductLayout.h"
 #include "platform/SafePaths.h"
 #include "platform/Text.h"
 #include "lang/Language.h"
-#include "state/InstallLists.h"
 #include "state/Product.h"
 #include "system/OneRun.h"
 #include "system/Registration.h"
@@ -21,16 +21,6 @@ constexpr uint32_t kDoneWithRestFlags = kMbOk | kMbIconWarning | kMbTaskModal | 
 std::string WithBackslash(std::string path) {
   EnsureTrailingBackslash(path);
   return path;
-}
-
-std::vector<std::string> ListEntries(const std::string& list) {
-  std::vector<std::string> entries;
-  size_t start = 0;
-  for (size_t end = list.find(';'); end != std::string::npos; end = list.find(';', start)) {
-    if (end > start) entries.push_back(list.substr(start, end - start));
-    start = end + 1;
-  }
-  return entries;
 }
 
 // Names in a folder other than "." and "..".
@@ -174,7 +164,7 @@ Refusal CheckWhereabouts(Setup& setup, const Whereabouts& where) {
   if (IsFullPath(where.windowsFolder) && IsInsideFolder(where.folder, where.windowsFolder))
     return Refusal::SystemFolder;
   if (!setup.os.files.DirectoryExists(where.folder)) return Refusal::Gone;
-  if (!setup.os.files.FileExists(where.folder + st.ProductName + ".exe")) return Refusal::NoProgram;
+  if (!setup.os.files.FileExists(MakeProductLayout(st, where.folder).mainProgram)) return Refusal::NoProgram;
   return Refusal::None;
 }
 
@@ -187,30 +177,31 @@ std::vector<Step> PlanRemoval(const SetupState& st, const Whereabouts& where,
     plan.push_back(Step{kind, path, root});
   };
 
+  const ProductLayout layout = MakeProductLayout(st, where.folder);
   // The main program is what tells a later run that this folder holds the
   // product: it goes last, after everything else, so that a removal cut
   // short can be run again and finish.
-  std::string mainProgram = where.folder + st.ProductName + ".exe";
-  for (const std::string& entry : ListEntries(st.LangFileList + kMainFileList)) {
-    const std::string target = EntryTargetPath(where.folder, entry);
-    if (IsSameFolder(target, mainProgram))
-      mainProgram = target;  // as the list names it
-    else if (!IsSameFolder(target, where.program))
-      add(StepKind::File, target);
-    add(StepKind::File, StagingPath(target));
+  std::string mainProgram = layout.mainProgram;
+  for (const LayoutFile& file : layout.files) {
+    if (file.entry.empty()) continue;
+    if (file.role == FileRole::MainProgram)
+      mainProgram = file.target;  // as the layout names it
+    else if (!IsSameFolder(file.target, where.program))
+      add(StepKind::File, file.target);
+    add(StepKind::File, StagingPath(file.target));
   }
-  add(StepKind::Folder, LanguageFolder(where.folder));
+  add(StepKind::Folder, layout.languageFolder);
 
-  add(StepKind::StartMenuFolder, st.StartMenuFolder);
-  for (const std::string& folder : st.OldStartMenuFolders) add(StepKind::StartMenuFolder, folder);
+  add(StepKind::StartMenuFolder, layout.startMenuFolder);
+  for (const std::string& folder : layout.oldStartMenuFolders) add(StepKind::StartMenuFolder, folder);
 
-  for (const std::string* desktop : {&st.CommonDesktopDir, &st.DesktopDir})
+  for (const std::string& desktop : layout.desktopFolders)
     for (const std::string& name : programNames)
-      if (!name.empty()) add(StepKind::Shortcut, *desktop + name + ".lnk");
-  add(StepKind::Shortcut, st.StartupDir + st.ProductName + ".lnk");
+      if (!name.empty()) add(StepKind::Shortcut, desktop + name + ".lnk");
+  add(StepKind::Shortcut, layout.autostartShortcut);
 
-  add(StepKind::UninstallEntry, UninstallEntryPath(st));
-  add(StepKind::SettingsKey, SettingsKeyPath(st), SettingsRoot(st));
+  add(StepKind::UninstallEntry, layout.uninstallEntry);
+  add(StepKind::SettingsKey, layout.settingsKey, layout.settingsRoot);
   add(StepKind::File, mainProgram);
   add(StepKind::Folder, where.folder);
   return plan;

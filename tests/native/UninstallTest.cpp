@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "install/ProductLayout.h"
 #include "platform/SafePaths.h"
 #include "state/InstallLists.h"
 #include "state/Product.h"
@@ -283,6 +284,140 @@ TEST(Uninstall, ARunningProgramIsAskedToQuitAfterTheQuestionAndBeforeAnythingGoe
   EXPECT_EQ(boxesWhileWaiting, 1u);  // the question
   EXPECT_FALSE(r.m.files.FileExists(kDest + "sylv.exe"));
 }
+
+// ---------------------------------------------------------------- the layout table
+
+// One row of the product's layout: where it lies, the step the uninstaller
+// plans for it, whether the setup leaves it there, and whether the removal
+// takes it away (the uninstaller's own file and its folder go only when it
+// has ended, by its copy).
+struct LayoutRow {
+  std::string path;
+  un::StepKind kind;
+  RegRoot root;
+  bool madeBySetup;
+  bool removed;
+};
+
+struct LayoutTableCase {
+  const char* name;
+  uint32_t lcid;
+  std::string startMenu;  // the start-menu folder's name
+  std::string desktop;    // the desktop shortcut's name
+};
+
+void PrintTo(const LayoutTableCase& c, std::ostream* os) { *os << c.name; }
+
+// The rows as a user's machine has them, written out: the catalogue's files
+// with their targets, the folders, the shortcuts, the keys.
+std::vector<LayoutRow> ExpectedLayout(const LayoutTableCase& c) {
+  using K = un::StepKind;
+  const auto file = [](const std::string& target, bool removed = true) {
+    return LayoutRow{kDest + target, K::File, RegRoot::LocalMachine, true, removed};
+  };
+  std::vector<LayoutRow> rows;
+  for (const char* target :
+       {"language\\!codes.lng", "language\\polish.lng", "language\\ukrainian.lng", "language\\english.lng",
+        "language\\italian.lng", "language\\german.lng", "language\\russian.lng", "language\\belarussian.lng",
+        "language\\bulgarian.lng"})
+    rows.push_back(file(target));
+  rows.push_back(file("uninstall.exe", false));
+  for (const char* target : {"soundon.exe", "sysrvc.exe", "sylv.exe", "syac.3bs", "sycu.3bs", "syda.3bs",
+                             "sydb.3bs", "sydc.3bs", "sydf.3bs", "syef.3bs", "syes.3bs", "syfw.3bs",
+                             "symd.3bs", "symn.3bs", "syna.3bs", "synb.3bs", "synw.3bs", "sylv.3bs",
+                             "syrs.3bs"})
+    rows.push_back(file(target));
+  rows.push_back({kDest + "language\\", K::Folder, RegRoot::LocalMachine, true, true});
+  rows.push_back({kCommonPrograms + c.startMenu + "\\", K::StartMenuFolder, RegRoot::LocalMachine, true, true});
+  rows.push_back({kCommonDesktop + c.desktop + ".lnk", K::Shortcut, RegRoot::LocalMachine, true, true});
+  // The setup only ever takes the autostart shortcut away.
+  rows.push_back({kStartup + "Sylv.lnk", K::Shortcut, RegRoot::LocalMachine, false, true});
+  rows.push_back({kEntry, K::UninstallEntry, RegRoot::LocalMachine, true, true});
+  rows.push_back({kSettings, K::SettingsKey, RegRoot::Users, true, true});
+  rows.push_back({kDest, K::Folder, RegRoot::LocalMachine, true, false});
+  return rows;
+}
+
+bool Exists(FakeMachine& m, const LayoutRow& row) {
+  switch (row.kind) {
+    case un::StepKind::UninstallEntry:
+    case un::StepKind::SettingsKey:
+      return m.registry.Find(row.root, row.path) != nullptr;
+    case un::StepKind::Folder:
+    case un::StepKind::StartMenuFolder:
+      return m.files.DirectoryExists(row.path);
+    default:
+      return m.files.FileExists(row.path);
+  }
+}
+
+class LayoutTable : public ::testing::TestWithParam<LayoutTableCase> {};
+
+// The setup lays the product down and the uninstaller plans and carries out
+// its removal from the one layout: every row is where the setup put it, the
+// plan has a step of the row's kind for it, and the removal takes it away.
+TEST_P(LayoutTable, TheSetupAndTheUninstallerAgreeOnEveryRow) {
+  const LayoutTableCase& c = GetParam();
+  const std::vector<LayoutRow> rows = ExpectedLayout(c);
+  Rig r(c.lcid);
+  r.Install();
+
+  std::vector<un::Step> plan;
+  ProductLayout layout;
+  {
+    sylv::Setup s(r.platform);
+    InitSetupState(s);
+    FillProductIdentity(s.st);
+    ASSERT_TRUE(ReadSystemFolders(s));
+    layout = MakeProductLayout(s.st, kDest);
+    un::Whereabouts where = r.where;
+    where.programsFolders = ShellProgramsFolders(s);
+    plan = un::PlanRemoval(s.st, where, {c.desktop, kProductName, kRussianProgName});
+    for (const un::Step& step : plan) EXPECT_TRUE(un::StepAllowed(s.st, where, step)) << step.path;
+    ReleaseSetupState(s);
+  }
+
+  // The layout's files are the table's, in the lists' order and form.
+  std::vector<std::string> targets;
+  for (const LayoutFile& f : layout.files) targets.push_back(f.target);
+  std::vector<std::string> expectedTargets;
+  for (const LayoutRow& row : rows)
+    if (row.kind == un::StepKind::File) expectedTargets.push_back(row.path);
+  EXPECT_EQ(targets, expectedTargets);
+  EXPECT_EQ(InstallListOf(layout.files), std::string(kLangFileList) + kMainFileList);
+  EXPECT_EQ(layout.mainProgram, kDest + "Sylv.exe");
+  EXPECT_EQ(layout.uninstaller, kProgram);
+
+  const auto planned = [&plan](const LayoutRow& row) {
+    for (const un::Step& step : plan)
+      if (step.kind == row.kind && step.root == row.root && EqualIgnoringAsciiCase(step.path, row.path)) return true;
+    return false;
+  };
+  for (const LayoutRow& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(Exists(r.m, row), row.madeBySetup);
+    // The uninstaller's own file is no step: it goes when the run has ended.
+    EXPECT_EQ(planned(row), row.path != kProgram);
+    if (row.kind == un::StepKind::File) {
+      EXPECT_FALSE(r.m.files.FileExists(row.path + "0"));
+      EXPECT_TRUE(planned({row.path + "0", row.kind, row.root, false, true})) << "its staging copy";
+    }
+  }
+  // The main program is the last file, then the product folder.
+  ASSERT_GE(plan.size(), 2u);
+  EXPECT_EQ(plan[plan.size() - 2].path, kDest + "sylv.exe");
+  EXPECT_EQ(plan.back().path, kDest);
+
+  r.m.files.AddFile(kStartup + "Sylv.lnk", "LINK " + kDest + "Sylv.exe");
+  EXPECT_EQ(r.Run(), un::Outcome::Removed);
+  EXPECT_EQ(r.setup->st.Result, kExitSuccess);
+  for (const LayoutRow& row : rows) EXPECT_EQ(Exists(r.m, row), !row.removed) << row.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, LayoutTable,
+                         ::testing::Values(LayoutTableCase{"English", 1033, "Sylv", "Sylv"},
+                                           LayoutTableCase{"Russian", 1049, "Сильв", "Сильв"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- layouts
 

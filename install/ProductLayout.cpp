@@ -1,0 +1,60 @@
+#include "install/ProductLayout.h"
+
+#include "platform/Text.h"
+#include "state/InstallLists.h"
+#include "state/Product.h"
+
+namespace sylv {
+
+LayoutFile LayoutFileFor(const std::string& folder, const std::string& entry, const std::string& productName) {
+  LayoutFile file;
+  file.entry = entry;
+  file.resource = EntryResourceName(entry);
+  file.type = EntryResourceType(entry);
+  if (const PayloadFile* row = FindPayloadFile(entry)) {
+    file.target = folder + row->target;
+    file.source = row->source;
+    const std::string name = FileNamePart(row->target);
+    if (EqualIgnoringAsciiCase(name, productName + ".exe"))
+      file.role = FileRole::MainProgram;
+    else if (EqualIgnoringAsciiCase(name, kUninstallerFile))
+      file.role = FileRole::Uninstaller;
+  } else {
+    file.target = EntryTargetPath(folder, entry);
+  }
+  return file;
+}
+
+std::vector<LayoutFile> LayoutFiles(const std::string& folder, const std::string& list,
+                                    const std::string& productName) {
+  std::vector<LayoutFile> files;
+  for (size_t from = 0, end; (end = list.find(';', from)) != std::string::npos; from = end + 1)
+    files.push_back(LayoutFileFor(folder, list.substr(from, end - from), productName));
+  return files;
+}
+
+std::string InstallListOf(const std::vector<LayoutFile>& files) {
+  std::string list;
+  for (const LayoutFile& file : files) list += file.entry + ";";
+  return list;
+}
+
+ProductLayout MakeProductLayout(const SetupState& st, const std::string& folder) {
+  ProductLayout layout;
+  layout.folder = folder;
+  layout.files = LayoutFiles(folder, st.LangFileList + kMainFileList, st.ProductName);
+  layout.languageFolder = LanguageFolder(folder);
+  layout.mainProgram = folder + st.ProductName + ".exe";
+  layout.uninstaller = folder + kUninstallerFile;
+  layout.startMenuFolder = st.StartMenuFolder;
+  layout.oldStartMenuFolders = st.OldStartMenuFolders;
+  layout.desktopFolder = st.CommonDesktopDir;
+  layout.desktopFolders = {st.CommonDesktopDir, st.DesktopDir};
+  layout.autostartShortcut = st.StartupDir + st.ProductName + ".lnk";
+  layout.uninstallEntry = UninstallEntryPath(st);
+  layout.settingsRoot = SettingsRoot(st);
+  layout.settingsKey = SettingsKeyPath(st);
+  return layout;
+}
+
+}  // namespace sylv

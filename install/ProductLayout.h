@@ -1,0 +1,70 @@
+// The product as it lies on a machine: every file of the payload with its
+// target under the product folder, the language folder, the start-menu
+// folders, the shortcuts, the uninstall entry and the settings key. Made from
+// the payload catalogue (resources/payload/catalogue.txt) and the product's
+// identity; the setup lays the product down from it and the uninstaller
+// plans the removal from it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "install/Payload.h"
+#include "state/SetupState.h"
+
+namespace sylv {
+
+// What a file is to the product beyond its data.
+enum class FileRole {
+  Plain,
+  MainProgram,  // the program whose presence tells that a folder holds the product
+  Uninstaller,  // the uninstaller
+};
+
+// One file of an install list as it lies under the product folder.
+struct LayoutFile {
+  std::string entry;     // as written in the install list
+  std::string resource;  // the payload resource's name and type (as the entry writes its extension)
+  std::string type;
+  std::string target;    // where it is written: the catalogue's target under the product folder
+  VersionSource source = VersionSource::None;  // None too for an entry the catalogue lacks
+  FileRole role = FileRole::Plain;
+};
+
+// A language module: it lies in the language folder, which the setup makes
+// before the list's first file.
+inline bool IsLanguageModule(const LayoutFile& file) { return file.type == "lng"; }
+
+// The file of one list entry under `folder` (ending with "\"): the
+// catalogue's row when it has one; an entry it lacks keeps the lists' own
+// rule (EntryTargetPath). `productName` names the main program.
+LayoutFile LayoutFileFor(const std::string& folder, const std::string& entry, const std::string& productName);
+
+// The files of an install list, one for every entry ended by ";", in order.
+std::vector<LayoutFile> LayoutFiles(const std::string& folder, const std::string& list,
+                                    const std::string& productName);
+
+// The install-list form of files: each entry followed by ";".
+std::string InstallListOf(const std::vector<LayoutFile>& files);
+
+struct ProductLayout {
+  std::string folder;                  // the product folder (DestFolder), ending with "\"
+  std::vector<LayoutFile> files;       // LangFileList, then MainFileList
+  std::string languageFolder;          // the language modules' folder
+  std::string mainProgram;             // the program the shortcuts start
+  std::string uninstaller;             // the uninstaller ("UninstallString", its shortcut)
+  std::string startMenuFolder;         // the product's start-menu folder
+  std::vector<std::string> oldStartMenuFolders;  // those of earlier installations
+  std::string desktopFolder;           // where the setup puts the desktop shortcut (all users')
+  std::vector<std::string> desktopFolders;  // where the program's desktop shortcut may be
+  std::string autostartShortcut;       // the current user's Startup shortcut
+  std::string uninstallEntry;          // the uninstall entry under HKEY_LOCAL_MACHINE
+  RegRoot settingsRoot = RegRoot::CurrentUser;
+  std::string settingsKey;             // the product settings key under settingsRoot
+};
+
+// The layout of the product in `folder` (ending with "\") for the identity
+// and the machine's folders in `st`. Folders `st` does not know stay empty.
+ProductLayout MakeProductLayout(const SetupState& st, const std::string& folder);
+
+}  // namespace sylv
