@@ -36,14 +36,18 @@ enum RegTypeCode : uint32_t {
 
 // Raised by the accessor where a read meets a value of the wrong type or a
 // write is refused; the operation that started the registry work catches it.
-// The reason is a fixed text: nothing shows it to the user.
+// The reason is a fixed text: nothing shows it to the user. `code` is the
+// system's error code where the system refused (0 for a value of the wrong
+// type), for the log.
 class RegistryError : public std::exception {
  public:
-  explicit RegistryError(const char* reason) noexcept : reason_(reason) {}
+  explicit RegistryError(const char* reason, uint32_t code = 0) noexcept : reason_(reason), code_(code) {}
   const char* what() const noexcept override { return reason_; }
+  uint32_t code() const noexcept { return code_; }
 
  private:
   const char* reason_;
+  uint32_t code_;
 };
 
 // The registry accessor: a root key and at most one open key, every key opened

@@ -33,10 +33,11 @@ void WriteUninstallEntry(Setup& setup, const ProductLayout& layout, const std::s
     reg.WriteString("HelpLink", helpLink);
     reg.WriteString("URLUpdateInfo", helpLink);
     setup.log.Write("registered", "HKEY_LOCAL_MACHINE\\" + layout.uninstallEntry);
-  } catch (const RegistryError&) {
+  } catch (const RegistryError& error) {
     // Without the entry the product is merely missing from the list.
     setup.log.Write("failed", "HKEY_LOCAL_MACHINE\\" + layout.uninstallEntry +
-                                  " (the uninstall entry cannot be written)");
+                                  " (the uninstall entry cannot be written: system error " +
+                                  std::to_string(error.code()) + ")");
   }
 }
 

@@ -24,6 +24,7 @@ bool Win32Registry::OpenKey(const std::string& path, bool create) {
   } else {
     rc = ::RegOpenKeyExA(RootKey(root_), keyPath.c_str(), 0, KEY_ALL_ACCESS, &key);
   }
+  openError_ = static_cast<uint32_t>(rc);
   if (rc != ERROR_SUCCESS) return false;
   key_.reset(key);
   return true;
@@ -67,7 +68,7 @@ std::vector<uint8_t> Win32Registry::Query(const std::string& name, DWORD& type, 
       return data;
     }
   }
-  if (rc != ERROR_FILE_NOT_FOUND) throw RegistryError("registry value not read");
+  if (rc != ERROR_FILE_NOT_FOUND) throw RegistryError("registry value not read", static_cast<uint32_t>(rc));
   return data;
 }
 
@@ -104,9 +105,10 @@ std::vector<uint8_t> Win32Registry::ReadBinary(const std::string& name) {
 }
 
 void Win32Registry::Set(const std::string& name, DWORD type, const void* data, DWORD size) {
-  if (!key_ || ::RegSetValueExA(key_.get(), name.c_str(), 0, type,
-                                static_cast<const BYTE*>(data), size) != ERROR_SUCCESS)
-    throw RegistryError("registry value not written");
+  // Without a key, the reason is why it could not be opened.
+  if (!key_) throw RegistryError("registry value not written", openError_ ? openError_ : ERROR_INVALID_HANDLE);
+  const LSTATUS rc = ::RegSetValueExA(key_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
+  if (rc != ERROR_SUCCESS) throw RegistryError("registry value not written", static_cast<uint32_t>(rc));
 }
 
 void Win32Registry::WriteString(const std::string& name, const std::string& value) {
@@ -125,17 +127,16 @@ std::vector<std::string> Win32Registry::ValueNames() {
   std::vector<std::string> names;
   if (!key_) return names;
   DWORD count = 0, maxLen = 0;
-  if (::RegQueryInfoKeyA(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
-                         &maxLen, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-    throw RegistryError("registry values not listed");
+  const LSTATUS info = ::RegQueryInfoKeyA(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          &count, &maxLen, nullptr, nullptr, nullptr);
+  if (info != ERROR_SUCCESS) throw RegistryError("registry values not listed", static_cast<uint32_t>(info));
   // The length is counted in characters; a name in a double-byte code page
   // takes up to two bytes for each.
   std::string buffer(2 * maxLen + 2, '\0');
   for (DWORD i = 0; i < count; ++i) {
     DWORD len = static_cast<DWORD>(buffer.size());
-    if (::RegEnumValueA(key_.get(), i, &buffer[0], &len, nullptr, nullptr, nullptr, nullptr) !=
-        ERROR_SUCCESS)
-      throw RegistryError("registry values not listed");
+    const LSTATUS rc = ::RegEnumValueA(key_.get(), i, &buffer[0], &len, nullptr, nullptr, nullptr, nullptr);
+    if (rc != ERROR_SUCCESS) throw RegistryError("registry values not listed", static_cast<uint32_t>(rc));
     names.emplace_back(buffer.data(), len);
   }
   return names;

@@ -35,6 +35,7 @@ class Win32Registry : public IRegistry {
   void Set(const std::string& name, DWORD type, const void* data, DWORD size);
   RegRoot root_ = RegRoot::CurrentUser;
   UniqueKey key_;
+  uint32_t openError_ = 0;  // the system's answer to the last OpenKey
 };
 
 }  // namespace sylv::win

@@ -169,7 +169,7 @@ std::vector<uint8_t> FakeRegistry::ReadBinary(const std::string& name) {
 }
 
 void FakeRegistry::Write(const std::string& name, uint32_t type, const std::string& data) {
-  if (!open_ || refuseWrites) throw RegistryError("registry value not written");
+  if (!open_ || refuseWrites) throw RegistryError("registry value not written", 5);
   log.push_back("write " + name);
   Put(openRoot_, openPath_, name, type, data);
 }

@@ -445,6 +445,17 @@ TEST_F(WholeRun, UnattendedInstallsIntoTheGivenFolderWithoutWizardBoxOrProgramSt
   EXPECT_EQ(sink.lines.back(), "result: 0 (success)");
 }
 
+// A refused uninstall entry costs only the entry; the log keeps the system's
+// reason for it.
+TEST_F(WholeRun, RefusedUninstallEntryIsLoggedWithTheSystemsCode) {
+  m.registry.Deny(RegRoot::LocalMachine, kUninstallEntry);
+  auto& s = Start(true);
+  EXPECT_EQ(RunSetup(s), kExitSuccess);
+  EXPECT_EQ(m.registry.Find(RegRoot::LocalMachine, kUninstallEntry), nullptr);
+  EXPECT_TRUE(Logged("failed: HKEY_LOCAL_MACHINE\\" + kUninstallEntry +
+                     " (the uninstall entry cannot be written: system error 5)"));
+}
+
 TEST_F(WholeRun, UnattendedKeepsANewerInstalledFileAndHonoursNoDesktop) {
   const std::string dest = "C:\\Program Files\\Sylv\\";
   std::string newer(16, 'x');
