@@ -22,9 +22,9 @@ if os.path.basename(out) != "sylvsetup.exe":
     sys.exit(0)
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("pe_info", os.path.join(here, "../../tools/release/pe-info.py"))
-pe_info = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(pe_info)
+module_place = importlib.util.spec_from_file_location("pe_info", os.path.join(here, "../../tools/release/pe-info.py"))
+pe_info = importlib.util.module_from_spec(module_place)
+module_place.loader.exec_module(pe_info)
 
 with open(out, "rb") as f:
     data = bytearray(f.read())
