@@ -202,22 +202,35 @@ TEST(Uninstall, NoRemovesNothingAndCreatesNoKey) {
 }
 
 // /S: no question and no box; every step in the log, and the exit code.
+// One silent removal on the rig, its log kept.
+struct SilentRun {
+  explicit SilentRun(Rig& r)
+      : log(&sink), logged(nullptr, log), boxes(logged),
+        platform{r.m.registry, r.m.files, r.m.resources, boxes, r.m.shell, r.m.system, r.m.progress, r.m.wizard},
+        s(platform) {
+    s.log = log;
+    InitSetupState(s);
+    s.st.Silent = true;
+    outcome = un::RunUninstall(s, r.removal, boxes, r.where);
+  }
+  fakes::FakeLogSink sink;
+  const RunLog log;
+  LoggedBoxes logged;
+  un::MutableBoxes boxes;
+  Platform platform;
+  sylv::Setup s;
+  un::Outcome outcome = un::Outcome::Refused;
+};
+
 TEST(Uninstall, SilentRemovesWithoutAskingAndLogsEachStep) {
   for (bool locked : {false, true}) {
     Rig r;
     r.Install();
     if (locked) r.m.files.Get(kDest + "syac.3bs")->locked = true;
-    fakes::FakeLogSink sink;
-    const RunLog log(&sink);
-    LoggedBoxes logged(nullptr, log);
-    un::MutableBoxes boxes(logged);
-    Platform platform{r.m.registry, r.m.files, r.m.resources, boxes, r.m.shell, r.m.system, r.m.progress,
-                      r.m.wizard};
-    sylv::Setup s(platform);
-    s.log = log;
-    InitSetupState(s);
-    s.st.Silent = true;
-    EXPECT_EQ(un::RunUninstall(s, r.removal, boxes, r.where), un::Outcome::Removed);
+    SilentRun run(r);
+    fakes::FakeLogSink& sink = run.sink;
+    sylv::Setup& s = run.s;
+    EXPECT_EQ(run.outcome, un::Outcome::Removed);
     EXPECT_EQ(s.st.Result, locked ? kExitIncomplete : kExitSuccess);
     EXPECT_TRUE(r.m.boxes.shown.empty());
     EXPECT_FALSE(r.m.files.FileExists(kDest + "sylv.exe"));
@@ -243,17 +256,10 @@ TEST(Uninstall, AStartMenuFolderThatIsALinkStaysWithWhatItLeadsTo) {
     r.m.files.AddFile(folder + "\\another product.lnk", "not ours");
     r.m.files.AddFile(folder + "\\Sylv.lnk", "LINK " + kDest + "Sylv.exe");
     MakeLink(r.m, folder);
-    fakes::FakeLogSink sink;
-    const RunLog log(&sink);
-    LoggedBoxes logged(nullptr, log);
-    un::MutableBoxes boxes(logged);
-    Platform platform{r.m.registry, r.m.files, r.m.resources, boxes, r.m.shell, r.m.system, r.m.progress,
-                      r.m.wizard};
-    sylv::Setup s(platform);
-    s.log = log;
-    InitSetupState(s);
-    s.st.Silent = true;
-    EXPECT_EQ(un::RunUninstall(s, r.removal, boxes, r.where), un::Outcome::Removed);
+    SilentRun run(r);
+    fakes::FakeLogSink& sink = run.sink;
+    sylv::Setup& s = run.s;
+    EXPECT_EQ(run.outcome, un::Outcome::Removed);
     EXPECT_EQ(s.st.Result, kExitIncomplete);
     EXPECT_TRUE(r.m.files.FileExists(folder + "\\another product.lnk"));
     // Nothing in it is touched, not even a shortcut of the product's name.
