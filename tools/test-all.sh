@@ -2,12 +2,13 @@
 # Builds every tree and runs every test: native (sanitizers) and under Wine.
 # Ends with one summary line "N passed, M failed".
 #
-# Windows builds: build/win (i686, the product) and build/win64 (x86_64, a
-# test build of the same sources). Which of them run under Wine is decided by
-# trying (tools/wine-env.sh): where the host runs 32-bit programs, natively or
-# through QEMU, both; where it runs none, the x86_64 build alone (wine64,
-# 64-bit prefixes), and the i686 build's checks that need no Wine.
-# SYLV_WINE_ARCH=win64 forces the 64-bit path alone.
+# Windows builds: build/win (i686, the product) and, where it is needed,
+# build/win64 (x86_64, a test build of the same sources). Which run under Wine
+# is decided by trying (tools/wine-env.sh): where the host runs 32-bit
+# programs, natively or through QEMU, the i686 build alone (SYLV_TEST_WIN64=1
+# adds the x86_64 one); where it runs none, the x86_64 build under wine64 and
+# the i686 build's checks that need no Wine. SYLV_WINE_ARCH=win64 forces the
+# 64-bit path alone. Each phase prints its wall and CPU time.
 set -uo pipefail
 run_wall0=$(date +%s.%N)
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,7 +48,29 @@ cmake -S "$root" -B "$build/native" -G Ninja >"$log/native-configure.log" 2>&1 |
 cmake --build "$build/native" >"$log/native-build.log" 2>&1 || fail_build native "$log/native-build.log"
 phase_end
 
-for tree in "win:mingw-i686" "win64:mingw-x86_64"; do
+# Which Windows trees: the product's (i686) always; the x86_64 test build only
+# where the product cannot run under Wine (it checks nothing the i686 tree does
+# not, where that one runs), or when SYLV_TEST_WIN64=1 asks for it.
+sylv_pick_arch || { echo "0 passed, 1 failed"; exit 1; }
+sylv_host_kind
+forced=""
+[ -n "${SYLV_WINE_ARCH:-}" ] && forced=" ($SYLV_ARCH_WHY)"
+trees=("win:mingw-i686")
+if [ "$SYLV_ARCH" = win32 ]; then
+  run_win32=full
+  if [ "${SYLV_TEST_WIN64:-0}" = 1 ]; then
+    trees+=("win64:mingw-x86_64")
+    under="the i686 build (32-bit Wine, 32-bit prefixes) and, as SYLV_TEST_WIN64=1 asks, the x86_64 build (wine64, 64-bit prefixes)"
+  else
+    under="the i686 build (32-bit Wine, 32-bit prefixes); the x86_64 test build is not built (SYLV_TEST_WIN64=1 adds it)"
+  fi
+else
+  run_win32=static
+  trees+=("win64:mingw-x86_64")
+  under="the x86_64 build alone (wine64, 64-bit prefixes); the i686 build runs its checks that need no Wine"
+fi
+
+for tree in "${trees[@]}"; do
   dir=${tree%%:*}; chain=${tree#*:}
   step "windows build $dir ($build/$dir, $chain)"
   phase_begin "build $dir"
@@ -57,19 +80,8 @@ for tree in "win:mingw-i686" "win64:mingw-x86_64"; do
   phase_end
 done
 
-sylv_pick_arch || { echo "0 passed, 1 failed"; exit 1; }
-sylv_host_kind
 step "host: $SYLV_HOST_LINE"
-forced=""
-[ -n "${SYLV_WINE_ARCH:-}" ] && forced=" ($SYLV_ARCH_WHY)"
-if [ "$SYLV_ARCH" = win32 ]; then
-  run_win32=full
-  step "under Wine: the i686 build (32-bit Wine, 32-bit prefixes) and the x86_64 build (wine64, 64-bit prefixes)$forced"
-else
-  run_win32=static
-  step "under Wine: the x86_64 build alone (wine64, 64-bit prefixes)$forced;" \
-       "the i686 build runs its checks that need no Wine"
-fi
+step "under Wine: $under$forced"
 
 # Window tests that take screenshots need a display: start our own when there is none.
 xvfb_pid=""
@@ -104,7 +116,7 @@ else
 fi
 # Tests both trees have to run once (label once) are the product tree's where it runs.
 if [ "$run_win32" = full ]; then
-  run_ctest windows-x86_64 "$build/win64" -j2 -LE once
+  [ "${#trees[@]}" -gt 1 ] && run_ctest windows-x86_64 "$build/win64" -j2 -LE once
 else
   run_ctest windows-x86_64 "$build/win64" -j2
 fi
