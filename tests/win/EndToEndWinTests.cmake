@@ -2,7 +2,7 @@
 # test executable, one CTest entry per scenario, each in a fresh prefix
 # (included from tests/win/CMakeLists.txt).
 set(e2e e2e_fresh_en_wintest)
-sylv_wine_test(${e2e} SOURCES EndToEndWinTest.cpp SetupDriver.cpp
+sylv_wine_test(${e2e} SOURCES EndToEndWinTest.cpp
                ARGS --gtest_filter=EndToEnd.FreshInstall
                DEPENDS sylvsetup test_sylv_2701 test_sylv_2689 run_holder)
 
@@ -46,6 +46,6 @@ sylv_wine_test(e2e_full_volume_wintest EXE ${e2e} ARGS --gtest_filter=EndToEnd.F
 
 # The newcomer's tour of a whole run with screenshots (tools/run-setup.sh);
 # not a test.
-add_executable(setup_tour SetupTour.cpp SetupDriver.cpp Screenshot.cpp)
+add_executable(setup_tour SetupTour.cpp)
 target_link_libraries(setup_tour PRIVATE sylv_wintest)
 add_dependencies(setup_tour sylvsetup standin_sylv)

@@ -2,7 +2,7 @@
 # installation: one test executable, one CTest entry per scenario, each in a
 # fresh prefix (included from tests/win/CMakeLists.txt).
 set(un uninstall_round_trip_en_wintest)
-sylv_wine_test(${un} SOURCES UninstallWinTest.cpp SetupDriver.cpp
+sylv_wine_test(${un} SOURCES UninstallWinTest.cpp
                ARGS --gtest_filter=Uninstall.RoundTripLeavesNothing
                DEPENDS sylvsetup)
 
