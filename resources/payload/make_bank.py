@@ -33,7 +33,9 @@ def main(argv: list) -> int:
         return 2
     out, name, size, version = argv[1], argv[2], int(argv[3]), int(argv[4])
     data = bank_bytes(name, size, version)
-    tmp = out + ".tmp"
+    # Build folders of one clone share the banks: a file of its own to write,
+    # then one rename, so that two builds making the same bank never mix.
+    tmp = f"{out}.{os.getpid()}.tmp"
     with open(tmp, "wb") as f:
         f.write(data)
     os.replace(tmp, out)
