@@ -17,7 +17,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 
-native_pkgs=(cmake ninja-build g++ make googletest clang libclang-rt-14-dev locales bc git)
+# ccache: the release tests share one compiler cache (tests/release).
+native_pkgs=(cmake ninja-build g++ make googletest clang libclang-rt-14-dev locales bc git ccache)
 win_pkgs=(g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
           wine wine32:i386 wine64 fonts-wine xvfb xauth x11-utils imagemagick icoutils python3)

@@ -28,9 +28,10 @@ payload=$(cache_value SYLV_PAYLOAD_DIR)
 [ -f "$first/setup/sylvsetup.exe" ] || die "$first has no setup/sylvsetup.exe: build it first"
 
 # The copy of the sources lies in another folder with a path of another
-# length; the tree's own build and release folders stay behind.
+# length (WORK/src, built in WORK/build, as the release command lays out its
+# build); the tree's own build and release folders stay behind.
 rm -rf "$work"
-copy=$work/sources-copy
+copy=$work/src
 mkdir -p "$copy"
 if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   (cd "$src" && git ls-files -z --cached --others --exclude-standard |
@@ -44,7 +45,7 @@ case $toolchain in
   "$src"/*) toolchain=$copy/${toolchain#"$src"/} ;;
 esac
 
-second=$work/second-build
+second=$work/build
 log=$work/build.log
 echo "repro-check: second build in $second (log: $log)"
 {
