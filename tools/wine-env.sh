@@ -134,6 +134,32 @@ sylv_run_logged() {
   return "$rc"
 }
 
+# A set-up step of the rig that a loaded machine can make fail once (a
+# prefix's first boot, a registry import, a wineserver's start): tries it up
+# to SYLV_RIG_TRIES times (default 3), waiting a little longer each time, and
+# says on stderr each time it tries again. The step must be safe to repeat;
+# CHECK (a command, or "" for none) must also hold for a try to count.
+#   sylv_retry WHAT CHECK COMMAND...
+sylv_retry() {
+  local what=$1 check=$2; shift 2
+  local tries=${SYLV_RIG_TRIES:-3} try=1 rc
+  while :; do
+    "$@"; rc=$?
+    if [ "$rc" -eq 0 ] && { [ -z "$check" ] || eval "$check"; }; then
+      [ "$try" -gt 1 ] && echo "rig: $what succeeded on try $try of $tries" >&2
+      return 0
+    fi
+    [ "$rc" -eq 0 ] && rc=1
+    if [ "$try" -ge "$tries" ]; then
+      echo "rig: $what failed $tries times (last exit $rc); giving up" >&2
+      return "$rc"
+    fi
+    echo "rig: $what failed (exit $rc, try $try of $tries); trying again in $((try * 2)) s" >&2
+    sleep $((try * 2))
+    try=$((try + 1))
+  done
+}
+
 # For the scripts that run the setup (run-setup.sh, bench/run-bench.sh): the
 # 32-bit setup wherever this host runs 32-bit programs (natively or through
 # QEMU), else the 64-bit build of the same sources under wine64

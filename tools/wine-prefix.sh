@@ -27,9 +27,13 @@ make_template() {
   exec 9>"$t.lock"
   flock 9
   if [ -f "$t/.ready" ]; then return 0; fi
-  rm -rf "$t"
-  mkdir -p "$t"
-  if ! sylv_run_logged "$root/template-$SYLV_ARCH.log" env WINEPREFIX="$t" "$SYLV_WINE" wineboot.exe -i; then
+  boot() {  # a new prefix from nothing; a half-made one is thrown away first
+    WINEPREFIX="$t" wineserver -k 2>/dev/null || true
+    WINEPREFIX="$t" wineserver -w 2>/dev/null || true
+    rm -rf "$t" && mkdir -p "$t" &&
+      sylv_run_logged "$root/template-$SYLV_ARCH.log" env WINEPREFIX="$t" "$SYLV_WINE" wineboot.exe -i
+  }
+  if ! sylv_retry "making the $SYLV_ARCH template prefix (wineboot -i)" "[ -f '$t/system.reg' ]" boot; then
     echo "wine-prefix.sh: could not make the $SYLV_ARCH template prefix at $t" >&2
     if [ "$SYLV_ARCH" = win32 ]; then
       sylv_host_kind
@@ -53,12 +57,18 @@ REGEDIT4
 [HKEY_CURRENT_USER\Software\Wine\DllOverrides]
 "winemenubuilder.exe"=""
 REG
-  local reg
-  reg=$(WINEPREFIX="$t" "$SYLV_WINE" winepath.exe -w "$t.reg" 2>/dev/null)
-  sylv_run_logged "$root/template-$SYLV_ARCH.log" env WINEPREFIX="$t" "$SYLV_WINE" regedit.exe /S "$reg" ||
+  # The import counts once the server has written it to user.reg.
+  import() {
+    local reg
+    reg=$(WINEPREFIX="$t" "$SYLV_WINE" winepath.exe -w "$t.reg" 2>/dev/null) || return 1
+    [ -n "$reg" ] || return 1
+    sylv_run_logged "$root/template-$SYLV_ARCH.log" env WINEPREFIX="$t" "$SYLV_WINE" regedit.exe /S "$reg" || return 1
+    WINEPREFIX="$t" wineserver -k 2>/dev/null || true
+    WINEPREFIX="$t" wineserver -w 2>/dev/null || true
+  }
+  sylv_retry "setting up the template prefix's registry (regedit /S)" \
+      "grep -q '^\"Graphics\"=\"null\"' '$t/user.reg' && grep -q '^\"ShowCrashDialog\"=dword:00000000' '$t/user.reg'" import ||
     { echo "wine-prefix.sh: could not set up the template prefix's registry" >&2; exit 1; }
-  WINEPREFIX="$t" wineserver -k 2>/dev/null || true
-  WINEPREFIX="$t" wineserver -w 2>/dev/null || true
   # The user's shell folders are links into $HOME: make them real folders.
   local d
   for d in "$t"/drive_c/users/*/*; do

@@ -45,7 +45,8 @@ export SYLV_PREFIX="$prefix"
 export XDG_DATA_HOME="$prefix/xdg-data"
 mkdir -p "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info"
 # One warm server for the whole test; its helpers must not hold our pipes.
-wineserver -p 2>/dev/null
+sylv_retry "starting the wineserver of $name" "" wineserver -p 2>/dev/null ||
+  { echo "wine-test.sh: no wineserver for $name" >&2; exit 1; }
 "$SYLV_WINE" "$exe" "$@" </dev/null
 rc=$?
 [ "$rc" -eq 0 ] || echo "wine-test.sh: $(basename "$exe") $* exited $rc under $SYLV_WINE ($SYLV_ARCH)" >&2
