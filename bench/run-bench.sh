@@ -10,15 +10,17 @@
 #   under the same Wine on the same display; the setup's designed pauses
 #   before the wizard are the 9 x 128 ms after the language list's files (and
 #   512 ms after asking a running program to quit, which no run here does).
-#   Target: setup <= 1.3 x window + pauses.
+#   Target: setup <= 1.2 x window + pauses.
 # - writing: both lists installed with the setup's own code and payload
 #   (bench_install.exe), less the 128 ms pauses and the progress window's
 #   start-up, against the floor: a bare loop in the same program that writes
 #   each resource straight from the mapped image with one WriteFile
-#   (bench_install.exe --floor). Target: <= 1.3 x floor; a plain cp of the same
+#   (bench_install.exe --floor). Target: <= 1.2 x floor; a plain cp of the same
 #   bytes is shown for reference.
 # - peak memory of the real setup process during a whole run (no target).
-# - the setup .exe's size beyond its payload. Target: < 300 KB.
+# - the setup .exe's size beyond its payload, and the uninstaller's size,
+#   each against its target and its ceiling (bench/size-budget.txt; the
+#   tests enforce the ceilings).
 # - the start-up broken down (no target; to choose the next step from):
 #   the setup's own preparation and wizard run in bench_install.exe --start,
 #   the end of each step in ms from the process's start (medians): registry
@@ -135,12 +137,12 @@ echo "figures (Wine $("$SYLV_WINE" --version 2>/dev/null), $SYLV_ARCH build$way,
 printf '%-16s %-62s %-26s %s\n' figure measured target verdict
 printf '%-16s %-62s %-26s %s\n' "start-up" \
   "wizard ${setup_ms} ms; window ${window_ms} ms; wizard less pauses $((setup_ms - pauses)) ms" \
-  "<= 1.3 x window + ${pauses} ms" "$(verdict "$setup_ms <= 1.3 * $window_ms + $pauses")"
+  "<= 1.2 x window + ${pauses} ms" "$(verdict "$setup_ms <= 1.2 * $window_ms + $pauses")"
 printf '%-16s %-62s %-26s %s\n' "" \
-  "(limit $(echo "1.3 * $window_ms + $pauses" | bc | cut -d. -f1) ms; wizard less pauses = $(ratio "($setup_ms - $pauses) / $window_ms") x window)" "" ""
+  "(limit $(echo "1.2 * $window_ms + $pauses" | bc | cut -d. -f1) ms; wizard less pauses = $(ratio "($setup_ms - $pauses) / $window_ms") x window)" "" ""
 printf '%-16s %-62s %-26s %s\n' "writing" \
   "${best_write} ms; floor ${best_floor} ms; $(ratio "$best_write / $best_floor") x floor" \
-  "<= 1.3 x floor" "$(verdict "$best_write <= 1.3 * $best_floor")"
+  "<= 1.2 x floor" "$(verdict "$best_write <= 1.2 * $best_floor")"
 printf '%-16s %-62s %-26s %s\n' "" \
   "(cp of the same files ${best_cp} ms: writing $(ratio "$best_write / $best_cp") x cp)" "" ""
 printf '%-16s %-62s %-26s %s\n' "peak memory" \
@@ -149,6 +151,13 @@ printf '%-16s %-62s %-26s %s\n' "" \
   "(smallest window program: ${window_ws} KB, ${window_private} KB)" "" ""
 echo "start-up broken down (medians, ms from the process's start; + the step's own share):"
 printf '%s' "$breakdown"
-printf '%-16s %-62s %-26s %s\n' "overhead" \
-  "$exe_bytes bytes - $payload_bytes payload = $overhead bytes" "< 300 KB (307200 bytes)" \
-  "$(verdict "$overhead < 307200")"
+. "$root/tests/win/size-budget.sh"
+uninstaller="$win/uninstall/uninstall.exe"
+un_bytes=$(stat -c %s "$uninstaller")
+size_budget setup-own-bytes
+printf '%-16s %-62s %-26s %s\n' "setup's own" \
+  "$exe_bytes bytes - $payload_bytes payload = $overhead bytes" "<= $budget_target (ceiling $budget_ceiling)" \
+  "$(verdict "$overhead <= $budget_target")"
+size_budget uninstaller
+printf '%-16s %-62s %-26s %s\n' "uninstaller" \
+  "$un_bytes bytes" "<= $budget_target (ceiling $budget_ceiling)" "$(verdict "$un_bytes <= $budget_target")"

@@ -9,7 +9,9 @@
 #   DLL beside the .exe);
 # - the manifest: administrator rights, version 6 of the common controls;
 # - the version resource: product name and version;
-# - the payload: 29 resources, 9 of type LNG, 4 of type EXE, 16 of type 3BS.
+# - the payload: 29 resources, 9 of type LNG, 4 of type EXE, 16 of type 3BS;
+# - the setup's own bytes (the file less its payload; the 32-bit product's):
+#   not above their ceiling in bench/size-budget.txt, the target beside it.
 set -uo pipefail
 exe=${1:?usage: check-setup-exe.sh EXE OBJDUMP i386|x86-64}
 objdump=${2:?objdump}
@@ -56,6 +58,20 @@ if [ "$lng" -eq 9 ] && [ "$exes" -eq 4 ] && [ "$banks" -eq 16 ]; then
   ok "payload: $lng LNG, $exes EXE, $banks 3BS"
 else
   fail "payload: $lng LNG, $exes EXE, $banks 3BS (expected 9, 4, 16)"
+fi
+
+size=$(stat -c %s "$exe")
+payload=$(grep -E -- "--type='(LNG|EXE|3BS)'" <<<"$resources" | sed -n 's/.*size=\([0-9]*\)\].*/\1/p' | paste -sd+ | bc)
+own=$((size - ${payload:-0}))
+. "$(dirname "${BASH_SOURCE[0]}")/size-budget.sh"
+if [ "$arch" != i386 ]; then
+  ok "own bytes $own (a test build: no budget)"
+elif ! size_budget setup-own-bytes; then
+  fail "no setup-own-bytes line in bench/size-budget.txt"
+elif [ "$own" -le "$budget_ceiling" ]; then
+  ok "own bytes $size - $payload payload = $own, within their ceiling of $budget_ceiling (target $budget_target)"
+else
+  fail "own bytes $size - $payload payload = $own: grew past their ceiling of $budget_ceiling by $((own - budget_ceiling)) (target $budget_target; bench/size-budget.txt)"
 fi
 
 [ "$failed" -eq 0 ] && echo "setup .exe checks passed: $exe"

@@ -7,7 +7,8 @@
 # - imports: only Windows' own DLLs, those of windows-dlls.txt;
 # - the manifest: administrator rights, version 6 of the common controls;
 # - no version resource (the payload catalogue has none for it);
-# - its size: under 300 KB, as the setup's own code.
+# - its size (the 32-bit product's): not above its ceiling in
+#   bench/size-budget.txt; the target is shown beside it.
 set -uo pipefail
 exe=${1:?usage: check-uninstall-exe.sh EXE OBJDUMP i386|x86-64}
 objdump=${2:?objdump}
@@ -42,7 +43,16 @@ grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$manife
   fail "a version resource"
 
 size=$(stat -c %s "$exe")
-[ "$size" -lt $((300 * 1024)) ] && ok "size $size bytes" || fail "size $size bytes (300 KB at most)"
+. "$(dirname "${BASH_SOURCE[0]}")/size-budget.sh"
+if [ "$arch" != i386 ]; then
+  ok "size $size bytes (a test build: no budget)"
+elif ! size_budget uninstaller; then
+  fail "no uninstaller line in bench/size-budget.txt"
+elif [ "$size" -le "$budget_ceiling" ]; then
+  ok "size $size bytes, within its ceiling of $budget_ceiling (target $budget_target)"
+else
+  fail "size $size bytes: grew past its ceiling of $budget_ceiling bytes by $((size - budget_ceiling)) (target $budget_target; bench/size-budget.txt)"
+fi
 
 [ "$failed" -eq 0 ] && echo "uninstaller checks passed: $exe"
 exit "$failed"
