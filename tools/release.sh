@@ -7,9 +7,11 @@
 #   sylvsetup.exe          the setup
 #   sylvsetup.exe.sha256   its SHA-256 sum (sha256sum -c sylvsetup.exe.sha256)
 #   release.txt            the commit, the compilers, the size, the signature
+#   winget/                the Windows package manager's manifest (with --url)
 #
 # usage: tools/release.sh [--sign CERT.p12 [--password-file F] [--timestamp URL] [--sign-payload]]
-#                         [--payload DIR] [--out DIR] [--toolchain FILE] [--jobs N] [--no-smoke]
+#                         [--url URL [--id ID]] [--payload DIR] [--out DIR] [--toolchain FILE]
+#                         [--jobs N] [--no-smoke]
 #
 #   --sign CERT.p12     sign the setup (SHA-256 digest) with the key and certificate of CERT.p12
 #   --password-file F   the certificate file's password: the first line of F, without its
@@ -18,6 +20,10 @@
 #   --sign-payload      sign the carried programs too (sylv.exe, uninstall.exe, ...), before
 #                       they go into the setup; programs of --payload already signed stay as
 #                       they are
+#   --url URL           where the setup will be published: writes winget/, the package
+#                       manager's manifest of the very file published (without it, none,
+#                       and release.txt says so)
+#   --id ID             the manifest's package identifier (default OrvelSoftware.Sylv)
 #   --payload DIR       the maintainer's payload folder (the 29 files of the install lists)
 #                       instead of the built stand-ins and generated banks
 #   --out DIR           where the release goes (default: dist/ in the tree); replaced whole
@@ -45,15 +51,18 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 die() { echo "release: $*" >&2; exit 1; }
-usage() { sed -n '11,28s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+usage() { sed -n '12,34s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 
 cert="" password_file="" timestamp="" sign_payload=0 payload="" out="" toolchain="" jobs=2 smoke=1
+url="" package_id=""
 while [ $# -gt 0 ]; do
   case $1 in
     --sign) [ $# -ge 2 ] || usage; cert=$2; shift 2 ;;
     --password-file) [ $# -ge 2 ] || usage; password_file=$2; shift 2 ;;
     --timestamp) [ $# -ge 2 ] || usage; timestamp=$2; shift 2 ;;
     --sign-payload) sign_payload=1; shift ;;
+    --url) [ $# -ge 2 ] || usage; url=$2; shift 2 ;;
+    --id) [ $# -ge 2 ] || usage; package_id=$2; shift 2 ;;
     --payload) [ $# -ge 2 ] || usage; payload=$2; shift 2 ;;
     --out) [ $# -ge 2 ] || usage; out=$2; shift 2 ;;
     --toolchain) [ $# -ge 2 ] || usage; toolchain=$2; shift 2 ;;
@@ -69,6 +78,7 @@ if [ -z "$cert" ]; then
   [ "$sign_payload" -eq 0 ] || die "--sign-payload needs --sign CERT.p12"
 fi
 [[ $jobs =~ ^[1-9][0-9]*$ ]] || die "--jobs needs a number"
+[ -n "$url" ] || [ -z "$package_id" ] || die "--id needs --url URL"
 
 for tool in git cmake ninja python3 sha256sum tar; do
   command -v "$tool" >/dev/null || die "$tool is not installed (tools/install-deps.sh installs it)"
@@ -86,6 +96,12 @@ if [ -n "$cert" ]; then
   subject=$("${sign[@]}" --check) || exit 1
 fi
 [ -n "$timestamp" ] && sign+=(--timestamp "$timestamp")
+manifest=()
+if [ -n "$url" ]; then
+  manifest=(--url "$url")
+  [ -n "$package_id" ] && manifest+=(--id "$package_id")
+  python3 "$here/release/winget-manifest.py" --check "${manifest[@]}" || exit 1
+fi
 if [ -n "$payload" ]; then
   [ -d "$payload" ] || die "no payload folder $payload"
   payload=$(cd "$payload" && pwd)
@@ -233,6 +249,17 @@ version=$(sed -n 's/.*VALUE "ProductVersion", "\(.*\)".*/\1/p' "$src/resources/s
   echo "tools       $(first_line cmake --version), ninja $(first_line ninja --version), $(first_line python3 --version)"
   echo "build       $(basename "$toolchain"), MinSizeRel, SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"
 } >"$stage/release.txt"
+
+# The package manager's manifest, of the file as published (signed, when it is).
+if [ -n "$url" ]; then
+  written=$(python3 "$src/tools/release/winget-manifest.py" --setup "$stage/sylvsetup.exe" --out "$stage/winget" \
+              "${manifest[@]}") || die "the package manager's manifest cannot be written"
+  echo "manifest    winget/: the Windows package manager's manifest (schema 1.10.0), $written, installer at $url" \
+    >>"$stage/release.txt"
+else
+  echo "manifest    not written (no --url: the package manager's manifest needs the download address)" \
+    >>"$stage/release.txt"
+fi
 
 # ---- the installation check, on the very file to be published
 

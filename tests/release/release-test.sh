@@ -10,10 +10,14 @@
 #                                    password, a missing password file, a file that is no
 #                                    certificate, a dirty tree: before building, with the
 #                                    output folder as it was
-#   release-test.sh release  BUILD   the whole release command, signed with signed carried
+#   release-test.sh release  BUILD [URL]
+#                                    the whole release command, signed with signed carried
 #                                    programs, built with BUILD's toolchain, installed and
 #                                    removed under Wine before it is published; its setup is
-#                                    left in BUILD/release-tests/signed/ for the Wine runs
+#                                    left in BUILD/release-tests/signed/ for the Wine runs.
+#                                    With URL (--url) the package manager's manifest is
+#                                    written and held to its schema; without, release.txt
+#                                    says there is none
 #   release-test.sh tampered BUILD   the release command on a build whose setup has one
 #                                    payload byte changed after linking (a linker launcher):
 #                                    the installation check refuses it, the output folder
@@ -24,6 +28,7 @@
 set -uo pipefail
 mode=${1:?mode}
 build=$(cd "${2:?build folder}" && pwd)
+url=${3:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 tools=$root/tools
 pe_info=$tools/release/pe-info.py
@@ -137,6 +142,8 @@ refusals)
   refused "a file that is no certificate" "not a PKCS#12 certificate file" --sign password --password-file password
   refused "a password file without a certificate" "needs --sign" --password-file password
   refused "carried programs to sign without a certificate" "needs --sign" --sign-payload
+  refused "a package identifier without a download address" "needs --url" --id Orvel.Sylv
+  refused "a download address that is none" "not an http or https address" --url ftp://x.example/sylvsetup.exe
   echo "changed" >>repo/README.md
   refused "uncommitted changes" "uncommitted changes" --sign publisher.p12 --password-file password
   git -C repo checkout -q README.md
@@ -144,14 +151,28 @@ refusals)
 
 release)
   log=$work/release.log
+  manifest=()
+  [ -n "$url" ] && manifest=(--url "$url")
   if "$release" --sign publisher.p12 --password-file password --sign-payload --toolchain "$toolchain" \
-       --out "$work/dist" >"$log" 2>&1; then
+       "${manifest[@]}" --out "$work/dist" >"$log" 2>&1; then
     pass "the release command ran"
   else
     tail -30 "$log"; fail "the release command failed (log: $log)"; echo "$failures check(s) failed"; exit 1
   fi
-  check "dist/ holds the setup, its sum and the note, and nothing else" \
-    test "$(ls -A dist | tr '\n' ' ')" = "release.txt sylvsetup.exe sylvsetup.exe.sha256 "
+  if [ -n "$url" ]; then
+    check "dist/ holds the setup, its sum, the note and the manifest, and nothing else" \
+      test "$(ls -A dist | tr '\n' ' ')" = "release.txt sylvsetup.exe sylvsetup.exe.sha256 winget "
+    if python3 "$root/tests/release/winget-manifest-test.py" check dist/winget dist/sylvsetup.exe "$url"; then
+      pass "the manifest holds to the schema and names the signed setup's SHA-256"
+    else
+      fail "the manifest does not hold"
+    fi
+    check "the note names the manifest" grep -q "^manifest    winget/: .*installer at $url\$" dist/release.txt
+  else
+    check "dist/ holds the setup, its sum and the note, and nothing else" \
+      test "$(ls -A dist | tr '\n' ' ')" = "release.txt sylvsetup.exe sylvsetup.exe.sha256 "
+    check "the note says no manifest was written" grep -q "^manifest    not written (no --url" dist/release.txt
+  fi
   check_not "no staging folder is left beside dist/" sh -c 'ls -A | grep -q "^\.release"'
   check "the sum file checks" sh -c 'cd dist && sha256sum -c sylvsetup.exe.sha256'
   check "the note names the commit" grep -q "^commit      $commit\$" dist/release.txt
