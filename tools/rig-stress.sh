@@ -29,6 +29,7 @@ for i in $(seq 1 "$times"); do
   root=$work/root-$i
   rm -rf "$root"
   "$here/wine-prefix.sh" template "$root" 2>"$work/template.err"; rc=$?
+  { echo "== run $i"; cat "$work/template.err" "$root"/template-*.log 2>/dev/null; } >>"$work/all.log"
   count template "$work/template.err" "$rc"
   if [ "$rc" -eq 0 ]; then
     p=$("$here/wine-prefix.sh" fresh "$root" stress 2>"$work/fresh.err"); rc=$?

@@ -31,7 +31,11 @@ make_template() {
     WINEPREFIX="$t" wineserver -k 2>/dev/null || true
     WINEPREFIX="$t" wineserver -w 2>/dev/null || true
     rm -rf "$t" && mkdir -p "$t" &&
-      sylv_run_logged "$root/template-$SYLV_ARCH.log" env WINEPREFIX="$t" "$SYLV_WINE" wineboot.exe -i
+      sylv_run_logged "$root/template-$SYLV_ARCH.log" env WINEPREFIX="$t" "$SYLV_WINE" wineboot.exe -i ||
+      return
+    # The server writes the registry files when it ends.
+    WINEPREFIX="$t" wineserver -k 2>/dev/null || true
+    WINEPREFIX="$t" wineserver -w 2>/dev/null || true
   }
   if ! sylv_retry "making the $SYLV_ARCH template prefix (wineboot -i)" "[ -f '$t/system.reg' ]" boot; then
     echo "wine-prefix.sh: could not make the $SYLV_ARCH template prefix at $t" >&2
