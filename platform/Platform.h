@@ -253,6 +253,10 @@ class IShell {
   // a registry value says), the current user's or all users'; with its final
   // "\"; empty when the shell names none.
   virtual std::string ProgramsFolder(bool allUsers) = 0;
+  // The path a shell link points to, as stored in it (no search for a moved
+  // target, no expansion); a link that cannot be read answers the system's
+  // code and leaves `target` empty.
+  virtual Status ShortcutTarget(const std::string& link, std::string& target) = 0;
   // Starts `program` (a full path) with the rights of the user logged on at
   // the desktop, not the setup's own, `directory` as working folder; and only
   // while the file holds exactly `expected` (it is held against writing and

@@ -5,6 +5,7 @@
 #include "install/InstallList.h"
 #include "install/ProductLayout.h"
 #include "lang/Language.h"
+#include "lang/ModuleText.h"
 #include "platform/SafePaths.h"
 #include "platform/Text.h"
 #include "state/Product.h"
@@ -79,21 +80,53 @@ std::vector<std::string> ShellProgramsFolders(Setup& setup) {
   return {setup.os.shell.ProgramsFolder(false), setup.os.shell.ProgramsFolder(true)};
 }
 
-std::vector<std::string> StartMenuShortcutNames(Setup& setup) {
-  std::vector<std::string> names;
+ProductShortcuts ProductShortcutRule(Setup& setup) {
+  const SetupState& st = setup.st;
+  ProductShortcuts rule;
+  auto addName = [&rule](const std::string& name) {
+    if (!IsPlainName(name, kMaxShortcutName)) return;
+    for (const std::string& n : rule.names)
+      if (EqualIgnoringAsciiCase(n, name)) return;
+    rule.names.push_back(name);
+  };
   for (const std::string& name : {ProgramLinkName(setup), UninstallLinkName(setup), std::string(kProductName),
                                   std::string(kRussianProgName), std::string(kUninstallNameEn),
-                                  std::string(kUninstallNameRu)}) {
-    bool known = false;
-    for (const std::string& n : names) known = known || EqualIgnoringAsciiCase(n, name);
-    if (!known && IsPlainName(name, kMaxShortcutName)) names.push_back(name);
+                                  std::string(kUninstallNameRu)})
+    addName(name);
+  std::vector<std::string> folders{st.DestFolder};
+  if (IsFullFolderPath(st.InitialDestFolder) && !IsSameFolder(st.InitialDestFolder, st.DestFolder))
+    folders.push_back(st.InitialDestFolder);
+  for (const std::string& folder : folders) {
+    if (!IsFullFolderPath(folder)) continue;
+    const ProductLayout layout = MakeProductLayout(st, folder);
+    rule.targets.push_back(layout.mainProgram);
+    rule.targets.push_back(layout.uninstaller);
+    // The names every module of the lists gives the shortcuts, as installed.
+    for (const LayoutFile& file : layout.files) {
+      std::string bytes;
+      if (!IsLanguageModule(file) || !setup.os.files.ReadFile(file.target, bytes, kMaxModuleBytes)) continue;
+      addName(FirstValueLine(bytes, "progname"));
+      addName(FirstValueLine(bytes, "uninstall"));
+    }
   }
-  return names;
+  return rule;
+}
+
+bool IsProductShortcut(Setup& setup, const ProductShortcuts& rule, const std::string& link) {
+  const std::string name = FileNamePart(link);
+  for (const std::string& n : rule.names)
+    if (EqualIgnoringAsciiCase(name, n + ".lnk")) return true;
+  if (name.size() < 5 || !EqualIgnoringAsciiCase(name.substr(name.size() - 4), ".lnk")) return false;
+  std::string target;
+  if (!setup.os.shell.ShortcutTarget(link, target)) return false;
+  for (const std::string& t : rule.targets)
+    if (EqualIgnoringAsciiCase(target, t)) return true;
+  return false;
 }
 
 StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
                                       const std::vector<std::string>& roots, const std::string& destFolder,
-                                      const std::vector<std::string>& names) {
+                                      const ProductShortcuts& rule) {
   StartMenuCleanup result;
   IFiles& files = setup.os.files;
   if (!MayDeleteStartMenuFolder(folder, roots, destFolder) || !files.DirectoryExists(folder)) return result;
@@ -108,11 +141,8 @@ StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
   }
   for (const DirEntry& entry : files.ListDir(base + "*")) {
     if (entry.name == "." || entry.name == "..") continue;
-    bool ours = false;
-    if (!entry.directory)
-      for (const std::string& name : names) ours = ours || EqualIgnoringAsciiCase(entry.name, name + ".lnk");
     const std::string path = base + entry.name;
-    if (!ours || PassesThroughLink(files, base, path, true)) {
+    if (entry.directory || PassesThroughLink(files, base, path, true) || !IsProductShortcut(setup, rule, path)) {
       result.others.push_back(path);
       continue;
     }
@@ -168,10 +198,10 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   // shell's own start menu holds is emptied, and only of the product's own
   // shortcuts; whatever else it holds stays, and so does the folder then.
   const std::vector<std::string> roots = ShellProgramsFolders(setup);
-  const std::vector<std::string> names = StartMenuShortcutNames(setup);
+  const ProductShortcuts rule = ProductShortcutRule(setup);
   for (const std::string& folder : layout.oldStartMenuFolders)
-    ClearStartMenuFolder(setup, folder, roots, layout.folder, names);
-  ClearStartMenuFolder(setup, layout.startMenuFolder, roots, layout.folder, names);
+    ClearStartMenuFolder(setup, folder, roots, layout.folder, rule);
+  ClearStartMenuFolder(setup, layout.startMenuFolder, roots, layout.folder, rule);
   if (IsFullFolderPath(layout.startMenuFolder)) setup.os.files.CreateDir(layout.startMenuFolder);
   setup.os.files.CreateDir(layout.folder);
 

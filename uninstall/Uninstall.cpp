@@ -247,7 +247,7 @@ Outcome Finish(Setup& setup, Outcome outcome, int code) {
 }  // namespace
 
 std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereabouts& where,
-                                  const std::vector<Step>& plan, const std::vector<std::string>& startMenuNames) {
+                                  const std::vector<Step>& plan, const ProductShortcuts& startMenuRule) {
   IFiles& files = setup.os.files;
   IRegistry& reg = setup.SharedRegistry();
   const std::string ownName = where.program.substr(where.folder.size());
@@ -293,7 +293,7 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
       }
       case StepKind::StartMenuFolder: {
         const StartMenuCleanup done =
-            ClearStartMenuFolder(setup, step.path, where.programsFolders, where.folder, startMenuNames);
+            ClearStartMenuFolder(setup, step.path, where.programsFolders, where.folder, startMenuRule);
         for (const auto& [path, code] : done.failed)
           fail(path, path.back() == '\\' ? "remove folder" : "delete shortcut", code);
         for (const std::string& other : done.others) {
@@ -304,7 +304,7 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
       }
       case StepKind::Shortcut: {
         std::string target;
-        if (!files.FileExists(step.path) || !removal.ShortcutTarget(step.path, target) ||
+        if (!files.FileExists(step.path) || !setup.os.shell.ShortcutTarget(step.path, target) ||
             !IsInsideFolder(target, where.folder))
           break;
         if (const Status gone = files.RemoveFile(step.path))
@@ -381,11 +381,11 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
 
   // The shortcuts' names are taken while the modules are still there.
   std::vector<std::string> names{texts.programName, kProductName, kRussianProgName};
-  const std::vector<std::string> startMenuNames = StartMenuShortcutNames(setup);
+  const ProductShortcuts startMenuRule = ProductShortcutRule(setup);
   Whereabouts here = where;
   here.programsFolders = ShellProgramsFolders(setup);
   const std::vector<std::string> stayed =
-      CarryOut(setup, removal, here, PlanRemoval(st, here, names), startMenuNames);
+      CarryOut(setup, removal, here, PlanRemoval(st, here, names), startMenuRule);
 
   std::string text = texts.done;
   if (!stayed.empty()) {

@@ -478,6 +478,15 @@ bool FakeShell::CreateShortcut(const std::string& target, const std::string& lin
   return true;
 }
 
+Status FakeShell::ShortcutTarget(const std::string& link, std::string& target) {
+  target.clear();
+  FakeFiles::Node* n = files_.Get(link);
+  if (!n || n->dir) return Status::Failed(kErrorFileNotFound);
+  if (n->data.rfind("LINK ", 0) != 0) return Status::Failed(kErrorInvalidData);
+  target = n->data.substr(5);
+  return Status::Ok();
+}
+
 ProgramStart FakeShell::StartProgramAsUser(const std::string& program, const std::string& directory,
                                            const std::string& expected) {
   FakeFiles::Node* n = files_.Get(program);

@@ -182,6 +182,8 @@ class FakeShell : public IShell {
                       const std::string& arguments, const std::string& description,
                       int iconIndex) override;
   std::string ProgramsFolder(bool allUsers) override { return allUsers ? commonPrograms : programs; }
+  // A link file is "LINK " and its target (as CreateShortcut writes it).
+  Status ShortcutTarget(const std::string& link, std::string& target) override;
   // Starts (records) the program when the file holds `expected` and there
   // is a desktop shell.
   ProgramStart StartProgramAsUser(const std::string& program, const std::string& directory,
