@@ -135,8 +135,17 @@ bool LoadLanguageModules(Setup& setup) {
   lang.ModuleFolder = setup.st.DestFolder + "language\\";
   const ScanScope scan(lang);
 
+  // A fallback module too large to be read is there but cannot serve: it is
+  // reported as faulty, not as missing.
+  std::string oversized;
   for (const DirEntry& entry : setup.os.files.ListDir(lang.ModuleFolder + "*.lng")) {
-    if (!IsModuleFileEntry(entry)) continue;
+    if (!IsModuleFileEntry(entry)) {
+      const std::string lower = LowerAscii(entry.name);
+      if (!entry.directory && entry.size > kMaxModuleBytes && oversized.empty() &&
+          (lower == kRussianModuleName || lower == kEnglishModuleName))
+        oversized = entry.name;
+      continue;
+    }
     const std::string& name = entry.name;
     if (name.find('!') != std::string::npos) continue;
     lang.ModuleFiles.push_back(name);
@@ -148,6 +157,10 @@ bool LoadLanguageModules(Setup& setup) {
       lang.EnglishModule = index;
   }
 
+  if (!oversized.empty()) {
+    ShowFaultyModuleBox(setup, oversized);
+    return false;
+  }
   if (setup.st.RussianUi && lang.RussianModule < 0) {
     ShowMissingModuleBox(setup, kRussianModuleName);
     return false;

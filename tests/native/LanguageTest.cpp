@@ -158,6 +158,37 @@ TEST(Lang, MissingRequiredModules) {
   }
 }
 
+// An english.lng or russian.lng too large to be read is there but faulty:
+// the faulty-module box names it, whichever language the user reads, and
+// nothing of it is read.
+TEST(Lang, OversizedFallbackModuleIsFaultyNotMissing) {
+  const std::string big = Module("2700", "1049", "big", std::string(kMaxModuleBytes, 'x'));
+  struct Case {
+    uint32_t lcid;
+    const char* oversized;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1033, "english.lng", "english.lng file contains errors.\r\nPlease reinstall the program."},
+      {1033, "Russian.LNG", "Russian.LNG file contains errors.\r\nPlease reinstall the program."},
+      {1049, "russian.lng", "Файл russian.lng содержит ошибки!\r\nПожалуйста, переустановите программу."},
+      {1049, "english.lng", "Файл english.lng содержит ошибки!\r\nПожалуйста, переустановите программу."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.oversized);
+    FakeMachine m;
+    const bool english = std::string(c.oversized) == "english.lng";
+    Add(m, english ? "russian.lng" : "english.lng", Module("2700", english ? "1049" : kEnglishCodes, "Sylv"));
+    Add(m, c.oversized, big);
+    sylv::Setup& s = Start(m, c.lcid);
+    EXPECT_FALSE(LoadLanguageModules(s));
+    ASSERT_EQ(m.boxes.shown.size(), 1u);
+    EXPECT_EQ(m.boxes.shown[0].text, c.text);
+    EXPECT_EQ(m.boxes.shown[0].flags, kErrorBoxFlags);
+    EXPECT_EQ(m.files.readCount, 0);
+  }
+}
+
 TEST(Lang, NamesAreRecognisedWithoutRegardToCaseAndBangExcludes) {
   FakeMachine m;
   Add(m, "english.lng", Module("2700", kEnglishCodes, "Sylv"));
