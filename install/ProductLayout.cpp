@@ -57,4 +57,16 @@ ProductLayout MakeProductLayout(const SetupState& st, const std::string& folder)
   return layout;
 }
 
+std::vector<EntryValue> UninstallEntryValues(const SetupState& st, const ProductLayout& layout,
+                                             const std::string& programName, const std::string& installDate) {
+  const std::string helpLink = std::string(kWebAddress) + "/" + st.ProductName + ".htm";
+  return {{"DisplayName", programName},
+          {"UninstallString", layout.uninstaller},
+          {"InstallDate", installDate},
+          {"Publisher", st.RussianUi ? kPublisherCyrillic : kPublisherLatin},
+          {"URLInfoAbout", kWebAddress},
+          {"HelpLink", helpLink},
+          {"URLUpdateInfo", helpLink}};
+}
+
 }  // namespace sylv

@@ -47,6 +47,12 @@ std::vector<LayoutFile> LayoutFiles(const std::string& folder, const std::string
 // The install-list form of files: each entry followed by ";".
 std::string InstallListOf(const std::vector<LayoutFile>& files);
 
+// One text value of the uninstall entry.
+struct EntryValue {
+  const char* name;
+  std::string text;
+};
+
 struct ProductLayout {
   std::string folder;                  // the product folder (DestFolder), ending with "\"
   std::vector<LayoutFile> files;       // LangFileList, then MainFileList
@@ -66,5 +72,12 @@ struct ProductLayout {
 // The layout of the product in `folder` (ending with "\") for the identity
 // and the machine's folders in `st`. Folders `st` does not know stay empty.
 ProductLayout MakeProductLayout(const SetupState& st, const std::string& folder);
+
+// The seven text values of the uninstall entry, in the order they are
+// written: the program's name as the module gives it, the uninstaller, the
+// day of installation (eight digits), the publisher in the run's script and
+// the maker's web pages.
+std::vector<EntryValue> UninstallEntryValues(const SetupState& st, const ProductLayout& layout,
+                                             const std::string& programName, const std::string& installDate);
 
 }  // namespace sylv

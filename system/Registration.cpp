@@ -19,20 +19,13 @@ std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 // Writes the uninstall entry. A refused open or write ends the registration
 // silently; the entry is closed in any case.
 void WriteUninstallEntry(Setup& setup, const ProductLayout& layout, const std::string& programName) {
-  SetupState& st = setup.st;
   IRegistry& reg = setup.SharedRegistry();
-  const std::string helpLink = std::string(kWebAddress) + "/" + st.ProductName + ".htm";
   RegistryKeyScope key(reg);
   try {
     reg.SetRoot(RegRoot::LocalMachine);
     reg.OpenKey(layout.uninstallEntry, true);
-    reg.WriteString("DisplayName", programName);
-    reg.WriteString("UninstallString", layout.uninstaller);
-    reg.WriteString("InstallDate", FormatInstallDate(setup));
-    reg.WriteString("Publisher", st.RussianUi ? kPublisherCyrillic : kPublisherLatin);
-    reg.WriteString("URLInfoAbout", kWebAddress);
-    reg.WriteString("HelpLink", helpLink);
-    reg.WriteString("URLUpdateInfo", helpLink);
+    for (const EntryValue& value : UninstallEntryValues(setup.st, layout, programName, FormatInstallDate(setup)))
+      reg.WriteString(value.name, value.text);
     setup.log.Write("registered", "HKEY_LOCAL_MACHINE\\" + layout.uninstallEntry);
   } catch (const RegistryError& error) {
     // Without the entry the product is merely missing from the list.

@@ -345,7 +345,10 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
 }
 
 bool MayRemoveItself(Setup& setup, const Whereabouts& where) {
-  return !setup.os.files.FileExists(where.folder + kProductName + ".exe");
+  // The product's own identity, whatever the run's state holds by now.
+  SetupState product;
+  FillProductIdentity(product);
+  return !setup.os.files.FileExists(MakeProductLayout(product, where.folder).mainProgram);
 }
 
 Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const Whereabouts& where) {
