@@ -24,15 +24,25 @@ int FallbackIndex(const Setup& setup) {
 // read before the failure. False on a read failure. While the folder is
 // scanned, a module read whole is kept until the next module is read (a
 // failed read is never kept: each lookup tries again and reports again).
+// The current module (`current`) is closed and opened again, and stays open,
+// writing by others denied, until the next lookup (LangState::CurrentFile).
 bool ReadModuleValue(Setup& setup, const std::string& path, const std::string& fileName,
-                     const std::string& key, ModuleValue& value) {
+                     const std::string& key, ModuleValue& value, bool current = false) {
   LangState& lang = setup.st.Lang;
   if (lang.Scanning && !lang.ScanPath.empty() && lang.ScanPath == path) {
     value = FindModuleValue(lang.ScanBytes, key);
     return true;
   }
   std::string bytes;
-  const bool ok = setup.os.files.ReadFile(path, bytes, kMaxModuleBytes);
+  bool ok;
+  if (current) {
+    lang.CurrentFile.reset();
+    std::unique_ptr<IOpenFile> held;
+    ok = setup.os.files.ReadFileHeld(path, bytes, kMaxModuleBytes, held).ok();
+    lang.CurrentFile = std::move(held);
+  } else {
+    ok = setup.os.files.ReadFile(path, bytes, kMaxModuleBytes);
+  }
   value = FindModuleValue(bytes, key);
   if (!ok) {
     ReportLanguageFileError(setup, fileName);
@@ -64,7 +74,7 @@ class ScanScope {
 bool ReadCurrentValue(Setup& setup, const std::string& key, ModuleValue& value) {
   const LangState& lang = setup.st.Lang;
   return ReadModuleValue(setup, lang.CurrentModulePath, lang.ModuleFiles[lang.CurrentModule], key,
-                         value);
+                         value, true);
 }
 
 void ReadFallbackValue(Setup& setup, const std::string& key, ModuleValue& value) {

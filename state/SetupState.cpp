@@ -36,6 +36,7 @@ void ReleaseSetupState(Setup& setup) {
                             &s.DesktopDir, &s.InstallList, &s.InitialDestFolder, &s.LangFileList})
     text->clear();
   s.OldStartMenuFolders.clear();
+  s.Lang.CurrentFile.reset();
 }
 
 RegRoot SettingsRoot(const SetupState& st) { return st.HasInstallRights ? RegRoot::Users : RegRoot::CurrentUser; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct LangState {
   bool Scanning = false;
   std::string ScanPath;
   std::string ScanBytes;
+  // The current module's file as the last lookup opened it: kept open, writing
+  // by others denied, until the next lookup opens it again or the run lets it
+  // go (a cancelled wizard, the uninstaller's removal, the run's end).
+  std::shared_ptr<IOpenFile> CurrentFile;
 };
 
 struct SetupState {

@@ -385,6 +385,9 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   // The shortcuts' names are taken while the modules are still there.
   std::vector<std::string> names{texts.programName, kProductName, kRussianProgName};
   const ProductShortcuts startMenuRule = ProductShortcutRule(setup);
+  // The lookups are done: the current module, which they kept open, goes
+  // with the other files.
+  st.Lang.CurrentFile.reset();
   Whereabouts here = where;
   here.programsFolders = ShellProgramsFolders(setup);
   const std::vector<std::string> stayed =

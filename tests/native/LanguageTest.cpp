@@ -482,9 +482,26 @@ TEST_F(Lookup, ReadFailuresAreReportedWithoutFallback) {
   EXPECT_EQ(m.boxes.shown[0].text, "Не удаётся работать с файлом языковой поддержки russian.lng");
 }
 
-TEST_F(Lookup, ModuleRemovedAfterLoading) {
+// The current module stays open from one lookup to the next, writing and
+// deleting by others denied; the fallback module is closed after each
+// lookup. Once the run lets it go, a module removed is reported by the next
+// lookup.
+TEST_F(Lookup, CurrentModuleIsHeldFromOneLookupToTheNext) {
   sylv::Setup& s = Loaded();
-  m.files.RemoveFile(kLangDir + "german.lng");
+  const std::string german = kLangDir + "german.lng";
+  EXPECT_EQ(LangText(s, "abc"), "A");
+  EXPECT_EQ(m.files.Get(german)->held, 1);
+  EXPECT_EQ(m.files.RemoveFile(german).code(), kErrorSharingViolation);
+  EXPECT_EQ(m.files.WriteFile(german, "x", 1, false).code(), kErrorSharingViolation);
+  EXPECT_EQ(FallbackText(s, "onlyenglish"), "E1");
+  EXPECT_EQ(m.files.Get(kLangDir + "english.lng")->held, 0);
+  EXPECT_EQ(LangText(s, "abc"), "A");
+  EXPECT_EQ(m.files.Get(german)->held, 1);  // opened again, not twice
+  EXPECT_TRUE(BoxTexts(m).empty());
+
+  s.st.Lang.CurrentFile.reset();
+  EXPECT_EQ(m.files.Get(german)->held, 0);
+  ASSERT_TRUE(m.files.RemoveFile(german));
   EXPECT_EQ(LangText(s, "next"), "");
   EXPECT_EQ(BoxTexts(m), (std::vector<std::string>{"Can't handle the language support file german.lng"}));
 }

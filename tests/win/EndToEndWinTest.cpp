@@ -1074,15 +1074,24 @@ TEST(EndToEnd, WithoutADesktopShellTheProgramIsNotStarted) {
 // The language modules removed while the wizard is open (by hand, or by a
 // removal that did not wait): after Next one box says so and that the
 // installation is incomplete, nothing is installed, and the exit code is 6;
-// not an error box for each text and an empty report with 0.
+// not an error box for each text and an empty report with 0. A German user:
+// the current module, which the setup holds open, cannot be removed; the
+// others, the fallback module among them, go.
 TEST(EndToEnd, LanguageModulesRemovedDuringTheWizard) {
   const std::string dest = DefaultFolder();
   SetupDriver setup;
   ASSERT_TRUE(setup.Start());
   ASSERT_NE(setup.WaitWizard(), nullptr);
   setup.AcceptAgreement();
-  for (const std::string& name : FolderEntries(dest + "language\\"))
-    ASSERT_TRUE(::DeleteFileA((dest + "language\\" + name).c_str())) << name;
+  for (const std::string& name : FolderEntries(dest + "language\\")) {
+    const BOOL deleted = ::DeleteFileA((dest + "language\\" + name).c_str());
+    if (name == "german.lng") {
+      EXPECT_FALSE(deleted);
+      EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    } else {
+      ASSERT_TRUE(deleted) << name;
+    }
+  }
   setup.PostClick("NextBitBtn");
   ShownBox box;
   ASSERT_TRUE(setup.WaitBox(box));
