@@ -53,18 +53,13 @@ void CreateShortcutIn(Setup& setup, const std::string& folder, bool ownFolder, c
     setup.log.Write("failed", link + " (the shortcut cannot be saved)");
 }
 
-// The built-in names of the shortcuts, for a module whose text cannot be a
-// file name.
-constexpr const char* kUninstallNameEn = "Uninstall the program";
-constexpr const char* kUninstallNameRu = "Удаление программы";
-
 // The module's shortcut names, or the built-in ones of the run's language.
 std::string ProgramLinkName(Setup& setup) {
   return ShortcutFileName(LangText(setup, "progname"), setup.st.RussianUi ? kRussianProgName : kProductName);
 }
 
 std::string UninstallLinkName(Setup& setup) {
-  return ShortcutFileName(LangText(setup, "uninstall"), setup.st.RussianUi ? kUninstallNameRu : kUninstallNameEn);
+  return ShortcutFileName(LangText(setup, "uninstall"), setup.st.RussianUi ? kUninstallShortcutRu : kUninstallShortcutEn);
 }
 
 }  // namespace
@@ -83,8 +78,8 @@ ProductShortcuts ProductShortcutRule(Setup& setup) {
     rule.names.push_back(name);
   };
   for (const std::string& name : {ProgramLinkName(setup), UninstallLinkName(setup), std::string(kProductName),
-                                  std::string(kRussianProgName), std::string(kUninstallNameEn),
-                                  std::string(kUninstallNameRu)})
+                                  std::string(kRussianProgName), std::string(kUninstallShortcutEn),
+                                  std::string(kUninstallShortcutRu)})
     addName(name);
   std::vector<std::string> folders{st.DestFolder};
   if (IsFullFolderPath(st.InitialDestFolder) && !IsSameFolder(st.InitialDestFolder, st.DestFolder))
