@@ -142,7 +142,7 @@ bool LoadLanguageModules(Setup& setup) {
   lang.ModuleFiles.clear();
   lang.RussianModule = lang.EnglishModule = lang.LocaleModule = lang.CurrentModule = -1;
   lang.CurrentModulePath.clear();
-  lang.ModuleFolder = setup.st.DestFolder + "language\\";
+  lang.ModuleFolder = LanguageFolder(setup.st.DestFolder);
   const ScanScope scan(lang);
 
   // A fallback module too large to be read is there but cannot serve: it is

@@ -55,6 +55,8 @@ std::string MakerKeyPath(const SetupState& st) {
 
 std::string UninstallEntryPath(const SetupState& st) { return kUninstallKeyPath + st.ProductName; }
 
+std::string LanguageFolder(const std::string& productFolder) { return productFolder + "language\\"; }
+
 void OpenSettingsKey(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
   reg.SetRoot(SettingsRoot(setup.st));

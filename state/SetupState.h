@@ -125,6 +125,10 @@ std::string OwnSettingsKeyPath(const SetupState& st);
 std::string MakerKeyPath(const SetupState& st);
 // The product's uninstall entry under HKEY_LOCAL_MACHINE.
 std::string UninstallEntryPath(const SetupState& st);
+// The language modules' folder under a product folder (ending with "\"):
+// where the setup writes them, the loader finds them and the uninstaller
+// removes them (the product layout's languageFolder).
+std::string LanguageFolder(const std::string& productFolder);
 
 // Makes the product's settings key the open key of the shared registry,
 // creating it when missing; failures are silent.
