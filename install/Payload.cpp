@@ -1,5 +1,7 @@
 #include "install/Payload.h"
 
+#include "state/SetupState.h"
+
 namespace sylv {
 
 const PayloadFile kPayloadCatalogue[kPayloadFileCount] = {SYLV_PAYLOAD_ROWS};
@@ -36,8 +38,6 @@ std::string EntryResourceType(const std::string& entry) {
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
-
-std::string LanguageFolder(const std::string& destFolder) { return destFolder + "language\\"; }
 
 std::string EntryTargetPath(const std::string& destFolder, const std::string& entry) {
   if (EntryResourceType(entry) == "lng") {

@@ -51,8 +51,6 @@ std::string EntryResourceType(const std::string& entry);
 // "language\" folder (the code list as "!codes.lng"), other plain names into
 // DestFolder, entries with a folder part unchanged.
 std::string EntryTargetPath(const std::string& destFolder, const std::string& entry);
-// The language folder under DestFolder.
-std::string LanguageFolder(const std::string& destFolder);
 // The staging copy written beside an existing target.
 std::string StagingPath(const std::string& target);
 

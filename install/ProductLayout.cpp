@@ -57,4 +57,24 @@ ProductLayout MakeProductLayout(const SetupState& st, const std::string& folder)
   return layout;
 }
 
+StartMenuFolderNames NameStartMenuFolders(const SetupState& st) {
+  const std::string& name = st.RussianUi ? st.LocalProgName : st.ProgNameEn;
+  const std::string& otherName = st.RussianUi ? st.ProgNameEn : st.LocalProgName;
+  return {st.CommonProgramsDir + name + "\\",
+          {st.ProgramsDir + st.ProgNameEn + "\\", st.ProgramsDir + st.LocalProgName + "\\",
+           st.CommonProgramsDir + otherName + "\\"}};
+}
+
+std::vector<EntryValue> UninstallEntryValues(const SetupState& st, const ProductLayout& layout,
+                                             const std::string& programName, const std::string& installDate) {
+  const std::string helpLink = std::string(kWebAddress) + "/" + st.ProductName + ".htm";
+  return {{"DisplayName", programName},
+          {"UninstallString", layout.uninstaller},
+          {"InstallDate", installDate},
+          {"Publisher", st.RussianUi ? kPublisherCyrillic : kPublisherLatin},
+          {"URLInfoAbout", kWebAddress},
+          {"HelpLink", helpLink},
+          {"URLUpdateInfo", helpLink}};
+}
+
 }  // namespace sylv

@@ -14,6 +14,11 @@
 
 namespace sylv {
 
+// The built-in names of the uninstaller's shortcut, for a module whose text
+// cannot be a file name (the program's: kProductName, kRussianProgName).
+inline constexpr const char* kUninstallShortcutEn = "Uninstall the program";
+inline constexpr const char* kUninstallShortcutRu = "Удаление программы";
+
 // What a file is to the product beyond its data.
 enum class FileRole {
   Plain,
@@ -47,6 +52,12 @@ std::vector<LayoutFile> LayoutFiles(const std::string& folder, const std::string
 // The install-list form of files: each entry followed by ";".
 std::string InstallListOf(const std::vector<LayoutFile>& files);
 
+// One text value of the uninstall entry.
+struct EntryValue {
+  const char* name;
+  std::string text;
+};
+
 struct ProductLayout {
   std::string folder;                  // the product folder (DestFolder), ending with "\"
   std::vector<LayoutFile> files;       // LangFileList, then MainFileList
@@ -66,5 +77,23 @@ struct ProductLayout {
 // The layout of the product in `folder` (ending with "\") for the identity
 // and the machine's folders in `st`. Folders `st` does not know stay empty.
 ProductLayout MakeProductLayout(const SetupState& st, const std::string& folder);
+
+// The product's start-menu folders as the machine's Programs folders in `st`
+// (CommonProgramsDir, ProgramsDir) and the identity name them: the current
+// one, all users', under the name of the run's language (the local name for
+// Russian users, else the English one), and the three of earlier
+// installations: the user's under both names, all users' under the other.
+struct StartMenuFolderNames {
+  std::string current;
+  std::vector<std::string> earlier;
+};
+StartMenuFolderNames NameStartMenuFolders(const SetupState& st);
+
+// The seven text values of the uninstall entry, in the order they are
+// written: the program's name as the module gives it, the uninstaller, the
+// day of installation (eight digits), the publisher in the run's script and
+// the maker's web pages.
+std::vector<EntryValue> UninstallEntryValues(const SetupState& st, const ProductLayout& layout,
+                                             const std::string& programName, const std::string& installDate);
 
 }  // namespace sylv

@@ -24,15 +24,25 @@ int FallbackIndex(const Setup& setup) {
 // read before the failure. False on a read failure. While the folder is
 // scanned, a module read whole is kept until the next module is read (a
 // failed read is never kept: each lookup tries again and reports again).
+// The current module (`current`) is closed and opened again, and stays open,
+// writing by others denied, until the next lookup (LangState::CurrentFile).
 bool ReadModuleValue(Setup& setup, const std::string& path, const std::string& fileName,
-                     const std::string& key, ModuleValue& value) {
+                     const std::string& key, ModuleValue& value, bool current = false) {
   LangState& lang = setup.st.Lang;
   if (lang.Scanning && !lang.ScanPath.empty() && lang.ScanPath == path) {
     value = FindModuleValue(lang.ScanBytes, key);
     return true;
   }
   std::string bytes;
-  const bool ok = setup.os.files.ReadFile(path, bytes, kMaxModuleBytes);
+  bool ok;
+  if (current) {
+    lang.CurrentFile.reset();
+    std::unique_ptr<IOpenFile> held;
+    ok = setup.os.files.ReadFileHeld(path, bytes, kMaxModuleBytes, held).ok();
+    lang.CurrentFile = std::move(held);
+  } else {
+    ok = setup.os.files.ReadFile(path, bytes, kMaxModuleBytes);
+  }
   value = FindModuleValue(bytes, key);
   if (!ok) {
     ReportLanguageFileError(setup, fileName);
@@ -64,7 +74,7 @@ class ScanScope {
 bool ReadCurrentValue(Setup& setup, const std::string& key, ModuleValue& value) {
   const LangState& lang = setup.st.Lang;
   return ReadModuleValue(setup, lang.CurrentModulePath, lang.ModuleFiles[lang.CurrentModule], key,
-                         value);
+                         value, true);
 }
 
 void ReadFallbackValue(Setup& setup, const std::string& key, ModuleValue& value) {
@@ -132,11 +142,20 @@ bool LoadLanguageModules(Setup& setup) {
   lang.ModuleFiles.clear();
   lang.RussianModule = lang.EnglishModule = lang.LocaleModule = lang.CurrentModule = -1;
   lang.CurrentModulePath.clear();
-  lang.ModuleFolder = setup.st.DestFolder + "language\\";
+  lang.ModuleFolder = LanguageFolder(setup.st.DestFolder);
   const ScanScope scan(lang);
 
+  // A fallback module too large to be read is there but cannot serve: it is
+  // reported as faulty, not as missing.
+  std::string oversized;
   for (const DirEntry& entry : setup.os.files.ListDir(lang.ModuleFolder + "*.lng")) {
-    if (!IsModuleFileEntry(entry)) continue;
+    if (!IsModuleFileEntry(entry)) {
+      const std::string lower = LowerAscii(entry.name);
+      if (!entry.directory && entry.size > kMaxModuleBytes && oversized.empty() &&
+          (lower == kRussianModuleName || lower == kEnglishModuleName))
+        oversized = entry.name;
+      continue;
+    }
     const std::string& name = entry.name;
     if (name.find('!') != std::string::npos) continue;
     lang.ModuleFiles.push_back(name);
@@ -148,6 +167,10 @@ bool LoadLanguageModules(Setup& setup) {
       lang.EnglishModule = index;
   }
 
+  if (!oversized.empty()) {
+    ShowFaultyModuleBox(setup, oversized);
+    return false;
+  }
   if (setup.st.RussianUi && lang.RussianModule < 0) {
     ShowMissingModuleBox(setup, kRussianModuleName);
     return false;

@@ -22,6 +22,10 @@ class NoShell : public IShell {
     return false;
   }
   std::string ProgramsFolder(bool) override { return std::string(); }
+  Status ShortcutTarget(const std::string&, std::string& target) override {
+    target.clear();
+    return Status::Failed(kErrorFileNotFound);
+  }
   ProgramStart StartProgramAsUser(const std::string&, const std::string&, const std::string&) override {
     return ProgramStart::NotStarted;
   }

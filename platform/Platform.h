@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,13 @@ struct DirEntry {
   uint64_t size = 0;  // bytes; 0 for a folder
 };
 
+// A file kept open by the program until the object goes (its handle's
+// owner); nothing can be done through it.
+class IOpenFile {
+ public:
+  virtual ~IOpenFile() = default;
+};
+
 class IFiles {
  public:
   virtual ~IFiles() = default;
@@ -129,6 +137,12 @@ class IFiles {
   // Whole file, opened for reading with writing by others denied. A file of
   // more than `limit` bytes is not read: false, `data` empty.
   virtual bool ReadFile(const std::string& path, std::string& data, size_t limit) = 0;
+  // The same, and the file stays open in `held`, writing (and deleting) by
+  // others denied, until `held` goes; `held` is emptied first, so that its
+  // earlier file is closed before this one is opened. On failure nothing is
+  // held.
+  virtual Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,
+                              std::unique_ptr<IOpenFile>& held) = 0;
   // Up to `count` bytes from `offset`, opened exclusively; false when the file
   // cannot be opened or positioned.
   virtual bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) = 0;
@@ -253,6 +267,10 @@ class IShell {
   // a registry value says), the current user's or all users'; with its final
   // "\"; empty when the shell names none.
   virtual std::string ProgramsFolder(bool allUsers) = 0;
+  // The path a shell link points to, as stored in it (no search for a moved
+  // target, no expansion); a link that cannot be read answers the system's
+  // code and leaves `target` empty.
+  virtual Status ShortcutTarget(const std::string& link, std::string& target) = 0;
   // Starts `program` (a full path) with the rights of the user logged on at
   // the desktop, not the setup's own, `directory` as working folder; and only
   // while the file holds exactly `expected` (it is held against writing and

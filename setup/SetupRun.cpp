@@ -193,9 +193,9 @@ bool PrepareSetup(Setup& setup) {
 
 void FinishSetup(Setup& setup) {
   SetupState& st = setup.st;
-  // Every lookup reads its module whole and keeps nothing open: a cancelled
-  // wizard leaves nothing to release.
+  // A cancelled wizard closes the current module, which the lookups kept open.
   if (!st.WizardAccepted) {
+    st.Lang.CurrentFile.reset();
     setup.log.Write("step", "the wizard was closed; nothing more is installed");
     st.Result = kExitCancelled;
     return;

@@ -36,6 +36,7 @@ void ReleaseSetupState(Setup& setup) {
                             &s.DesktopDir, &s.InstallList, &s.InitialDestFolder, &s.LangFileList})
     text->clear();
   s.OldStartMenuFolders.clear();
+  s.Lang.CurrentFile.reset();
 }
 
 RegRoot SettingsRoot(const SetupState& st) { return st.HasInstallRights ? RegRoot::Users : RegRoot::CurrentUser; }
@@ -53,6 +54,8 @@ std::string MakerKeyPath(const SetupState& st) {
 }
 
 std::string UninstallEntryPath(const SetupState& st) { return kUninstallKeyPath + st.ProductName; }
+
+std::string LanguageFolder(const std::string& productFolder) { return productFolder + "language\\"; }
 
 void OpenSettingsKey(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct LangState {
   bool Scanning = false;
   std::string ScanPath;
   std::string ScanBytes;
+  // The current module's file as the last lookup opened it: kept open, writing
+  // by others denied, until the next lookup opens it again or the run lets it
+  // go (a cancelled wizard, the uninstaller's removal, the run's end).
+  std::shared_ptr<IOpenFile> CurrentFile;
 };
 
 struct SetupState {
@@ -120,6 +125,10 @@ std::string OwnSettingsKeyPath(const SetupState& st);
 std::string MakerKeyPath(const SetupState& st);
 // The product's uninstall entry under HKEY_LOCAL_MACHINE.
 std::string UninstallEntryPath(const SetupState& st);
+// The language modules' folder under a product folder (ending with "\"):
+// where the setup writes them, the loader finds them and the uninstaller
+// removes them (the product layout's languageFolder).
+std::string LanguageFolder(const std::string& productFolder);
 
 // Makes the product's settings key the open key of the shared registry,
 // creating it when missing; failures are silent.

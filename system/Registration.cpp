@@ -5,6 +5,7 @@
 #include "install/InstallList.h"
 #include "install/ProductLayout.h"
 #include "lang/Language.h"
+#include "lang/ModuleText.h"
 #include "platform/SafePaths.h"
 #include "platform/Text.h"
 #include "state/Product.h"
@@ -18,20 +19,13 @@ std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 // Writes the uninstall entry. A refused open or write ends the registration
 // silently; the entry is closed in any case.
 void WriteUninstallEntry(Setup& setup, const ProductLayout& layout, const std::string& programName) {
-  SetupState& st = setup.st;
   IRegistry& reg = setup.SharedRegistry();
-  const std::string helpLink = std::string(kWebAddress) + "/" + st.ProductName + ".htm";
   RegistryKeyScope key(reg);
   try {
     reg.SetRoot(RegRoot::LocalMachine);
     reg.OpenKey(layout.uninstallEntry, true);
-    reg.WriteString("DisplayName", programName);
-    reg.WriteString("UninstallString", layout.uninstaller);
-    reg.WriteString("InstallDate", FormatInstallDate(setup));
-    reg.WriteString("Publisher", st.RussianUi ? kPublisherCyrillic : kPublisherLatin);
-    reg.WriteString("URLInfoAbout", kWebAddress);
-    reg.WriteString("HelpLink", helpLink);
-    reg.WriteString("URLUpdateInfo", helpLink);
+    for (const EntryValue& value : UninstallEntryValues(setup.st, layout, programName, FormatInstallDate(setup)))
+      reg.WriteString(value.name, value.text);
     setup.log.Write("registered", "HKEY_LOCAL_MACHINE\\" + layout.uninstallEntry);
   } catch (const RegistryError& error) {
     // Without the entry the product is merely missing from the list.
@@ -59,18 +53,13 @@ void CreateShortcutIn(Setup& setup, const std::string& folder, bool ownFolder, c
     setup.log.Write("failed", link + " (the shortcut cannot be saved)");
 }
 
-// The built-in names of the shortcuts, for a module whose text cannot be a
-// file name.
-constexpr const char* kUninstallNameEn = "Uninstall the program";
-constexpr const char* kUninstallNameRu = "Удаление программы";
-
 // The module's shortcut names, or the built-in ones of the run's language.
 std::string ProgramLinkName(Setup& setup) {
   return ShortcutFileName(LangText(setup, "progname"), setup.st.RussianUi ? kRussianProgName : kProductName);
 }
 
 std::string UninstallLinkName(Setup& setup) {
-  return ShortcutFileName(LangText(setup, "uninstall"), setup.st.RussianUi ? kUninstallNameRu : kUninstallNameEn);
+  return ShortcutFileName(LangText(setup, "uninstall"), setup.st.RussianUi ? kUninstallShortcutRu : kUninstallShortcutEn);
 }
 
 }  // namespace
@@ -79,21 +68,53 @@ std::vector<std::string> ShellProgramsFolders(Setup& setup) {
   return {setup.os.shell.ProgramsFolder(false), setup.os.shell.ProgramsFolder(true)};
 }
 
-std::vector<std::string> StartMenuShortcutNames(Setup& setup) {
-  std::vector<std::string> names;
+ProductShortcuts ProductShortcutRule(Setup& setup) {
+  const SetupState& st = setup.st;
+  ProductShortcuts rule;
+  auto addName = [&rule](const std::string& name) {
+    if (!IsPlainName(name, kMaxShortcutName)) return;
+    for (const std::string& n : rule.names)
+      if (EqualIgnoringAsciiCase(n, name)) return;
+    rule.names.push_back(name);
+  };
   for (const std::string& name : {ProgramLinkName(setup), UninstallLinkName(setup), std::string(kProductName),
-                                  std::string(kRussianProgName), std::string(kUninstallNameEn),
-                                  std::string(kUninstallNameRu)}) {
-    bool known = false;
-    for (const std::string& n : names) known = known || EqualIgnoringAsciiCase(n, name);
-    if (!known && IsPlainName(name, kMaxShortcutName)) names.push_back(name);
+                                  std::string(kRussianProgName), std::string(kUninstallShortcutEn),
+                                  std::string(kUninstallShortcutRu)})
+    addName(name);
+  std::vector<std::string> folders{st.DestFolder};
+  if (IsFullFolderPath(st.InitialDestFolder) && !IsSameFolder(st.InitialDestFolder, st.DestFolder))
+    folders.push_back(st.InitialDestFolder);
+  for (const std::string& folder : folders) {
+    if (!IsFullFolderPath(folder)) continue;
+    const ProductLayout layout = MakeProductLayout(st, folder);
+    rule.targets.push_back(layout.mainProgram);
+    rule.targets.push_back(layout.uninstaller);
+    // The names every module of the lists gives the shortcuts, as installed.
+    for (const LayoutFile& file : layout.files) {
+      std::string bytes;
+      if (!IsLanguageModule(file) || !setup.os.files.ReadFile(file.target, bytes, kMaxModuleBytes)) continue;
+      addName(FirstValueLine(bytes, "progname"));
+      addName(FirstValueLine(bytes, "uninstall"));
+    }
   }
-  return names;
+  return rule;
+}
+
+bool IsProductShortcut(Setup& setup, const ProductShortcuts& rule, const std::string& link) {
+  const std::string name = FileNamePart(link);
+  for (const std::string& n : rule.names)
+    if (EqualIgnoringAsciiCase(name, n + ".lnk")) return true;
+  if (name.size() < 5 || !EqualIgnoringAsciiCase(name.substr(name.size() - 4), ".lnk")) return false;
+  std::string target;
+  if (!setup.os.shell.ShortcutTarget(link, target)) return false;
+  for (const std::string& t : rule.targets)
+    if (EqualIgnoringAsciiCase(target, t)) return true;
+  return false;
 }
 
 StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
                                       const std::vector<std::string>& roots, const std::string& destFolder,
-                                      const std::vector<std::string>& names) {
+                                      const ProductShortcuts& rule) {
   StartMenuCleanup result;
   IFiles& files = setup.os.files;
   if (!MayDeleteStartMenuFolder(folder, roots, destFolder) || !files.DirectoryExists(folder)) return result;
@@ -108,11 +129,8 @@ StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
   }
   for (const DirEntry& entry : files.ListDir(base + "*")) {
     if (entry.name == "." || entry.name == "..") continue;
-    bool ours = false;
-    if (!entry.directory)
-      for (const std::string& name : names) ours = ours || EqualIgnoringAsciiCase(entry.name, name + ".lnk");
     const std::string path = base + entry.name;
-    if (!ours || PassesThroughLink(files, base, path, true)) {
+    if (entry.directory || PassesThroughLink(files, base, path, true) || !IsProductShortcut(setup, rule, path)) {
       result.others.push_back(path);
       continue;
     }
@@ -168,10 +186,10 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   // shell's own start menu holds is emptied, and only of the product's own
   // shortcuts; whatever else it holds stays, and so does the folder then.
   const std::vector<std::string> roots = ShellProgramsFolders(setup);
-  const std::vector<std::string> names = StartMenuShortcutNames(setup);
+  const ProductShortcuts rule = ProductShortcutRule(setup);
   for (const std::string& folder : layout.oldStartMenuFolders)
-    ClearStartMenuFolder(setup, folder, roots, layout.folder, names);
-  ClearStartMenuFolder(setup, layout.startMenuFolder, roots, layout.folder, names);
+    ClearStartMenuFolder(setup, folder, roots, layout.folder, rule);
+  ClearStartMenuFolder(setup, layout.startMenuFolder, roots, layout.folder, rule);
   if (IsFullFolderPath(layout.startMenuFolder)) setup.os.files.CreateDir(layout.startMenuFolder);
   setup.os.files.CreateDir(layout.folder);
 

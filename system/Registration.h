@@ -38,11 +38,23 @@ std::string ShortcutFileName(const std::string& text, const std::string& builtIn
 // (MayDeleteStartMenuFolder).
 std::vector<std::string> ShellProgramsFolders(Setup& setup);
 
-// The names (without ".lnk") of the shortcuts the product makes in its
-// start-menu folders: the program's and the uninstaller's, as the current
-// language module names them (when they are plain names) and as the built-in
-// English and Russian texts do.
-std::vector<std::string> StartMenuShortcutNames(Setup& setup);
+// What tells the product's shortcuts in a start-menu folder, whatever
+// language made them: a shortcut is the product's when its name (without
+// ".lnk") is the program's or the uninstaller's name in any shipped module
+// (as the modules in the product's language folder name them, when they are
+// plain names), in the current module or in the built-in English and Russian
+// texts; or when it points to the product's program or uninstaller in a
+// folder the product was installed to.
+struct ProductShortcuts {
+  std::vector<std::string> names;
+  std::vector<std::string> targets;  // full paths of the program and the uninstaller
+};
+
+// The rule for the product laid down in `layout.folder` and, for the setup,
+// the folder of the installation found on the machine (InitialDestFolder).
+// Reads the modules: taken while they are still there.
+ProductShortcuts ProductShortcutRule(Setup& setup);
+bool IsProductShortcut(Setup& setup, const ProductShortcuts& rule, const std::string& link);
 
 // What became of a start-menu folder.
 struct StartMenuCleanup {
@@ -56,12 +68,12 @@ struct StartMenuCleanup {
 
 // Empties a start-menu folder of the product: only when
 // MayDeleteStartMenuFolder allows it (`roots` from ShellProgramsFolders, the
-// product folder `destFolder`), only the shortcuts named `names` + ".lnk" are
+// product folder `destFolder`), only the product's shortcuts (`rule`) are
 // deleted, then the folder when nothing else is left. Never a whole tree:
 // anything else in it stays, and so does the folder.
 StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
                                       const std::vector<std::string>& roots, const std::string& destFolder,
-                                      const std::vector<std::string>& names);
+                                      const ProductShortcuts& rule);
 
 // Today's local date as eight digits: year, month, day.
 std::string FormatInstallDate(Setup& setup);

@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include "install/Destination.h"
+#include "install/ProductLayout.h"
 #include "platform/SafePaths.h"
 
 namespace sylv {
@@ -91,12 +92,9 @@ bool ReadSystemFolders(Setup& setup) {
   if (st.CommonProgramsDir.size() < 2) st.CommonProgramsDir = st.ProgramsDir;
   if (st.CommonDesktopDir.size() < 2) st.CommonDesktopDir = st.DesktopDir;
 
-  const std::string& startMenuName = st.RussianUi ? st.LocalProgName : st.ProgNameEn;
-  const std::string& otherName = st.RussianUi ? st.ProgNameEn : st.LocalProgName;
-  st.StartMenuFolder = st.CommonProgramsDir + startMenuName + "\\";
-  st.OldStartMenuFolders = {st.ProgramsDir + st.ProgNameEn + "\\",
-                            st.ProgramsDir + st.LocalProgName + "\\",
-                            st.CommonProgramsDir + otherName + "\\"};
+  StartMenuFolderNames menus = NameStartMenuFolders(st);
+  st.StartMenuFolder = std::move(menus.current);
+  st.OldStartMenuFolders = std::move(menus.earlier);
 
   st.DestFolder = programFiles + st.ProductName;
   const std::string prior = PriorInstallationFolder(setup);

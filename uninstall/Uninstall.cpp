@@ -247,7 +247,7 @@ Outcome Finish(Setup& setup, Outcome outcome, int code) {
 }  // namespace
 
 std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereabouts& where,
-                                  const std::vector<Step>& plan, const std::vector<std::string>& startMenuNames) {
+                                  const std::vector<Step>& plan, const ProductShortcuts& startMenuRule) {
   IFiles& files = setup.os.files;
   IRegistry& reg = setup.SharedRegistry();
   const std::string ownName = where.program.substr(where.folder.size());
@@ -293,7 +293,7 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
       }
       case StepKind::StartMenuFolder: {
         const StartMenuCleanup done =
-            ClearStartMenuFolder(setup, step.path, where.programsFolders, where.folder, startMenuNames);
+            ClearStartMenuFolder(setup, step.path, where.programsFolders, where.folder, startMenuRule);
         for (const auto& [path, code] : done.failed)
           fail(path, path.back() == '\\' ? "remove folder" : "delete shortcut", code);
         for (const std::string& other : done.others) {
@@ -304,7 +304,7 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
       }
       case StepKind::Shortcut: {
         std::string target;
-        if (!files.FileExists(step.path) || !removal.ShortcutTarget(step.path, target) ||
+        if (!files.FileExists(step.path) || !setup.os.shell.ShortcutTarget(step.path, target) ||
             !IsInsideFolder(target, where.folder))
           break;
         if (const Status gone = files.RemoveFile(step.path))
@@ -345,7 +345,10 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
 }
 
 bool MayRemoveItself(Setup& setup, const Whereabouts& where) {
-  return !setup.os.files.FileExists(where.folder + kProductName + ".exe");
+  // The product's own identity, whatever the run's state holds by now.
+  SetupState product;
+  FillProductIdentity(product);
+  return !setup.os.files.FileExists(MakeProductLayout(product, where.folder).mainProgram);
 }
 
 Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const Whereabouts& where) {
@@ -381,11 +384,14 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
 
   // The shortcuts' names are taken while the modules are still there.
   std::vector<std::string> names{texts.programName, kProductName, kRussianProgName};
-  const std::vector<std::string> startMenuNames = StartMenuShortcutNames(setup);
+  const ProductShortcuts startMenuRule = ProductShortcutRule(setup);
+  // The lookups are done: the current module, which they kept open, goes
+  // with the other files.
+  st.Lang.CurrentFile.reset();
   Whereabouts here = where;
   here.programsFolders = ShellProgramsFolders(setup);
   const std::vector<std::string> stayed =
-      CarryOut(setup, removal, here, PlanRemoval(st, here, names), startMenuNames);
+      CarryOut(setup, removal, here, PlanRemoval(st, here, names), startMenuRule);
 
   std::string text = texts.done;
   if (!stayed.empty()) {

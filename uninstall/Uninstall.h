@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "state/SetupState.h"
+#include "system/Registration.h"
 
 namespace sylv::uninstall {
 
@@ -23,8 +24,6 @@ namespace sylv::uninstall {
 class IRemoval {
  public:
   virtual ~IRemoval() = default;
-  // The path a shell link points to; false when the link cannot be read.
-  virtual bool ShortcutTarget(const std::string& link, std::string& target) = 0;
   // Deletes a key with all its values and subkeys; a failure carries the
   // system's code.
   virtual Status DeleteKeyTree(RegRoot root, const std::string& path) = 0;
@@ -103,10 +102,10 @@ bool StepAllowed(const SetupState& st, const Whereabouts& where, const Step& ste
 // (files in use, folders that hold other files, entries that could not be
 // removed), each failure logged with the system's code. The uninstaller's own
 // file and the folder only it still holds are not counted: they go when it
-// has ended. `startMenuNames`: the shortcuts a start-menu folder may lose
-// (StartMenuShortcutNames).
+// has ended. `startMenuRule`: the shortcuts a start-menu folder may lose
+// (ProductShortcutRule).
 std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereabouts& where,
-                                  const std::vector<Step>& plan, const std::vector<std::string>& startMenuNames);
+                                  const std::vector<Step>& plan, const ProductShortcuts& startMenuRule);
 
 // Whether the uninstaller's own file may go when it has ended: only once the
 // main program is gone. While the folder still holds it (in use, say), the

@@ -113,6 +113,11 @@ class Files : public sylv::IFiles {
       }
     return false;
   }
+  sylv::Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,
+                            std::unique_ptr<sylv::IOpenFile>& held) override {
+    held.reset();
+    return ReadFile(path, data, limit) ? sylv::Status::Ok() : sylv::Status::Failed(sylv::kErrorFileNotFound);
+  }
   bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
   sylv::Status WriteFile(const std::string&, const void*, size_t, bool) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status WriteNewFile(const std::string&, const void*, size_t, bool) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }

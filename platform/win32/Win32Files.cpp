@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <memory>
+#include <utility>
+
 
 #include "platform/Text.h"
 #include "platform/win32/DllSearch.h"
@@ -132,24 +135,60 @@ std::vector<DirEntry> Win32Files::ListDir(const std::string& pattern) {
   return entries;
 }
 
+namespace {
+
+// A file kept open: its handle closes with it.
+class OpenFile : public IOpenFile {
+ public:
+  explicit OpenFile(UniqueFile file) : file_(std::move(file)) {}
+
+ private:
+  UniqueFile file_;
+};
+
+// Reads the whole of an open file of at most `limit` bytes from its start.
+Status ReadWhole(HANDLE file, std::string& data, size_t limit) {
+  data.clear();
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(file, &size)) return Status::Failed(::GetLastError());
+  if (size.QuadPart > 0x7FFFFFFF || static_cast<uint64_t>(size.QuadPart) > limit)
+    return Status::Failed(ERROR_FILE_TOO_LARGE);
+  data.resize(static_cast<size_t>(size.QuadPart));
+  DWORD done = 0;
+  if (!data.empty() && !::ReadFile(file, &data[0], static_cast<DWORD>(data.size()), &done, nullptr)) {
+    const DWORD code = ::GetLastError();
+    data.resize(done);
+    return Status::Failed(code);
+  }
+  if (done != data.size()) {
+    data.resize(done);
+    return Status::Failed(ERROR_HANDLE_EOF);
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
 bool Win32Files::ReadFile(const std::string& path, std::string& data, size_t limit) {
   data.clear();
   UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
-  LARGE_INTEGER size;
-  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF ||
-      static_cast<uint64_t>(size.QuadPart) > limit)
-    return false;
-  data.resize(static_cast<size_t>(size.QuadPart));
-  DWORD done = 0;
-  if (!data.empty() &&
-      (!::ReadFile(file.get(), &data[0], static_cast<DWORD>(data.size()), &done, nullptr) ||
-       done != data.size())) {
-    data.resize(done);
-    return false;
-  }
-  return true;
+  const Status read = ReadWhole(file.get(), data, limit);
+  if (!read && read.code() == ERROR_FILE_TOO_LARGE) data.clear();
+  return read.ok();
+}
+
+Status Win32Files::ReadFileHeld(const std::string& path, std::string& data, size_t limit,
+                                std::unique_ptr<IOpenFile>& held) {
+  held.reset();
+  data.clear();
+  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return Status::Failed(::GetLastError());
+  const Status read = ReadWhole(file.get(), data, limit);
+  if (read) held = std::make_unique<OpenFile>(std::move(file));
+  return read;
 }
 
 bool Win32Files::ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) {

@@ -18,6 +18,8 @@ class Win32Files : public IFiles {
   bool ForceDirectories(const std::string& path) override;
   std::vector<DirEntry> ListDir(const std::string& pattern) override;
   bool ReadFile(const std::string& path, std::string& data, size_t limit) override;
+  Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,
+                      std::unique_ptr<IOpenFile>& held) override;
   bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) override;
   Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) override;
   Status WriteNewFile(const std::string& path, const void* data, size_t size, bool flush) override;

@@ -32,6 +32,23 @@ bool Win32Shell::CreateShortcut(const std::string& target, const std::string& li
   return SUCCEEDED(file->Save(Wide(linkPath, CP_ACP).c_str(), TRUE));
 }
 
+Status Win32Shell::ShortcutTarget(const std::string& link, std::string& target) {
+  using Microsoft::WRL::ComPtr;
+  target.clear();
+  ComPtr<IShellLinkA> shellLink = NewShellLink();
+  if (!shellLink) return Status::Failed(ERROR_NOT_SUPPORTED);
+  ComPtr<IPersistFile> file;
+  HRESULT hr = shellLink.As(&file);
+  if (SUCCEEDED(hr)) hr = file->Load(Wide(link, CP_ACP).c_str(), STGM_READ);
+  if (FAILED(hr)) return Status::Failed(static_cast<uint32_t>(hr));
+  char path[MAX_PATH * 2] = {};
+  // The path as stored: no search for a moved target, no expansion.
+  hr = shellLink->GetPath(path, sizeof path, nullptr, SLGP_RAWPATH);
+  if (FAILED(hr)) return Status::Failed(static_cast<uint32_t>(hr));
+  target = path;
+  return target.empty() ? Status::Failed(ERROR_FILE_NOT_FOUND) : Status::Ok();
+}
+
 std::string Win32Shell::ProgramsFolder(bool allUsers) {
   char path[MAX_PATH] = {};
   if (FAILED(::SHGetFolderPathA(nullptr, allUsers ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS, nullptr,

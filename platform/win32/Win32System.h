@@ -38,6 +38,7 @@ class Win32Shell : public IShell {
                       const std::string& arguments, const std::string& description,
                       int iconIndex) override;
   std::string ProgramsFolder(bool allUsers) override;
+  Status ShortcutTarget(const std::string& link, std::string& target) override;
   ProgramStart StartProgramAsUser(const std::string& program, const std::string& directory,
                                   const std::string& expected) override;
 };

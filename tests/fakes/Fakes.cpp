@@ -343,6 +343,33 @@ bool FakeFiles::ReadFile(const std::string& path, std::string& data, size_t limi
   return true;
 }
 
+namespace {
+
+// A fake file kept open: its node counts the holders.
+class FakeOpenFile : public IOpenFile {
+ public:
+  FakeOpenFile(FakeFiles& files, std::string path) : files_(files), path_(std::move(path)) {
+    ++files_.Get(path_)->held;
+  }
+  ~FakeOpenFile() override {
+    if (FakeFiles::Node* n = files_.Get(path_)) --n->held;
+  }
+
+ private:
+  FakeFiles& files_;
+  std::string path_;
+};
+
+}  // namespace
+
+Status FakeFiles::ReadFileHeld(const std::string& path, std::string& data, size_t limit,
+                               std::unique_ptr<IOpenFile>& held) {
+  held.reset();
+  if (!ReadFile(path, data, limit)) return Status::Failed(Get(path) ? kErrorSharingViolation : kErrorFileNotFound);
+  held = std::make_unique<FakeOpenFile>(*this, path);
+  return Status::Ok();
+}
+
 bool FakeFiles::ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) {
   Node* n = Get(path);
   if (!n || n->dir || n->locked) return false;
@@ -354,7 +381,7 @@ namespace {
 
 // What Windows answers for a node that cannot be written, removed or replaced.
 Status Refusal(const FakeFiles::Node& n) {
-  return Status::Failed(n.locked ? kErrorSharingViolation : kErrorAccessDenied);
+  return Status::Failed(n.InUse() ? kErrorSharingViolation : kErrorAccessDenied);
 }
 
 }  // namespace
@@ -362,7 +389,7 @@ Status Refusal(const FakeFiles::Node& n) {
 Status FakeFiles::WriteFile(const std::string& path, const void* data, size_t size, bool flush) {
   const std::string k = Key(path);
   Node* n = Get(path);
-  if (n && (n->dir || n->locked || n->readOnly)) return Refusal(*n);
+  if (n && (n->dir || n->InUse() || n->readOnly)) return Refusal(*n);
   if (!DirectoryExists(Parent(k))) return Status::Failed(kErrorPathNotFound);
   if (failWrite.count(k)) {
     AddFile(path, std::string());  // created, then the write fails
@@ -385,7 +412,7 @@ Status FakeFiles::WriteNewFile(const std::string& path, const void* data, size_t
 Status FakeFiles::RemoveFile(const std::string& path) {
   Node* n = Get(path);
   if (!n) return Status::Failed(kErrorFileNotFound);
-  if (n->dir || n->locked || n->readOnly) return Refusal(*n);
+  if (n->dir || n->InUse() || n->readOnly) return Refusal(*n);
   log.push_back("delete " + path);
   nodes_.erase(Key(path));
   return Status::Ok();
@@ -395,8 +422,8 @@ Status FakeFiles::MoveFileOver(const std::string& from, const std::string& to) {
   Node* src = Get(from);
   Node* dst = Get(to);
   if (!src) return Status::Failed(kErrorFileNotFound);
-  if (src->dir || src->locked) return Refusal(*src);
-  if (dst && (dst->dir || dst->locked || dst->readOnly)) return Refusal(*dst);
+  if (src->dir || src->InUse()) return Refusal(*src);
+  if (dst && (dst->dir || dst->InUse() || dst->readOnly)) return Refusal(*dst);
   log.push_back("replace " + from + ">" + to);
   Node moved = *src;
   moved.path = dst ? dst->path : to;
@@ -412,7 +439,7 @@ Status FakeFiles::RemoveEmptyDir(const std::string& path) {
   if (!n->dir) return Status::Failed(kErrorDirectory);
   for (const auto& [key, node] : nodes_)
     if (key.compare(0, k.size() + 1, k + "\\") == 0) return Status::Failed(kErrorDirNotEmpty);
-  if (n->locked) return Refusal(*n);
+  if (n->InUse()) return Refusal(*n);
   log.push_back("rmdir " + path);
   nodes_.erase(k);
   return Status::Ok();
@@ -476,6 +503,15 @@ bool FakeShell::CreateShortcut(const std::string& target, const std::string& lin
   files_.AddFile(linkPath, "LINK " + target);
   links.push_back({target, linkPath, arguments, description, iconIndex});
   return true;
+}
+
+Status FakeShell::ShortcutTarget(const std::string& link, std::string& target) {
+  target.clear();
+  FakeFiles::Node* n = files_.Get(link);
+  if (!n || n->dir) return Status::Failed(kErrorFileNotFound);
+  if (n->data.rfind("LINK ", 0) != 0) return Status::Failed(kErrorInvalidData);
+  target = n->data.substr(5);
+  return Status::Ok();
 }
 
 ProgramStart FakeShell::StartProgramAsUser(const std::string& program, const std::string& directory,

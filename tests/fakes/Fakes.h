@@ -102,6 +102,8 @@ class FakeFiles : public IFiles {
     bool dir = false;
     std::string data;
     bool locked = false;    // in use: cannot be opened, deleted or replaced
+    int held = 0;           // kept open by the program: cannot be written, deleted or replaced
+    bool InUse() const { return locked || held > 0; }
     bool readOnly = false;  // cannot be written, deleted or replaced
     std::string version;    // FileVersion of an executable
     std::string shortName;  // an 8.3 name that patterns match as well
@@ -133,6 +135,8 @@ class FakeFiles : public IFiles {
   bool ForceDirectories(const std::string& path) override;
   std::vector<DirEntry> ListDir(const std::string& pattern) override;
   bool ReadFile(const std::string& path, std::string& data, size_t limit) override;
+  Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,
+                      std::unique_ptr<IOpenFile>& held) override;
   bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) override;
   Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) override;
   // Logged as "write PATH" as well; refused with kErrorFileExists when the
@@ -182,6 +186,8 @@ class FakeShell : public IShell {
                       const std::string& arguments, const std::string& description,
                       int iconIndex) override;
   std::string ProgramsFolder(bool allUsers) override { return allUsers ? commonPrograms : programs; }
+  // A link file is "LINK " and its target (as CreateShortcut writes it).
+  Status ShortcutTarget(const std::string& link, std::string& target) override;
   // Starts (records) the program when the file holds `expected` and there
   // is a desktop shell.
   ProgramStart StartProgramAsUser(const std::string& program, const std::string& directory,

@@ -158,6 +158,37 @@ TEST(Lang, MissingRequiredModules) {
   }
 }
 
+// An english.lng or russian.lng too large to be read is there but faulty:
+// the faulty-module box names it, whichever language the user reads, and
+// nothing of it is read.
+TEST(Lang, OversizedFallbackModuleIsFaultyNotMissing) {
+  const std::string big = Module("2700", "1049", "big", std::string(kMaxModuleBytes, 'x'));
+  struct Case {
+    uint32_t lcid;
+    const char* oversized;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1033, "english.lng", "english.lng file contains errors.\r\nPlease reinstall the program."},
+      {1033, "Russian.LNG", "Russian.LNG file contains errors.\r\nPlease reinstall the program."},
+      {1049, "russian.lng", "Файл russian.lng содержит ошибки!\r\nПожалуйста, переустановите программу."},
+      {1049, "english.lng", "Файл english.lng содержит ошибки!\r\nПожалуйста, переустановите программу."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.oversized);
+    FakeMachine m;
+    const bool english = std::string(c.oversized) == "english.lng";
+    Add(m, english ? "russian.lng" : "english.lng", Module("2700", english ? "1049" : kEnglishCodes, "Sylv"));
+    Add(m, c.oversized, big);
+    sylv::Setup& s = Start(m, c.lcid);
+    EXPECT_FALSE(LoadLanguageModules(s));
+    ASSERT_EQ(m.boxes.shown.size(), 1u);
+    EXPECT_EQ(m.boxes.shown[0].text, c.text);
+    EXPECT_EQ(m.boxes.shown[0].flags, kErrorBoxFlags);
+    EXPECT_EQ(m.files.readCount, 0);
+  }
+}
+
 TEST(Lang, NamesAreRecognisedWithoutRegardToCaseAndBangExcludes) {
   FakeMachine m;
   Add(m, "english.lng", Module("2700", kEnglishCodes, "Sylv"));
@@ -451,9 +482,26 @@ TEST_F(Lookup, ReadFailuresAreReportedWithoutFallback) {
   EXPECT_EQ(m.boxes.shown[0].text, "Не удаётся работать с файлом языковой поддержки russian.lng");
 }
 
-TEST_F(Lookup, ModuleRemovedAfterLoading) {
+// The current module stays open from one lookup to the next, writing and
+// deleting by others denied; the fallback module is closed after each
+// lookup. Once the run lets it go, a module removed is reported by the next
+// lookup.
+TEST_F(Lookup, CurrentModuleIsHeldFromOneLookupToTheNext) {
   sylv::Setup& s = Loaded();
-  m.files.RemoveFile(kLangDir + "german.lng");
+  const std::string german = kLangDir + "german.lng";
+  EXPECT_EQ(LangText(s, "abc"), "A");
+  EXPECT_EQ(m.files.Get(german)->held, 1);
+  EXPECT_EQ(m.files.RemoveFile(german).code(), kErrorSharingViolation);
+  EXPECT_EQ(m.files.WriteFile(german, "x", 1, false).code(), kErrorSharingViolation);
+  EXPECT_EQ(FallbackText(s, "onlyenglish"), "E1");
+  EXPECT_EQ(m.files.Get(kLangDir + "english.lng")->held, 0);
+  EXPECT_EQ(LangText(s, "abc"), "A");
+  EXPECT_EQ(m.files.Get(german)->held, 1);  // opened again, not twice
+  EXPECT_TRUE(BoxTexts(m).empty());
+
+  s.st.Lang.CurrentFile.reset();
+  EXPECT_EQ(m.files.Get(german)->held, 0);
+  ASSERT_TRUE(m.files.RemoveFile(german));
   EXPECT_EQ(LangText(s, "next"), "");
   EXPECT_EQ(BoxTexts(m), (std::vector<std::string>{"Can't handle the language support file german.lng"}));
 }

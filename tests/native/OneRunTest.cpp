@@ -17,7 +17,6 @@ using fakes::FakeMachine;
 // Removal steps must never be reached by a refused run.
 class NoRemoval : public uninstall::IRemoval {
  public:
-  bool ShortcutTarget(const std::string&, std::string&) override { return Touched(); }
   Status DeleteKeyTree(RegRoot, const std::string&) override {
     Touched();
     return Status::Failed(kErrorAccessDenied);

@@ -198,6 +198,38 @@ TEST(Install, StartMenuFoldersOfEarlierInstallationsLoseOnlyTheProductsShortcuts
   }
 }
 
+// A shortcut is the product's in any language: by the names of every module
+// in the product's language folder (a German installation's "Programm
+// deinstallieren" for an English reinstallation), and by its target, the
+// program or the uninstaller in this product folder or in the one the
+// installation was found in. Anything else stays, and with it the folder.
+TEST(Install, StartMenuFoldersLoseTheProductsShortcutsInAnyLanguage) {
+  Rig r;
+  auto& m = r.m;
+  const std::string found = "D:\\Apps\\Sylv\\";
+  m.files.AddFile(kDest + "language\\german.lng",
+                  systemtest::Module("1031", "Sylv", "Naturklang", "Programm deinstallieren", "Fertig: %1"));
+  const std::string current = kCommonPrograms + "Sylv\\";
+  const std::string earlier = kUserPrograms + "Sylv\\";
+  m.files.AddFile(current + "Sylv.lnk", "LINK " + kDest + "Sylv.exe");
+  m.files.AddFile(current + "Programm deinstallieren.lnk", "LINK " + kDest + "uninstall.exe");
+  m.files.AddFile(current + "Read me.txt", "the user's");
+  m.files.AddFile(earlier + "PROGRAMM DEINSTALLIEREN.lnk", "LINK C:\\Old\\uninstall.exe");
+  m.files.AddFile(earlier + "Naturklang.lnk", "LINK " + kDest + "sylv.exe");       // renamed, ours
+  m.files.AddFile(earlier + "Alte Klaenge.lnk", "LINK " + found + "uninstall.exe");  // the earlier folder's
+  m.files.AddFile(kUserPrograms + "Сильв\\Other.lnk", "LINK D:\\Other\\Sylv.exe");
+  m.files.AddFile(kUserPrograms + "Сильв\\Broken.lnk", "no link");
+  auto& s = r.Ready();
+  s.st.InitialDestFolder = found;
+  s.st.LangFileList = kLangFileList;
+  EXPECT_TRUE(InstallProduct(s, false));
+  EXPECT_FALSE(m.files.DirectoryExists(earlier));
+  EXPECT_EQ(m.files.ListNames(current + "*"),
+            (std::vector<std::string>{"Read me.txt", "Sylv.lnk", "Uninstall the program.lnk"}));
+  EXPECT_EQ(m.files.Data(current + "Read me.txt"), "the user's");
+  EXPECT_EQ(m.files.ListNames(kUserPrograms + "Сильв\\*"), (std::vector<std::string>{"Broken.lnk", "Other.lnk"}));
+}
+
 // A start-menu folder that is a link is neither emptied nor written into.
 TEST(Install, StartMenuFoldersThatAreLinksAreLeftAlone) {
   Rig r;

@@ -584,11 +584,12 @@ TEST(FinishSetup, LanguageModulesRemovedWhileTheSetupRunsAreReportedHonestly) {
     bool duringInstallation;  // else while the wizard is open
   };
   const Case cases[] = {
-      {"all modules, during the wizard", 1033, allModules, false},
-      {"all modules, during the wizard, Russian user", 1049, allModules, false},
-      {"the current module only", 1031, {"german.lng"}, false},
+      // The current module (German; Ukrainian for the Russian user) is held
+      // open by the lookups and stays: the fallback module is gone.
+      {"all modules, during the wizard", 1031, allModules, false},
+      {"all modules, during the wizard, Russian user", 1058, allModules, false},
       {"the fallback module only", 1031, {"english.lng"}, false},
-      {"all modules, during the installation", 1033, allModules, true},
+      {"all modules, during the installation", 1031, allModules, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -612,12 +613,13 @@ TEST(FinishSetup, LanguageModulesRemovedWhileTheSetupRunsAreReportedHonestly) {
     const std::string english = "The language files in " + language +
                                 " were removed while the setup was running.\r\nThe installation of Sylv "
                                 "2.6.9a.119 is incomplete. Please run the setup again.";
+    // The program's name as the current (Ukrainian) module gives it.
     const std::string russian = "Файлы языковой поддержки в " + language +
-                                " были удалены во время установки.\r\nУстановка Сильв 2.6.9a.119 не завершена. "
+                                " были удалены во время установки.\r\nУстановка Sylv 2.6.9a.119 не завершена. "
                                 "Пожалуйста, запустите установку ещё раз.";
     // That box alone: no "Can't handle the language support file", no report.
     ASSERT_EQ(r.m.boxes.shown.size(), 1u) << r.m.boxes.shown[0].text;
-    EXPECT_EQ(r.m.boxes.shown[0].text, c.lcid == 1049 ? russian : english);
+    EXPECT_EQ(r.m.boxes.shown[0].text, c.lcid == 1058 ? russian : english);
     EXPECT_EQ(r.m.boxes.shown[0].flags, kErrorBoxFlags);
     EXPECT_TRUE(r.m.shell.opened.empty());
     EXPECT_EQ(r.sink.lines.back(), "result: 6 (faulty language module)");
@@ -629,6 +631,22 @@ TEST(FinishSetup, LanguageModulesRemovedWhileTheSetupRunsAreReportedHonestly) {
       EXPECT_EQ(entry, nullptr);
       EXPECT_TRUE(r.m.shell.links.empty());
       EXPECT_FALSE(r.m.files.FileExists(dest + "sylv.exe"));
+    }
+  }
+  // The current module alone cannot be removed while the lookups hold it: the
+  // run goes on with its texts and ends well. A cancelled wizard lets it go.
+  for (const bool accepted : {true, false}) {
+    Rig r;
+    r.m.system.lcid = 1031;
+    r.m.wizard.script = [&](sylv::Setup& setup) {
+      setup.st.WizardAccepted = accepted;
+      EXPECT_EQ(r.m.files.RemoveFile(language + "german.lng").code(), kErrorSharingViolation);
+    };
+    auto& s = r.Start(false);
+    EXPECT_EQ(RunSetup(s), accepted ? kExitSuccess : kExitCancelled);
+    EXPECT_TRUE(r.m.files.FileExists(language + "german.lng"));
+    if (!accepted) {
+      EXPECT_EQ(r.m.files.Get(language + "german.lng")->held, 0);
     }
   }
 }

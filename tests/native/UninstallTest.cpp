@@ -43,12 +43,6 @@ const std::string kRussianTexts =
 class FakeRemoval : public un::IRemoval {
  public:
   explicit FakeRemoval(FakeMachine& m) : m_(m) {}
-  bool ShortcutTarget(const std::string& link, std::string& target) override {
-    const std::string data = m_.files.Data(link);
-    if (data.rfind("LINK ", 0) != 0) return false;
-    target = data.substr(5);
-    return true;
-  }
   Status DeleteKeyTree(RegRoot root, const std::string& path) override {
     if (denyDelete) return Status::Failed(kErrorAccessDenied);
     m_.registry.EraseKey(root, path, false);
@@ -516,6 +510,9 @@ std::vector<LayoutCase> Layouts() {
          m.files.AddFile(kPrograms + "Sylv\\Sylv.lnk", "LINK C:\\Old\\sylv.exe");
          m.files.AddFile(kCommonPrograms + "Сильв\\Сильв.lnk", "LINK C:\\Old\\sylv.exe");
          m.files.AddFile(kCommonPrograms + "Sylvia\\Sylvia.lnk", "LINK C:\\Old\\sylv.exe");
+         // Another module's name, and a renamed shortcut to the product's uninstaller.
+         m.files.AddFile(kPrograms + "Sylv\\Uninstall.lnk", "LINK C:\\Old\\uninstall.exe");
+         m.files.AddFile(kCommonPrograms + "Сильв\\Away.lnk", "LINK " + kDest + "UNINSTALL.exe");
        },
        {kCommonPrograms + "Sylvia\\Sylvia.lnk"}, {}, {}, {entry}},
       {"EntryOfAnotherFolderStays",
@@ -854,7 +851,7 @@ TEST(UninstallPlan, ARemovalCutShortAfterAnyStepFinishesWhenRunAgain) {
       EXPECT_EQ(plan[plan.size() - 2].path, kDest + "sylv.exe");
       EXPECT_EQ(plan.back().kind, un::StepKind::Folder);
       plan.resize(std::min(cut, plan.size()));
-      un::CarryOut(s, r.removal, where, plan, StartMenuShortcutNames(s));
+      un::CarryOut(s, r.removal, where, plan, ProductShortcutRule(s));
       ReleaseSetupState(s);
     }
     r.m.boxes.shown.clear();

@@ -453,7 +453,9 @@ TEST(EndToEnd, FreshInstall) {
 // An earlier installation elsewhere, with a newer program and newer banks:
 // its folder is proposed, each newer file is asked about in the module's
 // language, No keeps and Yes replaces, no staging copy is left; the
-// start-menu folders of earlier installations and the autostart shortcut go.
+// start-menu folders of earlier installations lose the product's shortcuts
+// in any language (a German installation's), go when nothing else is left,
+// and the autostart shortcut goes.
 TEST(EndToEnd, ReinstallOverAnEarlierInstallation) {
   const Language& language = UserLanguage();
   SetupPayload payload;
@@ -487,6 +489,14 @@ TEST(EndToEnd, ReinstallOverAnEarlierInstallation) {
     ASSERT_TRUE(WriteBytes(folder + language.progName + ".lnk", "old"));
     ASSERT_TRUE(WriteBytes(folder + language.uninstall + ".lnk", "old"));
   }
+  // A German installation's shortcuts in every one of them (its own
+  // uninstaller name, and one the user renamed, known by its target), and
+  // a file of the user's in the current folder, which stays.
+  for (const std::string& folder : oldFolders) {
+    ASSERT_TRUE(WriteLink(folder + "Programm deinstallieren.lnk", earlier + "uninstall.exe"));
+    ASSERT_TRUE(WriteLink(folder + "Naturklang.lnk", earlier + "Sylv.exe"));
+  }
+  ASSERT_TRUE(WriteBytes(current + "Notizen.txt", "mine"));
   const std::string autostart = ShellFolder(CSIDL_STARTUP) + "Sylv.lnk";
   ASSERT_TRUE(MakeFolders(ShellFolder(CSIDL_STARTUP)));
   ASSERT_TRUE(WriteBytes(autostart, "link"));
@@ -529,6 +539,8 @@ TEST(EndToEnd, ReinstallOverAnEarlierInstallation) {
   std::map<std::string, RegValue> values;
   ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, values);
   EXPECT_EQ(values["EstimatedSize"].type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(ReadBytes(current + "Notizen.txt"), "mine");
+  ASSERT_TRUE(::DeleteFileW(Wide(current + "Notizen.txt").c_str()));
   ExpectShortcuts(language, earlier, true);
   for (const std::string& folder : oldFolders) EXPECT_EQ(PathExists(folder), folder == current) << folder;
   EXPECT_FALSE(PathExists(autostart));
@@ -1062,15 +1074,24 @@ TEST(EndToEnd, WithoutADesktopShellTheProgramIsNotStarted) {
 // The language modules removed while the wizard is open (by hand, or by a
 // removal that did not wait): after Next one box says so and that the
 // installation is incomplete, nothing is installed, and the exit code is 6;
-// not an error box for each text and an empty report with 0.
+// not an error box for each text and an empty report with 0. A German user:
+// the current module, which the setup holds open, cannot be removed; the
+// others, the fallback module among them, go.
 TEST(EndToEnd, LanguageModulesRemovedDuringTheWizard) {
   const std::string dest = DefaultFolder();
   SetupDriver setup;
   ASSERT_TRUE(setup.Start());
   ASSERT_NE(setup.WaitWizard(), nullptr);
   setup.AcceptAgreement();
-  for (const std::string& name : FolderEntries(dest + "language\\"))
-    ASSERT_TRUE(::DeleteFileA((dest + "language\\" + name).c_str())) << name;
+  for (const std::string& name : FolderEntries(dest + "language\\")) {
+    const BOOL deleted = ::DeleteFileA((dest + "language\\" + name).c_str());
+    if (name == "german.lng") {
+      EXPECT_FALSE(deleted);
+      EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    } else {
+      ASSERT_TRUE(deleted) << name;
+    }
+  }
   setup.PostClick("NextBitBtn");
   ShownBox box;
   ASSERT_TRUE(setup.WaitBox(box));

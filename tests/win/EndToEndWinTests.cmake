@@ -25,7 +25,7 @@ set(e2e_scenarios
   "second_setup|SecondSetupSaysSoAndBringsTheFirstForward|C"
   "replaced_program|ProgramReplacedBeforeTheStartIsNotStarted|C"
   "no_desktop_shell|WithoutADesktopShellTheProgramIsNotStarted|C"
-  "modules_removed|LanguageModulesRemovedDuringTheWizard|C"
+  "modules_removed|LanguageModulesRemovedDuringTheWizard|de_DE.UTF-8"
   "name_taken|ANameTakenByAnotherProgramStopsNoSetup|C"
   "silent_install|SilentInstallIntoAGivenFolder|C"
   "silent_newer_files|SilentInstallKeepsNewerFiles|C"

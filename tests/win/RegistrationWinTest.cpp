@@ -242,14 +242,19 @@ TEST(Registration, StartMenuFolderLosesOnlyTheProductsShortcuts) {
   WriteFile(folder + "notes.txt", "the user's");
   ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", folder + "Сильв.lnk", "", "", 0));
   ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", folder + "Uninstall the program.lnk", "", "", 0));
-  const std::vector<std::string> names = StartMenuShortcutNames(m.setup);
+  // Known by its target alone: the product's uninstaller, and another program.
+  ASSERT_TRUE(m.shell.CreateShortcut(dest + "uninstall.exe", folder + "Entfernen.lnk", "", "", 0));
+  ASSERT_TRUE(m.shell.CreateShortcut("C:\\windows\\notepad.exe", folder + "Notes.lnk", "", "", 0));
+  m.setup.st.DestFolder = dest;
+  const ProductShortcuts names = ProductShortcutRule(m.setup);
 
   StartMenuCleanup done = ClearStartMenuFolder(m.setup, folder, roots, dest, names);
   EXPECT_TRUE(done.touched);
   EXPECT_FALSE(done.removed);
   EXPECT_TRUE(done.failed.empty());
   std::sort(done.others.begin(), done.others.end());
-  EXPECT_EQ(done.others, (std::vector<std::string>{folder + "Mine", folder + "notes.txt"}));
+  EXPECT_EQ(done.others, (std::vector<std::string>{folder + "Mine", folder + "Notes.lnk", folder + "notes.txt"}));
+  EXPECT_EQ(::GetFileAttributesA((folder + "Entfernen.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(::GetFileAttributesA((folder + "Сильв.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(::GetFileAttributesA((folder + "Uninstall the program.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(DirectoryExists(folder + "Mine"));
@@ -262,6 +267,7 @@ TEST(Registration, StartMenuFolderLosesOnlyTheProductsShortcuts) {
 
   ASSERT_TRUE(::RemoveDirectoryA((folder + "Mine").c_str()));
   ASSERT_TRUE(::DeleteFileA((folder + "notes.txt").c_str()));
+  ASSERT_TRUE(::DeleteFileA((folder + "Notes.lnk").c_str()));
   ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", folder + "Sylv.lnk", "", "", 0));
   done = ClearStartMenuFolder(m.setup, folder, roots, dest, names);
   EXPECT_TRUE(done.removed);

@@ -299,6 +299,17 @@ bool ReadLink(const std::string& file, LinkInfo& link) {
   return true;
 }
 
+bool WriteLink(const std::string& file, const std::string& target) {
+  using Microsoft::WRL::ComPtr;
+  win::ComApartment com;
+  ComPtr<IShellLinkA> shellLink;
+  ComPtr<IPersistFile> persist;
+  return SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                      reinterpret_cast<void**>(shellLink.GetAddressOf()))) &&
+         SUCCEEDED(shellLink->SetPath(target.c_str())) && SUCCEEDED(shellLink.As(&persist)) &&
+         SUCCEEDED(persist->Save(Wide(file).c_str(), TRUE));
+}
+
 std::string ShellFolder(int csidl) {
   wchar_t path[MAX_PATH] = {};
   if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return std::string();

@@ -159,6 +159,9 @@ struct LinkInfo {
   int showCommand = 0;
 };
 bool ReadLink(const std::string& file, LinkInfo& link);
+// Saves a shortcut to `target` (ASCII paths) at `file` (UTF-8), as another
+// installation would have made it.
+bool WriteLink(const std::string& file, const std::string& target);
 
 // A shell folder (CSIDL_...) with its trailing backslash, UTF-8.
 std::string ShellFolder(int csidl);

@@ -324,6 +324,12 @@ class FolderFiles : public IFiles {
     std::string error;
     return ReadWholeFile(file, data, error);
   }
+  // Nothing else writes here while the checker reads: nothing is held.
+  Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,
+                      std::unique_ptr<IOpenFile>& held) override {
+    held.reset();
+    return ReadFile(path, data, limit) ? Status::Ok() : Status::Failed(kErrorFileNotFound);
+  }
   bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
   Status WriteFile(const std::string&, const void*, size_t, bool) override { return Status::Failed(kErrorAccessDenied); }
   Status WriteNewFile(const std::string&, const void*, size_t, bool) override { return Status::Failed(kErrorAccessDenied); }

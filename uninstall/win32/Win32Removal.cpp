@@ -46,20 +46,6 @@ bool KeyGone(HKEY root, const std::string& path) {
 
 }  // namespace
 
-bool Win32Removal::ShortcutTarget(const std::string& link, std::string& target) {
-  using Microsoft::WRL::ComPtr;
-  ComPtr<IShellLinkA> shellLink = NewShellLink();
-  if (!shellLink) return false;
-  ComPtr<IPersistFile> file;
-  if (FAILED(shellLink.As(&file)) || FAILED(file->Load(Wide(link, CP_ACP).c_str(), STGM_READ)))
-    return false;
-  char path[MAX_PATH * 2] = {};
-  // The path as stored: no search for a moved target, no expansion.
-  if (FAILED(shellLink->GetPath(path, sizeof path, nullptr, SLGP_RAWPATH))) return false;
-  target = path;
-  return !target.empty();
-}
-
 Status Win32Removal::DeleteKeyTree(RegRoot root, const std::string& path) {
   if (path.empty()) return Status::Failed(ERROR_INVALID_PARAMETER);
   HKEY base = RootKey(root);

@@ -7,7 +7,6 @@ namespace sylv::win {
 
 class Win32Removal : public uninstall::IRemoval {
  public:
-  bool ShortcutTarget(const std::string& link, std::string& target) override;
   Status DeleteKeyTree(RegRoot root, const std::string& path) override;
   bool DeleteKeyIfEmpty(RegRoot root, const std::string& path) override;
 };
