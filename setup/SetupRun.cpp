@@ -230,7 +230,7 @@ void FinishSetup(Setup& setup) {
 int RunSetup(Setup& setup) {
   SetupState& st = setup.st;
   FillProductIdentity(st);
-  setup.log.Write("setup", st.ProgNameEn + " " + st.ProgVersion + (st.Silent ? ", unattended (/S)" : ""));
+  WriteLogHeader(setup, "setup", st.ProgNameEn + " " + st.ProgVersion + (st.Silent ? ", unattended (/S)" : ""));
   // One setup (or uninstaller) at a time: a second one says so, brings the
   // first one's window forward and ends before it touches anything.
   if (ClaimOneRun(setup, RunProgram::Setup) && PrepareSetup(setup)) {

@@ -129,8 +129,10 @@ inline constexpr BuiltinText kQuotedFolder{"A quote inside the folder of /D=: %1
 inline constexpr BuiltinText kFolderNotLast{"/D= goes last (only /S may follow it): %1",
                                             "/D= ставится последним (после него можно только /S): %1"};
 inline constexpr BuiltinText kLogNotOpened{
-    "Can't open this file for the log (it must be new or a plain file, no link, not in the Windows folder): %1",
-    "Этот файл нельзя открыть для журнала (нужен новый или обычный файл, не ссылка и не в папке Windows): %1"};
+    "Can't open this file for the log (it must be new or an earlier log of this setup; no link, no stream, not in "
+    "the Windows folder): %1",
+    "Этот файл нельзя открыть для журнала (нужен новый файл или прежний журнал этой установки; не ссылка, не поток, "
+    "не в папке Windows): %1"};
 // The lists of switches.
 inline constexpr BuiltinText kSetupSwitches{
     "Switches (letter case does not matter):\r\n"

@@ -147,6 +147,35 @@ TEST(RunLog, OneLinePerEntryAndNothingWithoutASink) {
   none.Write("written", "x");  // no sink, no crash
 }
 
+TEST(RunLog, TimeInFrontAndOwnLogsKnownByTheirFirstLine) {
+  EXPECT_EQ(LogTimeText(LocalTime{2026, 3, 7, 9, 5, 2, 42}), "2026-03-07T09:05:02.042");
+  EXPECT_EQ(LogTimeText(LocalTime{2026, 12, 31, 23, 59, 59, 999}), "2026-12-31T23:59:59.999");
+  EXPECT_TRUE(StartsWithLogTime("2026-03-07T09:05:02.042 setup: Sylv 2.6.9a.119"));
+  for (const char* line : {"", "2026-03-07T09:05:02.042", "2026-03-07 09:05:02.042 setup: Sylv",
+                           "2026-03-07T09:05:02,042 setup: Sylv", "2026-3-07T09:05:02.042 setup: Sylv",
+                           "setup: Sylv 2.6.9a.119"})
+    EXPECT_FALSE(StartsWithLogTime(line)) << line;
+
+  // Only a log of ours is added to: its first line names one of our programs
+  // and the product.
+  struct Case {
+    const char* firstLine;
+    bool ours;
+  };
+  const Case cases[] = {
+      {"setup: Sylv 2.6.9a.119, unattended (/S)", true},
+      {"setup: Sylv 2.6.9a.119", true},
+      {"uninstall: Sylv from C:\\Program Files\\Sylv\\, unattended (/S)", true},
+      {"setup: Sylvan 1.0", false},
+      {"setup: Other 1.0", false},
+      {"[settings]", false},
+      {"", false},
+      {"Setup: Sylv 2.6.9a.119", false},
+      {" setup: Sylv 2.6.9a.119", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsRunLogStart(c.firstLine), c.ours) << c.firstLine;
+}
+
 TEST(LoggedBoxes, UnattendedShowsNothingAndAnswersTheSafeWay) {
   fakes::FakeLogSink sink;
   const RunLog log(&sink);

@@ -410,8 +410,11 @@ struct Rig {
 class WholeRun : public ::testing::Test, public Rig {};
 
 TEST_F(WholeRun, UnattendedInstallsIntoTheGivenFolderWithoutWizardBoxOrProgramStart) {
+  m.system.windowsVersion = "6.1.7601 Service Pack 1";
+  m.system.elevated = "no";
   auto& s = Start(true);
   s.st.ChosenFolder = "C:\\Apps\\My Sylv";
+  s.st.CommandLine = "/S /D=C:\\Apps\\My Sylv";
   EXPECT_EQ(RunSetup(s), kExitSuccess);
   EXPECT_EQ(m.wizard.runs, 0);
   EXPECT_TRUE(m.boxes.shown.empty());
@@ -437,7 +440,12 @@ TEST_F(WholeRun, UnattendedInstallsIntoTheGivenFolderWithoutWizardBoxOrProgramSt
   ASSERT_EQ(m.shell.links.size(), 3u);  // start menu: program and uninstaller; desktop
   EXPECT_EQ(LinesStartingWith("shortcut: ").size(), 3u);
 
-  EXPECT_EQ(sink.lines.front(), "setup: Sylv 2.6.9a.119, unattended (/S)");
+  // The head: what support asks first, before anything of the run.
+  const std::vector<std::string> head(sink.lines.begin(), sink.lines.begin() + 5);
+  EXPECT_EQ(head, (std::vector<std::string>{"setup: Sylv 2.6.9a.119, unattended (/S)",
+                                            "command line: /S /D=C:\\Apps\\My Sylv", "windows: 6.1.7601 Service Pack 1",
+                                            "elevated: no", "locale: 1033, built-in texts English"}));
+  EXPECT_TRUE(IsRunLogStart(sink.lines.front()));
   EXPECT_TRUE(Logged("folder: " + dest));
   EXPECT_TRUE(Logged("step: agreement accepted by the administrator (/S)"));
   EXPECT_TRUE(Logged("language module: " + dest + "language\\english.lng (language 1033)"));

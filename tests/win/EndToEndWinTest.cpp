@@ -1001,15 +1001,11 @@ TEST(EndToEnd, ProgramReplacedBeforeTheStartIsNotStarted) {
 // ---------------------------------------------------------------- unattended runs
 
 // The lines of a run's log.
+// The log's lines, each of which has its time.
 std::vector<std::string> LogLines(const std::string& path) {
   std::vector<std::string> lines;
-  const std::string text = ReadBytes(path);
-  for (size_t from = 0; from < text.size();) {
-    size_t end = text.find("\r\n", from);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(from, end - from));
-    from = end + 2;
-  }
+  std::string fault;
+  EXPECT_TRUE(ReadLog(path, lines, fault)) << "a line without its time: " << fault;
   return lines;
 }
 
@@ -1109,10 +1105,10 @@ TEST(EndToEnd, ANameTakenByAnotherProgramStopsNoSetup) {
   ASSERT_TRUE(setup.WaitExit());
   EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitSuccess));
   const std::vector<std::string> lines = LogLines(log);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[1].rfind("step: one run at a time: Global\\SylvSetupRun is held by a program of ", 0), 0u)
-      << lines[1];
-  EXPECT_NE(lines[1].find(", not an administrator's: passed over"), std::string::npos) << lines[1];
+  ASSERT_GE(lines.size(), 6u);  // after the log's head
+  EXPECT_EQ(lines[5].rfind("step: one run at a time: Global\\SylvSetupRun is held by a program of ", 0), 0u)
+      << lines[5];
+  EXPECT_NE(lines[5].find(", not an administrator's: passed over"), std::string::npos) << lines[5];
   EXPECT_EQ(lines.back(), "result: 0 (success)");
   EXPECT_TRUE(PathExists(DefaultFolder() + "sylv.exe"));
 }
@@ -1145,9 +1141,16 @@ TEST(EndToEnd, SilentInstallIntoAGivenFolder) {
   ::Sleep(1000);
   EXPECT_TRUE(TopWindows("TSylvMainForm", 0).empty());
 
+  // The head support reads first: version, the line as received, Windows,
+  // elevation, locale; every line with its time.
   const std::vector<std::string> lines = LogLines(log);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "setup: Sylv 2.6.9a.119, unattended (/S)");
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "setup: Sylv 2.6.9a.119, unattended (/S)");
+  EXPECT_EQ(lines[1], "command line: /s /Log=\"" + log + "\" /D=C:\\Apps\\My Sylv");
+  EXPECT_EQ(lines[2].rfind("windows: ", 0), 0u) << lines[2];
+  EXPECT_NE(lines[2], "windows: unknown");
+  EXPECT_EQ(lines[3], "elevated: yes");
+  EXPECT_EQ(lines[4], "locale: 1033, built-in texts English");
   EXPECT_TRUE(HasLine(lines, "folder: " + dest));
   EXPECT_TRUE(HasLine(lines, "step: agreement accepted by the administrator (/S)"));
   EXPECT_TRUE(HasLine(lines, "language module: " + dest + "language\\english.lng (language 1033)"));

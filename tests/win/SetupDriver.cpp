@@ -343,6 +343,26 @@ std::string ReadBytes(const std::string& path) {
   return data;
 }
 
+bool ReadLog(const std::string& path, std::vector<std::string>& lines, std::string& fault) {
+  lines.clear();
+  const std::string text = ReadBytes(path);
+  std::string previous;
+  for (size_t from = 0; from < text.size();) {
+    size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(from, end - from);
+    from = end + 2;
+    // ISO 8601 times of one day and year compare as text.
+    if (!StartsWithLogTime(line) || line.compare(0, kLogTimeLength, previous) < 0) {
+      fault = line;
+      return false;
+    }
+    previous = line.substr(0, kLogTimeLength);
+    lines.push_back(line.substr(kLogTimeLength + 1));
+  }
+  return true;
+}
+
 bool WriteBytes(const std::string& path, const std::string& data) {
   win::UniqueFile file(::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -167,6 +167,10 @@ std::vector<std::string> FolderEntries(const std::string& folder);
 bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
 std::string ReadBytes(const std::string& path);
+// The lines of a run's log with the time in front of each taken off; false
+// (and the line at fault in `fault`) when a line has no time or an earlier
+// one than the line before it.
+bool ReadLog(const std::string& path, std::vector<std::string>& lines, std::string& fault);
 bool WriteBytes(const std::string& path, const std::string& data);
 bool MakeFolders(const std::string& folder);
 // Today's date as the uninstall entry writes it (20070305).

@@ -144,7 +144,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   sylv::ParsedCommandLine command = sylv::ParseUninstallCommandLine(arguments ? arguments : "");
   const bool silent = command.switches.silent;
   sylv::win::Win32LogFile logFile;
-  if (command.ok() && !command.switches.log.empty() && !logFile.Open(command.switches.log)) {
+  if (command.ok() && !command.switches.log.empty() && !logFile.Open(command.switches.log, sylv::IsRunLogStart)) {
     command.error = sylv::SwitchError::LogNotOpened;
     command.token = command.switches.log;
   }
@@ -184,6 +184,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   setup.log = log;
   sylv::InitSetupState(setup);
   setup.st.Silent = silent;
+  setup.st.CommandLine = arguments ? arguments : "";
   if (!command.ok()) {
     setup.st.ProgNameEn = sylv::kProductName;
     setup.st.LocalProgName = sylv::kRussianProgName;
