@@ -252,4 +252,10 @@ int RefuseCommandLine(Setup& setup, const ParsedCommandLine& command) {
   return kExitBadCommandLine;
 }
 
+int ShowHelp(Setup& setup) {
+  FillProductIdentity(setup.st);
+  ShowInformationBox(setup, Bilingual{HelpText(false), HelpText(true)});
+  return kExitSuccess;
+}
+
 }  // namespace sylv

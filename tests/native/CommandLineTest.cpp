@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "state/CommandLine.h"
+#include "state/ExitCodes.h"
 #include "state/RunLog.h"
 #include "tests/fakes/Fakes.h"
 
@@ -116,6 +117,58 @@ TEST(SetupCommandLine, UsageNamesTheFaultAndEverySwitchInBothLanguages) {
     EXPECT_EQ(text.rfind(russian ? "Неизвестный ключ: /Q\r\n\r\n" : "Unknown switch: /Q\r\n\r\n", 0), 0u);
     for (const char* name : {"\r\n/S ", "\r\n/NODESKTOP ", "\r\n/LOG=", "\r\n/D="})
       EXPECT_NE(text.find(name), std::string::npos) << name;
+  }
+}
+
+// /? asks for the box of switches and exit codes; an unattended line shows
+// no box, so /? there is refused like any other faulty switch.
+TEST(SetupCommandLine, HelpAloneOrBesideOtherSwitchesButNeverUnattended) {
+  for (const char* line : {"/?", " /? ", "/? /NODESKTOP", "/LOG=a.log /?"}) {
+    const ParsedCommandLine p = ParseSetupCommandLine(line);
+    EXPECT_TRUE(p.ok()) << line;
+    EXPECT_TRUE(p.switches.help) << line;
+  }
+  struct Case {
+    const char* line;
+    SwitchError error;
+    const char* token;
+  };
+  const Case cases[] = {
+      {"/? /S", SwitchError::Unknown, "/?"},
+      {"/S /?", SwitchError::Unknown, "/?"},
+      {"\"/?\" /s", SwitchError::Unknown, "/?"},
+      {"/? /?", SwitchError::Twice, "/?"},
+      {"/?=1", SwitchError::TakesNoValue, "/?=1"},
+      {"/D=C:\\Sylv /?", SwitchError::FolderNotLast, "/D=C:\\Sylv /?"},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine p = ParseSetupCommandLine(c.line);
+    EXPECT_EQ(p.error, c.error) << c.line;
+    EXPECT_EQ(p.token, c.token) << c.line;
+  }
+  EXPECT_TRUE(ParseSetupCommandLine("/? /S").switches.silent);
+  EXPECT_TRUE(ParseUninstallCommandLine("/?").switches.help);
+  EXPECT_EQ(ParseUninstallCommandLine("/? /S").error, SwitchError::Unknown);
+}
+
+// The box of /? names every switch and every exit code the programs give, in
+// both languages.
+TEST(SetupCommandLine, HelpListsTheSwitchesAndEveryExitCode) {
+  for (bool russian : {false, true}) {
+    const std::string setup = HelpText(russian);
+    const std::string uninstaller = UninstallHelpText(russian);
+    for (const char* name : {"\r\n/S ", "\r\n/NODESKTOP ", "\r\n/LOG=", "\r\n/D=", "\r\n/? "})
+      EXPECT_NE(setup.find(name), std::string::npos) << name;
+    for (const char* name : {"\r\n/S ", "\r\n/LOG=", "\r\n/? "})
+      EXPECT_NE(uninstaller.find(name), std::string::npos) << name;
+    for (int code = 0; std::string(ExitCodeMeaning(code)) != "unknown"; ++code) {
+      const std::string line = "\r\n" + std::to_string(code) + " - ";
+      EXPECT_NE(setup.find(line), std::string::npos) << russian << " " << code;
+      // The uninstaller has no language check of its own (6).
+      if (code != kExitFaultyLanguage) {
+        EXPECT_NE(uninstaller.find(line), std::string::npos) << russian << " " << code;
+      }
+    }
   }
 }
 

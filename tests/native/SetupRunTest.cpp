@@ -701,6 +701,20 @@ TEST(UnattendedRun, BadCommandLineDoesNothingAndListsTheSwitchesUnlessSilent) {
   }
 }
 
+TEST(UnattendedRun, HelpShowsSwitchesAndExitCodesInTheRunsLanguageAndDoesNothingElse) {
+  for (uint32_t lcid : {1033u, 1049u}) {
+    Rig r;
+    r.m.system.lcid = lcid;
+    auto& s = r.Start(false);
+    EXPECT_EQ(ShowHelp(s), kExitSuccess);
+    EXPECT_FALSE(r.WroteAnything());
+    EXPECT_TRUE(r.m.system.log.empty());
+    ASSERT_EQ(r.m.boxes.shown.size(), 1u);
+    EXPECT_EQ(r.m.boxes.shown[0].text, HelpText(lcid == 1049));
+    EXPECT_EQ(r.m.boxes.shown[0].flags, kInformationBoxFlags);
+  }
+}
+
 TEST_F(WholeRun, FailedFilesAreLoggedWithTheSystemsCode) {
   const std::string dest = "C:\\Program Files\\Sylv\\";
   m.files.failWrite.insert("c:\\program files\\sylv\\sycu.3bs");

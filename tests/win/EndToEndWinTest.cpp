@@ -24,6 +24,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "state/CommandLine.h"
 #include "state/ExitCodes.h"
 #include "state/Product.h"
 #include "tests/win/SetupDriver.h"
@@ -1111,6 +1112,31 @@ TEST(EndToEnd, ANameTakenByAnotherProgramStopsNoSetup) {
   EXPECT_NE(lines[5].find(", not an administrator's: passed over"), std::string::npos) << lines[5];
   EXPECT_EQ(lines.back(), "result: 0 (success)");
   EXPECT_TRUE(PathExists(DefaultFolder() + "sylv.exe"));
+}
+
+// /?: a box lists the switches and the exit codes, and the setup ends with 0
+// having done nothing; beside /S it is a faulty line: 3, and no window.
+TEST(EndToEnd, HelpListsSwitchesAndExitCodes) {
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments("/?"));
+    ShownBox box;
+    ASSERT_TRUE(setup.WaitBox(box));
+    EXPECT_EQ(box.caption, "Sylv");
+    EXPECT_EQ(box.text, HelpText(false));
+    EXPECT_NE(box.text.find("\r\n3 - bad command line"), std::string::npos) << box.text;
+    setup.Answer(box, IDOK);
+    ASSERT_TRUE(setup.WaitExit());
+    EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitSuccess));
+  }
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments("/? /S"));
+    ASSERT_TRUE(setup.WaitExit());
+    EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitBadCommandLine));
+    EXPECT_TRUE(setup.WindowsSeen().empty()) << setup.WindowsSeen()[0];
+  }
+  EXPECT_FALSE(PathExists(DefaultFolder()));
 }
 
 // /S into a folder given with /D= (blanks in it, no quotes) and a quoted log

@@ -28,6 +28,7 @@ set(e2e_scenarios
   "modules_removed|LanguageModulesRemovedDuringTheWizard|C"
   "name_taken|ANameTakenByAnotherProgramStopsNoSetup|C"
   "silent_install|SilentInstallIntoAGivenFolder|C"
+  "help|HelpListsSwitchesAndExitCodes|C"
   "silent_newer_files|SilentInstallKeepsNewerFiles|C"
   "silent_refused|SilentRefusedFolderAndBadSwitch|C"
   "earlier_folder|EarlierFolderOfAnyNameIsFoundAgain|C"

@@ -95,7 +95,7 @@ TEST(Win32LogFile, WritesOnlyANewFileOrALogOfItsOwnOutsideTheWindowsFolder) {
       {"a log without times in front", [&] { Write(dir + "plain.log", "setup: Sylv 2.6.9a.119\r\n"); },
        dir + "plain.log", false, dir + "plain.log", "setup: Sylv 2.6.9a.119\r\n"},
       {"another product's log with times", [&] { Write(dir + "else.log", "2026-12-01T08:00:00.000 setup: Else 1\r\n"); },
-       dir + "else.log", false, dir + "else.log", "2026-12-01T08:00:00.000 setup: Else 1\r\n"},
+       dir + "else.log", false, dir + "else.log", "@ setup: Else 1\r\n"},
       {"a stream of another program's file", [] {}, dir + "other.cfg:log", false, dir + "other.cfg", cfg},
       {"a stream of a log of ours", [] {}, dir + "old.log:log", false, dir + "old.log",
        "@ setup: Sylv 2.6.9a.119, unattended (/S)\r\n@ line\r\n"},
