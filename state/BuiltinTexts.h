@@ -67,6 +67,12 @@ inline constexpr BuiltinText kIncompleteHead{
     "Установка %1 %2 не завершена.\r\nНе удалось установить файлов: %3\r\n"};
 inline constexpr BuiltinText kIncompleteEnd{"\r\nPlease run the setup again.",
                                             "\r\nПожалуйста, запустите установку ещё раз."};
+// A carried file that does not match its digest; %1: the file's name.
+inline constexpr BuiltinText kDamagedSetup{
+    "The setup file is damaged (%1 is not as it was built). Nothing has been installed from it.\r\n"
+    "Please download the setup again.",
+    "Файл установки повреждён (%1 не такой, каким был собран). Из него ничего не установлено.\r\n"
+    "Пожалуйста, загрузите установку заново."};
 // %1: the file's target path.
 inline constexpr BuiltinText kCantInstall{"Can't install %1", "Не удается установить %1"};
 // The older-file question: %1 the target, %2 the installed version, %3 the
@@ -169,7 +175,8 @@ inline constexpr BuiltinText kSetupExitCodes{
     "5 - another setup or the uninstaller is running\r\n"
     "6 - a language file is missing or faulty\r\n"
     "7 - the folder is refused or cannot be created\r\n"
-    "8 - the system folders cannot be read",
+    "8 - the system folders cannot be read\r\n"
+    "9 - the setup file is damaged: download it again",
     "Коды завершения:\r\n"
     "0 - установка завершена\r\n"
     "1 - мастер закрыт\r\n"
@@ -179,7 +186,8 @@ inline constexpr BuiltinText kSetupExitCodes{
     "5 - уже выполняется другая установка или удаление\r\n"
     "6 - файл языковой поддержки отсутствует или содержит ошибки\r\n"
     "7 - папка не подходит или не может быть создана\r\n"
-    "8 - не удаётся прочитать системные папки"};
+    "8 - не удаётся прочитать системные папки\r\n"
+    "9 - файл установки повреждён: загрузите его заново"};
 inline constexpr BuiltinText kUninstallExitCodes{
     "Exit codes:\r\n"
     "0 - removed completely\r\n"

@@ -164,8 +164,8 @@ TEST(SetupCommandLine, HelpListsTheSwitchesAndEveryExitCode) {
     for (int code = 0; std::string(ExitCodeMeaning(code)) != "unknown"; ++code) {
       const std::string line = "\r\n" + std::to_string(code) + " - ";
       EXPECT_NE(setup.find(line), std::string::npos) << russian << " " << code;
-      // The uninstaller has no language check of its own (6).
-      if (code != kExitFaultyLanguage) {
+      // The uninstaller has no language check (6) and carries nothing (9).
+      if (code != kExitFaultyLanguage && code != kExitDamagedSetup) {
         EXPECT_NE(uninstaller.find(line), std::string::npos) << russian << " " << code;
       }
     }
