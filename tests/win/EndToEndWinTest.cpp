@@ -1114,6 +1114,36 @@ TEST(EndToEnd, ANameTakenByAnotherProgramStopsNoSetup) {
   EXPECT_TRUE(PathExists(DefaultFolder() + "sylv.exe"));
 }
 
+// A copy of the setup with one byte changed in a language module, as a cut
+// download or a bad mirror leaves it: /S refuses it before anything is
+// made (no folder, entry, shortcut or settings), exit code 9, the module
+// named in the log. The intact setup installs as ever (the other scenarios).
+TEST(EndToEnd, DamagedSetupChangesNothing) {
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string module = payload.Bytes("german.lng");
+  ASSERT_FALSE(module.empty());
+  std::string exe = ReadBytes(SetupExe());
+  const size_t at = exe.find(module);
+  ASSERT_NE(at, std::string::npos);
+  exe[at + module.size() / 2] ^= 0x10;
+  ASSERT_TRUE(MakeFolders(kStartFolder));
+  const std::string copy = std::string(kStartFolder) + "sylvsetup-damaged.exe";
+  ASSERT_TRUE(WriteBytes(copy, exe));
+
+  const std::string log = "C:\\damaged.log";
+  SetupDriver setup;
+  ASSERT_TRUE(setup.StartWithArguments("/S /LOG=" + log, copy));
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitDamagedSetup));
+  EXPECT_TRUE(setup.WindowsSeen().empty()) << setup.WindowsSeen()[0];
+  ExpectNothingInstalled(kEnglish, DefaultFolder());
+  const std::vector<std::string> lines = LogLines(log);
+  EXPECT_TRUE(HasLine(lines, "failed: german.lng (damaged in the setup file: its SHA-256 is not the one built)"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "result: 9 (damaged setup file)");
+}
+
 // /?: a box lists the switches and the exit codes, and the setup ends with 0
 // having done nothing; beside /S it is a faulty line: 3, and no window.
 TEST(EndToEnd, HelpListsSwitchesAndExitCodes) {

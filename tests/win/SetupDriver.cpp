@@ -77,9 +77,9 @@ bool SetupDriver::Start(const std::string& exe, bool watchProgress) {
   return true;
 }
 
-bool SetupDriver::StartWithArguments(const std::string& arguments) {
+bool SetupDriver::StartWithArguments(const std::string& arguments, const std::string& exe) {
   MakeFolders(kStartFolder);
-  if (!process_.Start("\"" + SetupExe() + "\" " + arguments, kStartFolder)) return false;
+  if (!process_.Start("\"" + (exe.empty() ? SetupExe() : exe) + "\" " + arguments, kStartFolder)) return false;
   watcher_ = std::thread([this] { WatchForWindows(); });
   return true;
 }

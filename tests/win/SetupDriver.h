@@ -78,7 +78,7 @@ class SetupDriver {
   // Starts SetupExe() with `arguments` after its name, and
   // notes until it ends every top-level window of the setup's own classes
   // (the wizard, the progress window, message boxes) that it makes.
-  bool StartWithArguments(const std::string& arguments);
+  bool StartWithArguments(const std::string& arguments, const std::string& exe = std::string());
   // The classes of those windows, in the order they were first seen.
   std::vector<std::string> WindowsSeen();
   DWORD Id() const { return process_.Id(); }
