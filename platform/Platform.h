@@ -238,9 +238,22 @@ class IMessageBoxes {
 
 // ---------------------------------------------------------------- log
 
+// The local time to the millisecond.
+struct LocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+// "2026-12-13T17:05:09.042": ISO 8601, the local time of the machine.
+std::string LogTimeText(const LocalTime& time);
+// Whether `line` starts with such a time and a blank.
+bool StartsWithLogTime(const std::string& line);
+inline constexpr size_t kLogTimeLength = 23;
+
 // Where the lines of a run's log go (an administrator's log file). Each line
 // is complete and has reached its file when Append returns, so that a run that
-// dies leaves the lines up to its end. No line breaks inside a line.
+// dies leaves the lines up to its end. No line breaks inside a line. The
+// file's line begins with the local time of the call (LogTimeText) and a
+// blank; a test's sink may keep the lines as given.
 class ILogSink {
  public:
   virtual ~ILogSink() = default;
@@ -308,6 +321,12 @@ class ISystem {
   virtual uint32_t UserDefaultLcid() = 0;
   virtual uint32_t PlatformId() = 0;  // 2 for the Windows NT family
   virtual LocalDate Today() = 0;
+  // For the log: the version of Windows ("10.0.19045", with the service
+  // pack where there is one); "unknown" when the system does not say.
+  virtual std::string WindowsVersion() = 0;
+  // For the log: "yes" when the process runs elevated (its token has the
+  // administrators' full rights), "no", or "unknown".
+  virtual std::string Elevated() = 0;
   virtual void Sleep(uint32_t milliseconds) = 0;
   // Creates the named paging-file mapping of `size` bytes, closes it at once
   // and answers whether it existed already.

@@ -1,5 +1,7 @@
 #include "platform/Text.h"
 
+#include "platform/Platform.h"
+
 namespace sylv {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -58,6 +60,52 @@ bool IsFullFolderPath(const std::string& folder) {
            p.find("\\\\", 2) == std::string::npos;
   }
   return false;
+}
+
+}  // namespace sylv
+
+namespace sylv {
+
+namespace {
+
+void AppendDigits(std::string& out, int value, int digits) {
+  char buffer[8];
+  for (int i = digits - 1; i >= 0; --i) {
+    buffer[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(buffer, static_cast<size_t>(digits));
+}
+
+}  // namespace
+
+std::string LogTimeText(const LocalTime& t) {
+  std::string text;
+  text.reserve(kLogTimeLength);
+  AppendDigits(text, t.year, 4);
+  text += '-';
+  AppendDigits(text, t.month, 2);
+  text += '-';
+  AppendDigits(text, t.day, 2);
+  text += 'T';
+  AppendDigits(text, t.hour, 2);
+  text += ':';
+  AppendDigits(text, t.minute, 2);
+  text += ':';
+  AppendDigits(text, t.second, 2);
+  text += '.';
+  AppendDigits(text, t.millisecond, 3);
+  return text;
+}
+
+bool StartsWithLogTime(const std::string& line) {
+  static const char kModel[] = "0000-00-00T00:00:00.000 ";
+  if (line.size() < sizeof kModel - 1) return false;
+  for (size_t i = 0; i + 1 < sizeof kModel; ++i) {
+    const bool digit = line[i] >= '0' && line[i] <= '9';
+    if (kModel[i] == '0' ? !digit : line[i] != kModel[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace sylv

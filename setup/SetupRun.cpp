@@ -2,6 +2,8 @@
 
 #include "install/Destination.h"
 #include "install/InstallList.h"
+#include "install/PayloadDigests.h"
+#include "install/ProductLayout.h"
 #include "lang/Language.h"
 #include "platform/SafePaths.h"
 #include "platform/Text.h"
@@ -125,6 +127,20 @@ bool ModulesGone(Setup& setup) {
   return true;
 }
 
+// The files of a list against the digests the build put into the setup,
+// before the first of them is written: a damaged setup changes nothing of
+// the product through that list.
+bool PayloadIntact(Setup& setup, const std::string& list) {
+  SetupState& st = setup.st;
+  const std::string damaged =
+      FirstDamagedFile(setup.os.resources, LayoutFiles(st.DestFolder, list, st.ProductName));
+  if (damaged.empty()) return true;
+  setup.log.Write("failed", damaged + " (damaged in the setup file: its SHA-256 is not the one built)");
+  ShowErrorBox(setup, Say(texts::kDamagedSetup, {damaged}));
+  st.Result = kExitDamagedSetup;
+  return false;
+}
+
 }  // namespace
 
 std::string IncompleteReportText(const SetupState& st, bool russian) {
@@ -161,6 +177,7 @@ bool PrepareSetup(Setup& setup) {
     return false;
   }
   setup.log.Write("folder", st.DestFolder);
+  if (!PayloadIntact(setup, st.LangFileList)) return false;
 
   if (InstalledProgramRunning(setup)) {
     setup.os.system.PostQuitToWindow(kMainWindowClass);
@@ -202,6 +219,7 @@ void FinishSetup(Setup& setup) {
   }
   setup.log.Write("options", "folder " + st.DestFolder + ", desktop shortcut " + YesNo(st.DesktopIconChecked) +
                                  ", start the program " + YesNo(st.RunChecked && !st.Silent));
+  if (!PayloadIntact(setup, InstallListAfterWizard(st))) return;
   if (ModulesGone(setup)) return;
   setup.SharedRegistry().CloseKey();
   RemoveAutoStartShortcut(setup);
@@ -230,7 +248,7 @@ void FinishSetup(Setup& setup) {
 int RunSetup(Setup& setup) {
   SetupState& st = setup.st;
   FillProductIdentity(st);
-  setup.log.Write("setup", st.ProgNameEn + " " + st.ProgVersion + (st.Silent ? ", unattended (/S)" : ""));
+  WriteLogHeader(setup, "setup", st.ProgNameEn + " " + st.ProgVersion + (st.Silent ? ", unattended (/S)" : ""));
   // One setup (or uninstaller) at a time: a second one says so, brings the
   // first one's window forward and ends before it touches anything.
   if (ClaimOneRun(setup, RunProgram::Setup) && PrepareSetup(setup)) {
@@ -250,6 +268,12 @@ int RefuseCommandLine(Setup& setup, const ParsedCommandLine& command) {
     ShowWarningBox(setup, Bilingual{UsageText(command, false), UsageText(command, true)});
   setup.st.Result = kExitBadCommandLine;
   return kExitBadCommandLine;
+}
+
+int ShowHelp(Setup& setup) {
+  FillProductIdentity(setup.st);
+  ShowInformationBox(setup, Bilingual{HelpText(false), HelpText(true)});
+  return kExitSuccess;
 }
 
 }  // namespace sylv

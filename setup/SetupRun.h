@@ -17,6 +17,9 @@ int RunSetup(Setup& setup);
 // A run whose command line is faulty: nothing is done; a box lists the
 // switches unless /S was given. Answers kExitBadCommandLine.
 int RefuseCommandLine(Setup& setup, const ParsedCommandLine& command);
+// /?: a box lists the switches and the exit codes; nothing else is done.
+// Answers kExitSuccess.
+int ShowHelp(Setup& setup);
 
 // Everything before the wizard; true when the wizard may be shown.
 bool PrepareSetup(Setup& setup);

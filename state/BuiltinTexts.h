@@ -67,6 +67,12 @@ inline constexpr BuiltinText kIncompleteHead{
     "Установка %1 %2 не завершена.\r\nНе удалось установить файлов: %3\r\n"};
 inline constexpr BuiltinText kIncompleteEnd{"\r\nPlease run the setup again.",
                                             "\r\nПожалуйста, запустите установку ещё раз."};
+// A carried file that does not match its digest; %1: the file's name.
+inline constexpr BuiltinText kDamagedSetup{
+    "The setup file is damaged (%1 is not as it was built). Nothing has been installed from it.\r\n"
+    "Please download the setup again.",
+    "Файл установки повреждён (%1 не такой, каким был собран). Из него ничего не установлено.\r\n"
+    "Пожалуйста, загрузите установку заново."};
 // %1: the file's target path.
 inline constexpr BuiltinText kCantInstall{"Can't install %1", "Не удается установить %1"};
 // The older-file question: %1 the target, %2 the installed version, %3 the
@@ -129,8 +135,10 @@ inline constexpr BuiltinText kQuotedFolder{"A quote inside the folder of /D=: %1
 inline constexpr BuiltinText kFolderNotLast{"/D= goes last (only /S may follow it): %1",
                                             "/D= ставится последним (после него можно только /S): %1"};
 inline constexpr BuiltinText kLogNotOpened{
-    "Can't open this file for the log (it must be new or a plain file, no link, not in the Windows folder): %1",
-    "Этот файл нельзя открыть для журнала (нужен новый или обычный файл, не ссылка и не в папке Windows): %1"};
+    "Can't open this file for the log (it must be new or an earlier log of this setup; no link, no stream, not in "
+    "the Windows folder): %1",
+    "Этот файл нельзя открыть для журнала (нужен новый файл или прежний журнал этой установки; не ссылка, не поток, "
+    "не в папке Windows): %1"};
 // The lists of switches.
 inline constexpr BuiltinText kSetupSwitches{
     "Switches (letter case does not matter):\r\n"
@@ -138,20 +146,67 @@ inline constexpr BuiltinText kSetupSwitches{
     "accepts the licence agreement for the users\r\n"
     "/NODESKTOP - no shortcut on the desktop\r\n"
     "/LOG=file - write the course of the installation to the file\r\n"
-    "/D=folder - install into this folder; last on the line (only /S may follow it)",
+    "/D=folder - install into this folder; last on the line (only /S may follow it)\r\n"
+    "/? - this list",
     "Ключи (регистр букв не важен):\r\n"
     "/S - установка без вопросов, без мастера и окон; администратор принимает "
     "лицензионное соглашение за пользователей\r\n"
     "/NODESKTOP - без ярлыка на рабочем столе\r\n"
     "/LOG=файл - записать ход установки в файл\r\n"
-    "/D=папка - установить в эту папку; последним в строке (после него можно только /S)"};
+    "/D=папка - установить в эту папку; последним в строке (после него можно только /S)\r\n"
+    "/? - этот список"};
 inline constexpr BuiltinText kUninstallSwitches{
     "Switches (letter case does not matter):\r\n"
     "/S - remove without questions or windows\r\n"
-    "/LOG=file - write the course of the removal to the file",
+    "/LOG=file - write the course of the removal to the file\r\n"
+    "/? - this list",
     "Ключи (регистр букв не важен):\r\n"
     "/S - удаление без вопросов и окон\r\n"
-    "/LOG=файл - записать ход удаления в файл"};
+    "/LOG=файл - записать ход удаления в файл\r\n"
+    "/? - этот список"};
+// The exit codes of /?, as state/ExitCodes.h numbers them.
+inline constexpr BuiltinText kSetupExitCodes{
+    "Exit codes:\r\n"
+    "0 - installed completely\r\n"
+    "1 - the wizard was closed\r\n"
+    "2 - no right to install\r\n"
+    "3 - bad command line\r\n"
+    "4 - incomplete: files could not be written (see the log)\r\n"
+    "5 - another setup or the uninstaller is running\r\n"
+    "6 - a language file is missing or faulty\r\n"
+    "7 - the folder is refused or cannot be created\r\n"
+    "8 - the system folders cannot be read\r\n"
+    "9 - the setup file is damaged: download it again",
+    "Коды завершения:\r\n"
+    "0 - установка завершена\r\n"
+    "1 - мастер закрыт\r\n"
+    "2 - нет права устанавливать программы\r\n"
+    "3 - неверная командная строка\r\n"
+    "4 - не завершена: файлы не удалось записать (см. журнал)\r\n"
+    "5 - уже выполняется другая установка или удаление\r\n"
+    "6 - файл языковой поддержки отсутствует или содержит ошибки\r\n"
+    "7 - папка не подходит или не может быть создана\r\n"
+    "8 - не удаётся прочитать системные папки\r\n"
+    "9 - файл установки повреждён: загрузите его заново"};
+inline constexpr BuiltinText kUninstallExitCodes{
+    "Exit codes:\r\n"
+    "0 - removed completely\r\n"
+    "1 - the user answered No\r\n"
+    "2 - no right to remove\r\n"
+    "3 - bad command line\r\n"
+    "4 - incomplete: something stayed (see the log)\r\n"
+    "5 - the setup or another uninstaller is running\r\n"
+    "7 - it stands in a folder it may not act in\r\n"
+    "8 - the system folders cannot be read",
+    "Коды завершения:\r\n"
+    "0 - удаление завершено\r\n"
+    "1 - пользователь ответил \"Нет\"\r\n"
+    "2 - нет права удалять программы\r\n"
+    "3 - неверная командная строка\r\n"
+    "4 - не завершено: что-то осталось (см. журнал)\r\n"
+    "5 - уже выполняется установка или другое удаление\r\n"
+    "7 - программа удаления в папке, где ей нельзя действовать\r\n"
+    "8 - не удаётся прочитать системные папки"};
 
 }  // namespace texts
 

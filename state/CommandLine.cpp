@@ -103,6 +103,8 @@ class Parser {
       }
       Switch(arg.text, written);
     }
+    // /? shows a box: an unattended run, which shows none, is refused.
+    if (result_.ok() && result_.switches.help && result_.switches.silent) Fault(SwitchError::Unknown, "/?");
     // A faulty line that names /S anywhere is refused without a box: an
     // unattended deployment must never hang on one.
     if (!result_.ok())
@@ -135,7 +137,7 @@ class Parser {
     const bool hasValue = equals != std::string::npos;
     const std::string value = hasValue ? token.substr(equals + 1) : std::string();
     SetupSwitches& s = result_.switches;
-    if (uninstaller_ && name != "/s" && name != "/log") {
+    if (uninstaller_ && name != "/s" && name != "/log" && name != "/?") {
       Fault(SwitchError::Unknown, written);
     } else if (name == "/s") {
       // Known silent even where the switch is faulty: no box is shown then.
@@ -155,6 +157,11 @@ class Parser {
         Fault(SwitchError::NeedsValue, written);
       else if (Once(logSeen_, written))
         s.log = value;
+    } else if (name == "/?") {
+      if (hasValue)
+        Fault(SwitchError::TakesNoValue, written);
+      else if (Once(helpSeen_, written))
+        s.help = true;
     } else if (name == "/d") {
       Fault(SwitchError::NeedsValue, written);  // /D without "="
     } else {
@@ -219,7 +226,7 @@ class Parser {
   std::string_view line_;
   bool uninstaller_;
   ParsedCommandLine result_;
-  bool silentSeen_ = false, noDesktopSeen_ = false, logSeen_ = false;
+  bool silentSeen_ = false, noDesktopSeen_ = false, logSeen_ = false, helpSeen_ = false;
 };
 
 }  // namespace
@@ -259,6 +266,14 @@ std::string UsageText(const ParsedCommandLine& parsed, bool russian) {
 
 std::string UninstallUsageText(const ParsedCommandLine& parsed, bool russian) {
   return WithFault(parsed, russian, Say(texts::kUninstallSwitches, russian));
+}
+
+std::string HelpText(bool russian) {
+  return Say(texts::kSetupSwitches, russian) + "\r\n\r\n" + Say(texts::kSetupExitCodes, russian);
+}
+
+std::string UninstallHelpText(bool russian) {
+  return Say(texts::kUninstallSwitches, russian) + "\r\n\r\n" + Say(texts::kUninstallExitCodes, russian);
 }
 
 }  // namespace sylv

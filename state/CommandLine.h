@@ -2,6 +2,8 @@
 //
 //   /S            unattended: no wizard, no progress window, no message box
 //   /NODESKTOP    no desktop shortcut
+//   /?            a box that lists the switches and the exit codes; nothing
+//                 else is done (with /S on the line it is a faulty line)
 //   /LOG=<file>   a log of the run
 //   /D=<folder>   the destination folder; last on the line, only a /S may
 //                 follow it. Without quotes it is taken as it stands up to
@@ -26,6 +28,7 @@ struct SetupSwitches {
   bool noDesktop = false;
   std::string folder;  // empty: the proposed folder
   std::string log;     // empty: no log
+  bool help = false;   // /?: the list of switches and exit codes only
 };
 
 enum class SwitchError {
@@ -54,9 +57,13 @@ ParsedCommandLine ParseSetupCommandLine(std::string_view arguments);
 // page 1251), with what was wrong in front of it.
 std::string UsageText(const ParsedCommandLine& parsed, bool russian);
 
-// The uninstaller's command line: /S (remove without asking, no box) and
-// /LOG=<file>; every other switch is unknown to it.
+// The text of the box of /?: the switches and the exit codes.
+std::string HelpText(bool russian);
+
+// The uninstaller's command line: /S (remove without asking, no box),
+// /LOG=<file> and /?; every other switch is unknown to it.
 ParsedCommandLine ParseUninstallCommandLine(std::string_view arguments);
 std::string UninstallUsageText(const ParsedCommandLine& parsed, bool russian);
+std::string UninstallHelpText(bool russian);
 
 }  // namespace sylv

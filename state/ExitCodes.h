@@ -14,7 +14,8 @@ enum ExitCode : int {
   kExitAlreadyRunning = 5,   // another setup (uninstaller) runs already
   kExitFaultyLanguage = 6,   // a language module is missing or faulty
   kExitFolderRefused = 7,    // the folder is refused by the folder rules or cannot be created
-  kExitSystemUnreadable = 8  // the system's folders cannot be read from the registry
+  kExitSystemUnreadable = 8, // the system's folders cannot be read from the registry
+  kExitDamagedSetup = 9      // a file the setup carries does not match its digest: the setup file is damaged
 };
 
 // A few words for the log: "success", "cancelled", ...
@@ -29,6 +30,7 @@ inline const char* ExitCodeMeaning(int code) {
     case kExitFaultyLanguage: return "faulty language module";
     case kExitFolderRefused: return "folder refused";
     case kExitSystemUnreadable: return "system folders unreadable";
+    case kExitDamagedSetup: return "damaged setup file";
     default: return "unknown";
   }
 }

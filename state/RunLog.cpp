@@ -1,5 +1,7 @@
 #include "state/RunLog.h"
 
+#include "state/Product.h"
+
 namespace sylv {
 
 namespace {
@@ -30,6 +32,14 @@ const char* AnswerName(int answer) {
 }
 
 }  // namespace
+
+bool IsRunLogStart(const std::string& firstLine) {
+  for (const char* program : {"setup: ", "uninstall: "}) {
+    const std::string start = std::string(program) + kProductName + " ";
+    if (firstLine.compare(0, start.size(), start) == 0) return true;
+  }
+  return false;
+}
 
 void RunLog::Write(const std::string& what, const std::string& text) const {
   if (sink_) sink_->Append(what + ": " + OneLine(text));

@@ -8,8 +8,9 @@
 
 namespace sylv {
 
-// Writes lines "what: text" to a sink; without a sink it writes nothing.
-// Line breaks inside a text become " / ", so that every entry stays one line.
+// Writes lines "what: text" to a sink (which puts the time in front);
+// without a sink it writes nothing. Line breaks inside a text become " / ",
+// so that every entry stays one line.
 class RunLog {
  public:
   RunLog() = default;
@@ -20,6 +21,11 @@ class RunLog {
  private:
   ILogSink* sink_ = nullptr;
 };
+
+// Whether the first line of a file (the time in front taken off) is one a
+// run of ours begins its log with: "setup: Sylv ..." or "uninstall: Sylv
+// ...". Only such a file is added to (besides a new one).
+bool IsRunLogStart(const std::string& firstLine);
 
 // The message boxes of a run that has a log: every box goes into the log with
 // its answer. Without `shown` (an unattended run) no box appears and each gets

@@ -27,6 +27,16 @@ void InitSetupState(Setup& setup) {
   setup.os.registry.SetRoot(RegRoot::CurrentUser);
 }
 
+void WriteLogHeader(Setup& setup, const std::string& program, const std::string& about) {
+  if (!setup.log.Active()) return;
+  const SetupState& st = setup.st;
+  setup.log.Write(program, about);
+  setup.log.Write("command line", st.CommandLine.empty() ? "(none)" : st.CommandLine);
+  setup.log.Write("windows", setup.os.system.WindowsVersion());
+  setup.log.Write("elevated", setup.os.system.Elevated());
+  setup.log.Write("locale", std::to_string(st.UserLcid) + ", built-in texts " + (st.RussianUi ? "Russian" : "English"));
+}
+
 void ReleaseSetupState(Setup& setup) {
   setup.os.registry.CloseKey();
   SetupState& s = setup.st;

@@ -82,6 +82,7 @@ struct SetupState {
   bool Silent = false;       // unattended: no wizard, no window, no box
   bool NoDesktop = false;    // no desktop shortcut
   std::string ChosenFolder;  // the destination given on the command line; empty: none
+  std::string CommandLine;   // the command line as received (after the program's name), for the log
 
   // The run's exit code (ExitCodes.h), set where the run ends.
   int Result = kExitSuccess;
@@ -111,6 +112,12 @@ bool IsRussianUiLocale(uint32_t lcid);
 void InitSetupState(Setup& setup);
 // End of the program: closes a key still open and clears the texts.
 void ReleaseSetupState(Setup& setup);
+
+// The head of a run's log, written first: the line "`program`: `about`"
+// (its version or folder, unattended or not; see IsRunLogStart), then the command line as received, the
+// Windows version, whether the run is elevated and the user's locale with
+// the built-in language.
+void WriteLogHeader(Setup& setup, const std::string& program, const std::string& about);
 
 // The product's identity (version, names, the language list), the same in
 // the setup and the uninstaller.

@@ -203,6 +203,17 @@ setup=$build/setup/sylvsetup.exe
 [ -f "$setup" ] || die "the build made no $setup"
 python3 "$here/release/pe-info.py" --check-reproducible "$setup" >/dev/null ||
   die "$setup has a link time stamp: the build is not reproducible"
+# The table of digests the setup carries must be that of the payload it was
+# built from: every file's line "NAME TYPE <sha256>", as the setup checks it.
+entries=$(sed -n 's/^SYLV_PAYLOAD_ENTRIES:INTERNAL=//p' "$build/CMakeCache.txt")
+[ -n "$entries" ] || die "the build names no payload"
+IFS=';' read -r -a items <<<"$entries"
+for item in "${items[@]}"; do
+  name=${item%% *}; rest=${item#* }; type=${rest%% *}; path=${rest#* }
+  line="$name $type $(sha256sum "$path" | cut -d' ' -f1)"
+  grep -aqF "$line" "$setup" ||
+    die "the setup's digest of $name.$type does not match its payload file $path: the build is refused"
+done
 unsigned_sum=$(sha256sum "$setup" | cut -d' ' -f1)
 
 # ---- dist

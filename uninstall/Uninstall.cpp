@@ -354,7 +354,7 @@ bool MayRemoveItself(Setup& setup, const Whereabouts& where) {
 Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const Whereabouts& where) {
   SetupState& st = setup.st;
   FillProductIdentity(st);
-  setup.log.Write("uninstall", st.ProgNameEn + " from " + where.folder + (st.Silent ? ", unattended (/S)" : ""));
+  WriteLogHeader(setup, "uninstall", st.ProgNameEn + " from " + where.folder + (st.Silent ? ", unattended (/S)" : ""));
   if (!ClaimOneRun(setup, RunProgram::Uninstaller)) return Finish(setup, Outcome::Refused, kExitAlreadyRunning);
   if (!ReadSystemFolders(setup)) return Finish(setup, Outcome::Refused, kExitSystemUnreadable);
   st.DestFolder = where.folder;
@@ -370,6 +370,9 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
 
   const bool loaded = LoadModulesQuietly(setup, removal, boxes);
   const Texts texts = TakeTexts(setup, loaded);
+  setup.log.Write("language module", texts.fromModule ? st.Lang.CurrentModulePath + " (language " +
+                                                            std::to_string(st.Lang.ModuleLangId) + ")"
+                                                      : std::string("none, built-in texts"));
   // /S: the administrator has asked for the removal; no one is asked again.
   if (st.Silent)
     setup.log.Write("step", "removal asked for by the administrator (/S)");

@@ -160,6 +160,8 @@ class System : public sylv::ISystem {
   uint32_t UserDefaultLcid() override { return lcid; }
   uint32_t PlatformId() override { return 2; }
   sylv::LocalDate Today() override { return {}; }
+  std::string WindowsVersion() override { return "unknown"; }
+  std::string Elevated() override { return "unknown"; }
   void Sleep(uint32_t) override {}
   bool MappingExisted(const std::string&, uint32_t) override { return false; }
   bool PostQuitToWindow(const std::string&) override { return false; }

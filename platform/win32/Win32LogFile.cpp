@@ -44,14 +44,29 @@ bool IsOwnPlainFile(HANDLE file, const std::string& path) {
   return info.nNumberOfLinks == 1 && IsSameFolder(reached, path) && !InWindowsFolder(reached);
 }
 
+// The first line of the file, read from its start (at most 512 bytes).
+std::string FirstLine(HANDLE file) {
+  char buffer[512];
+  DWORD got = 0;
+  if (!::SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
+      !::ReadFile(file, buffer, sizeof buffer, &got, nullptr))
+    return std::string();
+  const std::string head(buffer, got);
+  return head.substr(0, head.find_first_of("\r\n"));
+}
+
 }  // namespace
 
-bool Win32LogFile::Open(const std::string& path) {
+bool Win32LogFile::Open(const std::string& path, OwnLogTest isOwnLog) {
   file_.reset();
   char full[MAX_PATH + 1] = {};
   char* name = nullptr;
   const DWORD n = ::GetFullPathNameA(path.c_str(), MAX_PATH, full, &name);
   if (n == 0 || n >= MAX_PATH || !name || name == full) return false;  // no file name: a folder
+  // A colon anywhere but after the drive letter names a stream of a file
+  // ("other.cfg:log"), never a file of its own.
+  const std::string fullPath(full, n);
+  if (fullPath.find(':', 2) != std::string::npos) return false;
   const std::string folder = LongPath(std::string(full, name));
   const std::string target = folder + name;
   if (InWindowsFolder(target)) return false;
@@ -60,11 +75,12 @@ bool Win32LogFile::Open(const std::string& path) {
   // lines of this run follow those of earlier runs. A link at the path is
   // opened as itself (and then refused), never followed.
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
-  UniqueFile file(::CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr));
+  const DWORD access = GENERIC_READ | GENERIC_WRITE;
+  UniqueFile file(::CreateFileA(target.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr));
   bool created = false;
   if (!file && ::GetLastError() == ERROR_FILE_NOT_FOUND && ReachedDirectly(folder)) {
     // A new file, never over one that appeared meanwhile.
-    file.reset(::CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, flags, nullptr));
+    file.reset(::CreateFileA(target.c_str(), access, FILE_SHARE_READ, nullptr, CREATE_NEW, flags, nullptr));
     created = static_cast<bool>(file);
   }
   if (!file) return false;
@@ -73,6 +89,12 @@ bool Win32LogFile::Open(const std::string& path) {
     if (created) ::DeleteFileA(target.c_str());  // made here, reached through a link planted meanwhile
     return false;
   }
+  // An existing file is written to only when it is a log of ours: another
+  // program's file of that name is never added to.
+  if (!created) {
+    const std::string first = FirstLine(file.get());
+    if (!StartsWithLogTime(first) || !isOwnLog(first.substr(kLogTimeLength + 1))) return false;
+  }
   if (!::SetFilePointerEx(file.get(), LARGE_INTEGER{}, nullptr, FILE_END)) return false;
   file_ = std::move(file);
   return true;
@@ -80,7 +102,10 @@ bool Win32LogFile::Open(const std::string& path) {
 
 void Win32LogFile::Append(const std::string& line) {
   if (!file_) return;
-  const std::string bytes = line + "\r\n";
+  SYSTEMTIME t{};
+  ::GetLocalTime(&t);
+  const LocalTime now{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+  const std::string bytes = LogTimeText(now) + " " + line + "\r\n";
   DWORD done = 0;
   ::WriteFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
   ::FlushFileBuffers(file_.get());

@@ -24,6 +24,34 @@ LocalDate Win32System::Today() {
   return LocalDate{t.wYear, t.wMonth, t.wDay};
 }
 
+std::string Win32System::WindowsVersion() {
+  // RtlGetVersion tells the version as it is; GetVersionEx answers what the
+  // manifest's compatibility list allows it to.
+  using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  const auto get = ntdll ? reinterpret_cast<RtlGetVersionFunction>(
+                               reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")))
+                         : nullptr;
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  if (!get || get(&info) != 0) return "unknown";
+  std::string text = std::to_string(info.dwMajorVersion) + "." + std::to_string(info.dwMinorVersion) + "." +
+                     std::to_string(info.dwBuildNumber);
+  std::string servicePack;
+  for (const wchar_t* c = info.szCSDVersion; *c; ++c) servicePack += *c < 128 ? static_cast<char>(*c) : '?';
+  return servicePack.empty() ? text : text + " " + servicePack;
+}
+
+std::string Win32System::Elevated() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return "unknown";
+  const UniqueHandle held(token);
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  if (!::GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size)) return "unknown";
+  return elevation.TokenIsElevated ? "yes" : "no";
+}
+
 void Win32System::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 bool Win32System::MappingExisted(const std::string& name, uint32_t size) {

@@ -21,6 +21,8 @@ class Win32System : public ISystem {
   uint32_t UserDefaultLcid() override;
   uint32_t PlatformId() override;
   LocalDate Today() override;
+  std::string WindowsVersion() override;
+  std::string Elevated() override;
   void Sleep(uint32_t milliseconds) override;
   bool MappingExisted(const std::string& name, uint32_t size) override;
   bool PostQuitToWindow(const std::string& className) override;

@@ -28,7 +28,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   sylv::ParsedCommandLine command = sylv::ParseSetupCommandLine(arguments ? arguments : "");
   const sylv::SetupSwitches& switches = command.switches;
   sylv::win::Win32LogFile logFile;
-  if (command.ok() && !switches.log.empty() && !logFile.Open(switches.log)) {
+  if (command.ok() && !switches.help && !switches.log.empty() && !logFile.Open(switches.log, sylv::IsRunLogStart)) {
     command.error = sylv::SwitchError::LogNotOpened;
     command.token = switches.log;
   }
@@ -55,7 +55,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   setup.st.Silent = switches.silent;
   setup.st.NoDesktop = switches.noDesktop;
   setup.st.ChosenFolder = switches.folder;
-  const int code = command.ok() ? sylv::RunSetup(setup) : sylv::RefuseCommandLine(setup, command);
+  setup.st.CommandLine = arguments ? arguments : "";
+  const int code = !command.ok()          ? sylv::RefuseCommandLine(setup, command)
+                   : command.switches.help ? sylv::ShowHelp(setup)
+                                           : sylv::RunSetup(setup);
   sylv::ReleaseSetupState(setup);
   return code;
 }

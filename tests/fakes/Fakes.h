@@ -218,6 +218,10 @@ class FakeSystem : public ISystem {
   uint32_t UserDefaultLcid() override { return lcid; }
   uint32_t PlatformId() override { return platformId; }
   LocalDate Today() override { return today; }
+  std::string windowsVersion = "10.0.19045";
+  std::string elevated = "yes";
+  std::string WindowsVersion() override { return windowsVersion; }
+  std::string Elevated() override { return elevated; }
   void Sleep(uint32_t ms) override;
   bool MappingExisted(const std::string& name, uint32_t size) override;
   bool PostQuitToWindow(const std::string& className) override;
@@ -254,6 +258,7 @@ class FakeProgress : public IProgress {
 };
 
 // A log's lines, kept.
+// Keeps the lines as given: the time in front is the log file's own.
 class FakeLogSink : public ILogSink {
  public:
   void Append(const std::string& line) override { lines.push_back(line); }

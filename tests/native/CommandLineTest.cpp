@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "state/CommandLine.h"
+#include "state/ExitCodes.h"
 #include "state/RunLog.h"
 #include "tests/fakes/Fakes.h"
 
@@ -119,6 +120,58 @@ TEST(SetupCommandLine, UsageNamesTheFaultAndEverySwitchInBothLanguages) {
   }
 }
 
+// /? asks for the box of switches and exit codes; an unattended line shows
+// no box, so /? there is refused like any other faulty switch.
+TEST(SetupCommandLine, HelpAloneOrBesideOtherSwitchesButNeverUnattended) {
+  for (const char* line : {"/?", " /? ", "/? /NODESKTOP", "/LOG=a.log /?"}) {
+    const ParsedCommandLine p = ParseSetupCommandLine(line);
+    EXPECT_TRUE(p.ok()) << line;
+    EXPECT_TRUE(p.switches.help) << line;
+  }
+  struct Case {
+    const char* line;
+    SwitchError error;
+    const char* token;
+  };
+  const Case cases[] = {
+      {"/? /S", SwitchError::Unknown, "/?"},
+      {"/S /?", SwitchError::Unknown, "/?"},
+      {"\"/?\" /s", SwitchError::Unknown, "/?"},
+      {"/? /?", SwitchError::Twice, "/?"},
+      {"/?=1", SwitchError::TakesNoValue, "/?=1"},
+      {"/D=C:\\Sylv /?", SwitchError::FolderNotLast, "/D=C:\\Sylv /?"},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine p = ParseSetupCommandLine(c.line);
+    EXPECT_EQ(p.error, c.error) << c.line;
+    EXPECT_EQ(p.token, c.token) << c.line;
+  }
+  EXPECT_TRUE(ParseSetupCommandLine("/? /S").switches.silent);
+  EXPECT_TRUE(ParseUninstallCommandLine("/?").switches.help);
+  EXPECT_EQ(ParseUninstallCommandLine("/? /S").error, SwitchError::Unknown);
+}
+
+// The box of /? names every switch and every exit code the programs give, in
+// both languages.
+TEST(SetupCommandLine, HelpListsTheSwitchesAndEveryExitCode) {
+  for (bool russian : {false, true}) {
+    const std::string setup = HelpText(russian);
+    const std::string uninstaller = UninstallHelpText(russian);
+    for (const char* name : {"\r\n/S ", "\r\n/NODESKTOP ", "\r\n/LOG=", "\r\n/D=", "\r\n/? "})
+      EXPECT_NE(setup.find(name), std::string::npos) << name;
+    for (const char* name : {"\r\n/S ", "\r\n/LOG=", "\r\n/? "})
+      EXPECT_NE(uninstaller.find(name), std::string::npos) << name;
+    for (int code = 0; std::string(ExitCodeMeaning(code)) != "unknown"; ++code) {
+      const std::string line = "\r\n" + std::to_string(code) + " - ";
+      EXPECT_NE(setup.find(line), std::string::npos) << russian << " " << code;
+      // The uninstaller has no language check (6) and carries nothing (9).
+      if (code != kExitFaultyLanguage && code != kExitDamagedSetup) {
+        EXPECT_NE(uninstaller.find(line), std::string::npos) << russian << " " << code;
+      }
+    }
+  }
+}
+
 TEST(UninstallCommandLine, OnlySilentAndLog) {
   const ParsedCommandLine ok = ParseUninstallCommandLine("/s /LOG=\"C:\\my logs\\un.log\"");
   EXPECT_TRUE(ok.ok());
@@ -145,6 +198,35 @@ TEST(RunLog, OneLinePerEntryAndNothingWithoutASink) {
   RunLog none;
   EXPECT_FALSE(none.Active());
   none.Write("written", "x");  // no sink, no crash
+}
+
+TEST(RunLog, TimeInFrontAndOwnLogsKnownByTheirFirstLine) {
+  EXPECT_EQ(LogTimeText(LocalTime{2026, 3, 7, 9, 5, 2, 42}), "2026-03-07T09:05:02.042");
+  EXPECT_EQ(LogTimeText(LocalTime{2026, 12, 31, 23, 59, 59, 999}), "2026-12-31T23:59:59.999");
+  EXPECT_TRUE(StartsWithLogTime("2026-03-07T09:05:02.042 setup: Sylv 2.6.9a.119"));
+  for (const char* line : {"", "2026-03-07T09:05:02.042", "2026-03-07 09:05:02.042 setup: Sylv",
+                           "2026-03-07T09:05:02,042 setup: Sylv", "2026-3-07T09:05:02.042 setup: Sylv",
+                           "setup: Sylv 2.6.9a.119"})
+    EXPECT_FALSE(StartsWithLogTime(line)) << line;
+
+  // Only a log of ours is added to: its first line names one of our programs
+  // and the product.
+  struct Case {
+    const char* firstLine;
+    bool ours;
+  };
+  const Case cases[] = {
+      {"setup: Sylv 2.6.9a.119, unattended (/S)", true},
+      {"setup: Sylv 2.6.9a.119", true},
+      {"uninstall: Sylv from C:\\Program Files\\Sylv\\, unattended (/S)", true},
+      {"setup: Sylvan 1.0", false},
+      {"setup: Other 1.0", false},
+      {"[settings]", false},
+      {"", false},
+      {"Setup: Sylv 2.6.9a.119", false},
+      {" setup: Sylv 2.6.9a.119", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsRunLogStart(c.firstLine), c.ours) << c.firstLine;
 }
 
 TEST(LoggedBoxes, UnattendedShowsNothingAndAnswersTheSafeWay) {

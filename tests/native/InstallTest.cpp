@@ -8,11 +8,14 @@
 #include "install/InstallFile.h"
 #include "install/InstallList.h"
 #include "install/Payload.h"
+#include "install/PayloadDigests.h"
+#include "install/ProductLayout.h"
 #include "lang/Language.h"
 #include "state/InstallLists.h"
 #include "state/Product.h"
 #include "setup/SetupRun.h"
 #include "tests/fakes/Fakes.h"
+#include "tests/native/SystemTestSupport.h"
 
 namespace sylv {
 namespace {
@@ -780,6 +783,7 @@ TEST(InstallFileList, TheRunInstallsTheLanguageListFirstAndEverythingAfterTheWiz
   FakeMachine m;
   m.StandardMachine();
   for (const PayloadFile& f : kPayloadCatalogue) m.resources.Add(f.type, f.resource, Rig::Carried(f));
+  systemtest::AddDigestTable(m);
   auto& s = m.Start();
   m.wizard.script = [&](sylv::Setup& setup) {
     // Before the wizard: only the language list, and a module loaded from it.
@@ -804,6 +808,7 @@ TEST(InstallFileList, PreparationInstallsTheLanguageList) {
   FakeMachine m;
   m.StandardMachine();
   for (const PayloadFile& f : kPayloadCatalogue) m.resources.Add(f.type, f.resource, Rig::Carried(f));
+  systemtest::AddDigestTable(m);
   auto& s = m.Start();
   PrepareSetup(s);
   const std::string lang = "C:\\Program Files\\Sylv\\language\\";
@@ -813,6 +818,48 @@ TEST(InstallFileList, PreparationInstallsTheLanguageList) {
   ASSERT_FALSE(m.progress.log.empty());
   EXPECT_EQ(m.progress.log[0], "show Sylv 2.6.9a.119 files copying...|");
   EXPECT_EQ(m.progress.log[2], "range 9");
+}
+
+}  // namespace
+}  // namespace sylv
+
+namespace sylv {
+namespace {
+
+TEST(PayloadDigests, Sha256AsTheStandardVectorsSay) {
+  struct Case {
+    std::string message;
+    const char* digest;
+  };
+  const Case cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+       "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+      // Lengths at the padding's edges: 55 bytes fit one last block, 56 need two.
+      {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+      {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+      {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HexDigest(Sha256(c.message.data(), c.message.size())), c.digest) << c.message.size();
+}
+
+TEST(PayloadDigests, TheFirstFileOfAListThatIsNotAsBuiltIsNamed) {
+  fakes::FakeMachine m;
+  for (const PayloadFile& f : kPayloadCatalogue) m.resources.Add(f.type, f.resource, std::string("bytes of ") + f.entry);
+  const auto list = LayoutFiles("C:\\Sylv\\", kMainFileList, kProductName);
+  EXPECT_EQ(FirstDamagedFile(m.resources, list), "uninstall.exe");  // no table: nothing is trusted
+  systemtest::AddDigestTable(m);
+  EXPECT_EQ(FirstDamagedFile(m.resources, list), "");
+  EXPECT_EQ(FirstDamagedFile(m.resources, LayoutFiles("C:\\Sylv\\", kLangFileList, kProductName)), "");
+  m.resources.Add("3BS", "SYDA", "bytes of syda.3bs, changed");
+  m.resources.Add("3BS", "SYNW", "bytes of synw.3bs, changed");
+  EXPECT_EQ(FirstDamagedFile(m.resources, list), "syda.3bs");
+  EXPECT_EQ(FirstDamagedFile(m.resources, LayoutFiles("C:\\Sylv\\", kLangFileList, kProductName)), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "lang/Language.h"
 #include "setup/SetupRun.h"
 #include "tests/fakes/Fakes.h"
+#include "tests/native/SystemTestSupport.h"
 
 namespace sylv {
 namespace {
@@ -355,6 +356,8 @@ TEST(Lang, PreparationChoosesTheModuleAfterTheStoredChoiceWasReset) {
   m.files.AddFile(dir + "italian.lng", Module("2601", "1040", "Sylv-it"));
   m.registry.PutString(RegRoot::Users, ".DEFAULT\\Software\\Orvel\\Sylv", "LangFile", "italian.lng");
   m.system.lcid = 1031;
+  systemtest::AddPayload(m);
+  systemtest::FailLanguageListWrites(m, "c:\\program files\\sylv\\language\\");
   sylv::Setup& s = m.Start();
   ASSERT_TRUE(PrepareSetup(s));
   EXPECT_EQ(Current(s), "german.lng");
@@ -363,6 +366,8 @@ TEST(Lang, PreparationChoosesTheModuleAfterTheStoredChoiceWasReset) {
 
   FakeMachine bare;
   bare.StandardMachine();
+  systemtest::AddPayload(bare);
+  systemtest::FailLanguageListWrites(bare, "c:\\program files\\sylv\\language\\");
   sylv::Setup& b = bare.Start();
   EXPECT_FALSE(PrepareSetup(b));
   EXPECT_EQ(BoxTexts(bare).back(), "Can't work with no english.lng file!\r\nPlease reinstall the program.");

@@ -120,8 +120,9 @@ TEST(OneRun, WhatTheClaimPassedOverIsLogged) {
     else
       r.RunTheUninstaller();
     EXPECT_NE(r.setup->st.Result, kExitAlreadyRunning);
-    ASSERT_GE(r.sink.lines.size(), 2u);
-    EXPECT_EQ(r.sink.lines[1], "step: one run at a time: " + r.m.system.claimNote);
+    // Right after the log's head (five lines).
+    ASSERT_GE(r.sink.lines.size(), 6u);
+    EXPECT_EQ(r.sink.lines[5], "step: one run at a time: " + r.m.system.claimNote);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 
 #include "state/InstallLists.h"
 #include "state/Product.h"
@@ -150,7 +151,11 @@ TEST(InstallListAfterWizard, LanguageListOnlyForAnotherFolder) {
 
 class Prepare : public ::testing::Test {
  protected:
-  void SetUp() override { m.StandardMachine(); }
+  // The setup carries its whole payload and the digests of it.
+  void SetUp() override {
+    m.StandardMachine();
+    systemtest::AddPayload(m);
+  }
   // The two modules the language choice needs, already in the language folder.
   void AddLanguageModules() {
     const std::string dir = "C:\\Program Files\\Sylv\\language\\";
@@ -187,6 +192,7 @@ TEST_F(Prepare, UncreatableFolderEndsTheRunWithTheExactBox) {
 
   FakeMachine ru;
   ru.StandardMachine();
+  systemtest::AddPayload(ru);
   ru.files.failCreate.insert("c:\\program files\\sylv");
   ru.system.lcid = 2073;
   auto& rs = ru.Start();
@@ -249,7 +255,8 @@ TEST_F(Prepare, FailingCarryOverStillResetsAndChoosesTheModule) {
 // Every file of the language list fails: the boxes, then the module choice
 // on what the folder holds.
 TEST_F(Prepare, FailedLanguageListStillReachesTheModuleChoice) {
-  AddLanguageModules();  // earlier modules; the setup carries nothing here
+  AddLanguageModules();  // earlier modules; none of the list can be written
+  systemtest::FailLanguageListWrites(m, "c:\\program files\\sylv\\language\\");
   auto& s = m.Start();
   ASSERT_TRUE(PrepareSetup(s));
   EXPECT_EQ(m.boxes.shown.size(), 9u);  // one "Can't install" a file
@@ -410,8 +417,11 @@ struct Rig {
 class WholeRun : public ::testing::Test, public Rig {};
 
 TEST_F(WholeRun, UnattendedInstallsIntoTheGivenFolderWithoutWizardBoxOrProgramStart) {
+  m.system.windowsVersion = "6.1.7601 Service Pack 1";
+  m.system.elevated = "no";
   auto& s = Start(true);
   s.st.ChosenFolder = "C:\\Apps\\My Sylv";
+  s.st.CommandLine = "/S /D=C:\\Apps\\My Sylv";
   EXPECT_EQ(RunSetup(s), kExitSuccess);
   EXPECT_EQ(m.wizard.runs, 0);
   EXPECT_TRUE(m.boxes.shown.empty());
@@ -437,7 +447,12 @@ TEST_F(WholeRun, UnattendedInstallsIntoTheGivenFolderWithoutWizardBoxOrProgramSt
   ASSERT_EQ(m.shell.links.size(), 3u);  // start menu: program and uninstaller; desktop
   EXPECT_EQ(LinesStartingWith("shortcut: ").size(), 3u);
 
-  EXPECT_EQ(sink.lines.front(), "setup: Sylv 2.6.9a.119, unattended (/S)");
+  // The head: what support asks first, before anything of the run.
+  const std::vector<std::string> head(sink.lines.begin(), sink.lines.begin() + 5);
+  EXPECT_EQ(head, (std::vector<std::string>{"setup: Sylv 2.6.9a.119, unattended (/S)",
+                                            "command line: /S /D=C:\\Apps\\My Sylv", "windows: 6.1.7601 Service Pack 1",
+                                            "elevated: no", "locale: 1033, built-in texts English"}));
+  EXPECT_TRUE(IsRunLogStart(sink.lines.front()));
   EXPECT_TRUE(Logged("folder: " + dest));
   EXPECT_TRUE(Logged("step: agreement accepted by the administrator (/S)"));
   EXPECT_TRUE(Logged("language module: " + dest + "language\\english.lng (language 1033)"));
@@ -707,6 +722,89 @@ TEST(UnattendedRun, BadCommandLineDoesNothingAndListsTheSwitchesUnlessSilent) {
       ASSERT_EQ(r.m.boxes.shown.size(), 1u);
       EXPECT_EQ(r.m.boxes.shown[0].text, UsageText(command, false));
       EXPECT_EQ(r.m.boxes.shown[0].flags, kWarningBoxFlags);
+    }
+  }
+}
+
+TEST(UnattendedRun, HelpShowsSwitchesAndExitCodesInTheRunsLanguageAndDoesNothingElse) {
+  for (uint32_t lcid : {1033u, 1049u}) {
+    Rig r;
+    r.m.system.lcid = lcid;
+    auto& s = r.Start(false);
+    EXPECT_EQ(ShowHelp(s), kExitSuccess);
+    EXPECT_FALSE(r.WroteAnything());
+    EXPECT_TRUE(r.m.system.log.empty());
+    ASSERT_EQ(r.m.boxes.shown.size(), 1u);
+    EXPECT_EQ(r.m.boxes.shown[0].text, HelpText(lcid == 1049));
+    EXPECT_EQ(r.m.boxes.shown[0].flags, kInformationBoxFlags);
+  }
+}
+
+// Files and their bytes, keys and values of the fake machine.
+std::set<std::string> MachinePicture(FakeMachine& m) {
+  std::set<std::string> all;
+  for (const std::string& p : m.files.AllPaths()) all.insert("file " + p + " " + m.files.Data(p));
+  for (const std::string& line : m.registry.Dump()) all.insert("reg " + line);
+  return all;
+}
+
+// A setup damaged on its way: one byte changed in a language module, a bank
+// or the uninstaller. The list that holds it changes nothing: a damaged
+// module stops preparation before anything is made, a damaged program file
+// stops the run after the wizard before anything is registered, made or
+// replaced. The box (none under /S) names the file, the log too; exit 9.
+TEST(DamagedSetup, TheListThatHoldsADamagedFileChangesNothing) {
+  struct Case {
+    const char* type;
+    const char* resource;
+    const char* entry;
+    bool languageList;
+  };
+  const Case cases[] = {{"LNG", "GERMAN", "german.lng", true},
+                        {"3BS", "SYAC", "syac.3bs", false},
+                        {"EXE", "UNINSTALL", "uninstall.exe", false}};
+  const std::string dest = "C:\\Program Files\\Sylv\\";
+  for (const Case& c : cases) {
+    for (bool silent : {false, true}) {
+      SCOPED_TRACE(std::string(c.entry) + (silent ? " /S" : ""));
+      Rig r;
+      // An earlier installation whose files must stay as they are.
+      r.m.files.AddDir(dest);
+      r.m.files.AddFile(dest + "syac.3bs", "earlier bank");
+      r.m.files.AddFile(dest + "uninstall.exe", "earlier uninstaller");
+      ResourceBytes bytes;
+      ASSERT_TRUE(r.m.resources.Find(c.type, c.resource, bytes));
+      std::string damaged(static_cast<const char*>(bytes.data), bytes.size);
+      damaged[damaged.size() / 2] ^= 0x10;
+      r.m.resources.Add(c.type, c.resource, damaged);
+      r.m.wizard.script = [](sylv::Setup& s) { s.st.WizardAccepted = true; };
+      const auto before = MachinePicture(r.m);
+      auto& s = r.Start(silent);
+      EXPECT_EQ(RunSetup(s), kExitDamagedSetup);
+      EXPECT_TRUE(r.Logged(std::string("failed: ") + c.entry +
+                           " (damaged in the setup file: its SHA-256 is not the one built)"));
+      EXPECT_EQ(r.sink.lines.back(), "result: 9 (damaged setup file)");
+      const std::string text = Say(texts::kDamagedSetup, false, {c.entry});
+      if (silent) {
+        EXPECT_TRUE(r.m.boxes.shown.empty());
+      } else {
+        ASSERT_EQ(r.m.boxes.shown.size(), 1u);
+        EXPECT_EQ(r.m.boxes.shown[0].text, text);
+        EXPECT_EQ(r.m.boxes.shown[0].flags, kErrorBoxFlags);
+      }
+      EXPECT_EQ(r.m.wizard.runs, c.languageList || silent ? 0 : 1);
+      if (c.languageList) {
+        EXPECT_EQ(MachinePicture(r.m), before);
+        continue;
+      }
+      // Preparation wrote the language list and reset the settings; the
+      // program files' list changed nothing.
+      EXPECT_EQ(r.m.registry.Find(RegRoot::LocalMachine, kUninstallEntry), nullptr);
+      EXPECT_TRUE(r.m.shell.links.empty());
+      EXPECT_EQ(r.m.files.Data(dest + "syac.3bs"), "earlier bank");
+      EXPECT_EQ(r.m.files.Data(dest + "uninstall.exe"), "earlier uninstaller");
+      EXPECT_FALSE(r.m.files.FileExists(dest + "sylv.exe"));
+      EXPECT_TRUE(r.m.shell.opened.empty());
     }
   }
 }

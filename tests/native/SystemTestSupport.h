@@ -5,6 +5,7 @@
 #include <string>
 
 #include "install/Payload.h"
+#include "install/PayloadDigests.h"
 #include "tests/fakes/Fakes.h"
 
 namespace sylv::systemtest {
@@ -36,6 +37,32 @@ inline void AddLanguageModules(fakes::FakeMachine& m, const std::string& destFol
   m.files.AddFile(destFolder + "language\\russian.lng", RussianModule());
 }
 
+// The table of digests the build puts into the setup, made from the
+// catalogue's resources as they are now (call again after changing one).
+inline void AddDigestTable(fakes::FakeMachine& m) {
+  std::string table;
+  for (const PayloadFile& f : kPayloadCatalogue) {
+    ResourceBytes bytes;
+    if (m.resources.Find(f.type, f.resource, bytes))
+      table += std::string(f.resource) + " " + f.type + " " + HexDigest(Sha256(bytes.data, bytes.size)) + "\n";
+  }
+  m.resources.Add(kDigestResourceType, kDigestResourceName, table);
+}
+
+// An intact setup none of whose language files can be written into
+// `languageFolder` (lower case): the modules already there stay.
+inline void FailLanguageListWrites(fakes::FakeMachine& m, const std::string& languageFolder) {
+  for (const PayloadFile& f : kPayloadCatalogue) {
+    const std::string target = std::string(f.target);
+    if (target.rfind("language\\", 0) != 0) continue;
+    const std::string name = target.substr(9);
+    std::string lower;
+    for (char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    m.files.failWrite.insert(languageFolder + lower);
+    m.files.failWrite.insert(languageFolder + lower + "0");
+  }
+}
+
 // Every file of the catalogue as a small resource; the other language
 // modules are valid ones of their own locales.
 inline void AddPayload(fakes::FakeMachine& m) {
@@ -51,6 +78,7 @@ inline void AddPayload(fakes::FakeMachine& m) {
       if (resource == name) bytes = Module(code, "Sylv", "Nature sounds", "Uninstall", "Done: %1");
     m.resources.Add(f.type, f.resource, bytes);
   }
+  AddDigestTable(m);
 }
 
 }  // namespace sylv::systemtest

@@ -112,6 +112,7 @@ struct Rig {
     systemtest::AddPayload(m);
     m.resources.Add("LNG", "ENGLISH", systemtest::EnglishModule() + kEnglishTexts);
     m.resources.Add("LNG", "RUSSIAN", systemtest::RussianModule() + kRussianTexts);
+    systemtest::AddDigestTable(m);
     m.wizard.script = [](Setup& s) {
       s.st.WizardAccepted = true;
       s.st.DesktopIconChecked = true;

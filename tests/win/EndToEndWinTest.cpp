@@ -24,6 +24,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "state/CommandLine.h"
 #include "state/ExitCodes.h"
 #include "state/Product.h"
 #include "tests/win/SetupDriver.h"
@@ -1013,15 +1014,11 @@ TEST(EndToEnd, ProgramReplacedBeforeTheStartIsNotStarted) {
 // ---------------------------------------------------------------- unattended runs
 
 // The lines of a run's log.
+// The log's lines, each of which has its time.
 std::vector<std::string> LogLines(const std::string& path) {
   std::vector<std::string> lines;
-  const std::string text = ReadBytes(path);
-  for (size_t from = 0; from < text.size();) {
-    size_t end = text.find("\r\n", from);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(from, end - from));
-    from = end + 2;
-  }
+  std::string fault;
+  EXPECT_TRUE(ReadLog(path, lines, fault)) << "a line without its time: " << fault;
   return lines;
 }
 
@@ -1130,12 +1127,67 @@ TEST(EndToEnd, ANameTakenByAnotherProgramStopsNoSetup) {
   ASSERT_TRUE(setup.WaitExit());
   EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitSuccess));
   const std::vector<std::string> lines = LogLines(log);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[1].rfind("step: one run at a time: Global\\SylvSetupRun is held by a program of ", 0), 0u)
-      << lines[1];
-  EXPECT_NE(lines[1].find(", not an administrator's: passed over"), std::string::npos) << lines[1];
+  ASSERT_GE(lines.size(), 6u);  // after the log's head
+  EXPECT_EQ(lines[5].rfind("step: one run at a time: Global\\SylvSetupRun is held by a program of ", 0), 0u)
+      << lines[5];
+  EXPECT_NE(lines[5].find(", not an administrator's: passed over"), std::string::npos) << lines[5];
   EXPECT_EQ(lines.back(), "result: 0 (success)");
   EXPECT_TRUE(PathExists(DefaultFolder() + "sylv.exe"));
+}
+
+// A copy of the setup with one byte changed in a language module, as a cut
+// download or a bad mirror leaves it: /S refuses it before anything is
+// made (no folder, entry, shortcut or settings), exit code 9, the module
+// named in the log. The intact setup installs as ever (the other scenarios).
+TEST(EndToEnd, DamagedSetupChangesNothing) {
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string module = payload.Bytes("german.lng");
+  ASSERT_FALSE(module.empty());
+  std::string exe = ReadBytes(SetupExe());
+  const size_t at = exe.find(module);
+  ASSERT_NE(at, std::string::npos);
+  exe[at + module.size() / 2] ^= 0x10;
+  ASSERT_TRUE(MakeFolders(kStartFolder));
+  const std::string copy = std::string(kStartFolder) + "sylvsetup-damaged.exe";
+  ASSERT_TRUE(WriteBytes(copy, exe));
+
+  const std::string log = "C:\\damaged.log";
+  SetupDriver setup;
+  ASSERT_TRUE(setup.StartWithArguments("/S /LOG=" + log, copy));
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitDamagedSetup));
+  EXPECT_TRUE(setup.WindowsSeen().empty()) << setup.WindowsSeen()[0];
+  ExpectNothingInstalled(kEnglish, DefaultFolder());
+  const std::vector<std::string> lines = LogLines(log);
+  EXPECT_TRUE(HasLine(lines, "failed: german.lng (damaged in the setup file: its SHA-256 is not the one built)"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "result: 9 (damaged setup file)");
+}
+
+// /?: a box lists the switches and the exit codes, and the setup ends with 0
+// having done nothing; beside /S it is a faulty line: 3, and no window.
+TEST(EndToEnd, HelpListsSwitchesAndExitCodes) {
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments("/?"));
+    ShownBox box;
+    ASSERT_TRUE(setup.WaitBox(box));
+    EXPECT_EQ(box.caption, "Sylv");
+    EXPECT_EQ(box.text, HelpText(false));
+    EXPECT_NE(box.text.find("\r\n3 - bad command line"), std::string::npos) << box.text;
+    setup.Answer(box, IDOK);
+    ASSERT_TRUE(setup.WaitExit());
+    EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitSuccess));
+  }
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments("/? /S"));
+    ASSERT_TRUE(setup.WaitExit());
+    EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitBadCommandLine));
+    EXPECT_TRUE(setup.WindowsSeen().empty()) << setup.WindowsSeen()[0];
+  }
+  EXPECT_FALSE(PathExists(DefaultFolder()));
 }
 
 // /S into a folder given with /D= (blanks in it, no quotes) and a quoted log
@@ -1166,9 +1218,16 @@ TEST(EndToEnd, SilentInstallIntoAGivenFolder) {
   ::Sleep(1000);
   EXPECT_TRUE(TopWindows("TSylvMainForm", 0).empty());
 
+  // The head support reads first: version, the line as received, Windows,
+  // elevation, locale; every line with its time.
   const std::vector<std::string> lines = LogLines(log);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "setup: Sylv 2.6.9a.119, unattended (/S)");
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "setup: Sylv 2.6.9a.119, unattended (/S)");
+  EXPECT_EQ(lines[1], "command line: /s /Log=\"" + log + "\" /D=C:\\Apps\\My Sylv");
+  EXPECT_EQ(lines[2].rfind("windows: ", 0), 0u) << lines[2];
+  EXPECT_NE(lines[2], "windows: unknown");
+  EXPECT_EQ(lines[3], "elevated: yes");
+  EXPECT_EQ(lines[4], "locale: 1033, built-in texts English");
   EXPECT_TRUE(HasLine(lines, "folder: " + dest));
   EXPECT_TRUE(HasLine(lines, "step: agreement accepted by the administrator (/S)"));
   EXPECT_TRUE(HasLine(lines, "language module: " + dest + "language\\english.lng (language 1033)"));

@@ -28,6 +28,8 @@ set(e2e_scenarios
   "modules_removed|LanguageModulesRemovedDuringTheWizard|de_DE.UTF-8"
   "name_taken|ANameTakenByAnotherProgramStopsNoSetup|C"
   "silent_install|SilentInstallIntoAGivenFolder|C"
+  "help|HelpListsSwitchesAndExitCodes|C"
+  "damaged_setup|DamagedSetupChangesNothing|C"
   "silent_newer_files|SilentInstallKeepsNewerFiles|C"
   "silent_refused|SilentRefusedFolderAndBadSwitch|C"
   "earlier_folder|EarlierFolderOfAnyNameIsFoundAgain|C"

@@ -10,6 +10,7 @@
 #include "platform/win32/Handles.h"
 
 #include "platform/win32/Win32LogFile.h"
+#include "state/RunLog.h"
 #include "tests/win/WinTestSupport.h"
 
 namespace sylv {
@@ -42,19 +43,34 @@ bool Exists(const std::string& path) {
   return false;
 }
 
+// The file's text with the time at the start of each line as "@".
+std::string WithoutTimes(const std::string& text) {
+  std::string out;
+  for (size_t from = 0; from < text.size();) {
+    size_t end = text.find('\n', from);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(from, end - from);
+    out += StartsWithLogTime(line) ? "@" + line.substr(kLogTimeLength) : line;
+    from = end;
+  }
+  return out;
+}
+
 // A symbolic link at `link` (a Windows path) to `target` (relative to the
 // link's folder, with "/").
 void MakeLink(const std::string& target, const std::string& link) {
   ASSERT_TRUE(MakeUnixLink(target, link)) << link;
 }
 
-TEST(Win32LogFile, WritesOnlyANewOrPlainFileOfItsOwnOutsideTheWindowsFolder) {
+TEST(Win32LogFile, WritesOnlyANewFileOrALogOfItsOwnOutsideTheWindowsFolder) {
   const std::string dir = ScratchFolder("log");
   char windowsFolder[MAX_PATH] = {};
   ::GetSystemWindowsDirectoryA(windowsFolder, MAX_PATH);
   const std::string windows = std::string(windowsFolder) + "\\";
   const std::string winIni = Read(windows + "win.ini");
   Write(dir + "victim.txt", "victim\r\n");
+  const std::string earlier = "2026-12-01T08:00:00.000 setup: Sylv 2.6.9a.119, unattended (/S)\r\n";
+  const std::string cfg = "[settings]\r\nvolume=7\r\n";
   ASSERT_TRUE(::SetCurrentDirectoryA(dir.c_str()));
 
   struct Case {
@@ -66,10 +82,25 @@ TEST(Win32LogFile, WritesOnlyANewOrPlainFileOfItsOwnOutsideTheWindowsFolder) {
     std::string contents;  // ...holds this ("-": does not exist)
   };
   const Case cases[] = {
-      {"a new file", [] {}, dir + "new.log", true, dir + "new.log", "line\r\n"},
-      {"an earlier log", [&] { Write(dir + "old.log", "earlier\r\n"); }, dir + "old.log", true, dir + "old.log",
-       "earlier\r\nline\r\n"},
-      {"a relative name", [] {}, "relative.log", true, dir + "relative.log", "line\r\n"},
+      {"a new file", [] {}, dir + "new.log", true, dir + "new.log", "@ line\r\n"},
+      {"an earlier log of ours", [&] { Write(dir + "old.log", earlier); }, dir + "old.log", true, dir + "old.log",
+       "@ setup: Sylv 2.6.9a.119, unattended (/S)\r\n@ line\r\n"},
+      {"an earlier log of the uninstaller's",
+       [&] { Write(dir + "removal.log", "2026-12-01T08:00:00.000 uninstall: Sylv from C:\\Sylv\\\r\n"); },
+       dir + "removal.log", true, dir + "removal.log", "@ uninstall: Sylv from C:\\Sylv\\\r\n@ line\r\n"},
+      {"a relative name", [] {}, "relative.log", true, dir + "relative.log", "@ line\r\n"},
+      {"another program's file", [&] { Write(dir + "other.cfg", cfg); }, dir + "other.cfg", false, dir + "other.cfg",
+       cfg},
+      {"an empty file", [&] { Write(dir + "empty.log", ""); }, dir + "empty.log", false, dir + "empty.log", ""},
+      {"a log without times in front", [&] { Write(dir + "plain.log", "setup: Sylv 2.6.9a.119\r\n"); },
+       dir + "plain.log", false, dir + "plain.log", "setup: Sylv 2.6.9a.119\r\n"},
+      {"another product's log with times", [&] { Write(dir + "else.log", "2026-12-01T08:00:00.000 setup: Else 1\r\n"); },
+       dir + "else.log", false, dir + "else.log", "@ setup: Else 1\r\n"},
+      {"a stream of another program's file", [] {}, dir + "other.cfg:log", false, dir + "other.cfg", cfg},
+      {"a stream of a log of ours", [] {}, dir + "old.log:log", false, dir + "old.log",
+       "@ setup: Sylv 2.6.9a.119, unattended (/S)\r\n@ line\r\n"},
+      {"a stream of a new file", [] {}, dir + "fresh.log:log", false, dir + "fresh.log", "-"},
+      {"a stream by a relative name", [] {}, "other.cfg:log", false, dir + "other.cfg", cfg},
       {"a file of the Windows folder", [] {}, windows + "win.ini", false, windows + "win.ini", winIni},
       {"the Windows folder in other letters", [] {}, "c:\\WINDOWS\\win.ini", false, windows + "win.ini", winIni},
       {"a new file below the Windows folder", [] {}, windows + "Temp\\sylv.log", false,
@@ -108,14 +139,14 @@ TEST(Win32LogFile, WritesOnlyANewOrPlainFileOfItsOwnOutsideTheWindowsFolder) {
     c.arrange();
     {
       win::Win32LogFile log;
-      EXPECT_EQ(log.Open(c.path), c.opened) << c.path;
+      EXPECT_EQ(log.Open(c.path, IsRunLogStart), c.opened) << c.path;
       EXPECT_EQ(log.IsOpen(), c.opened);
       log.Append("line");
     }
     if (c.contents == "-")
       EXPECT_FALSE(Exists(c.file)) << c.file;
     else
-      EXPECT_EQ(Read(c.file), c.contents) << c.file;
+      EXPECT_EQ(WithoutTimes(Read(c.file)), c.contents) << c.file;
   }
 }
 

@@ -77,9 +77,9 @@ bool SetupDriver::Start(const std::string& exe, bool watchProgress) {
   return true;
 }
 
-bool SetupDriver::StartWithArguments(const std::string& arguments) {
+bool SetupDriver::StartWithArguments(const std::string& arguments, const std::string& exe) {
   MakeFolders(kStartFolder);
-  if (!process_.Start("\"" + SetupExe() + "\" " + arguments, kStartFolder)) return false;
+  if (!process_.Start("\"" + (exe.empty() ? SetupExe() : exe) + "\" " + arguments, kStartFolder)) return false;
   watcher_ = std::thread([this] { WatchForWindows(); });
   return true;
 }
@@ -352,6 +352,26 @@ std::string ReadBytes(const std::string& path) {
   if (!data.empty() && !::ReadFile(file.get(), &data[0], static_cast<DWORD>(data.size()), &done, nullptr)) done = 0;
   data.resize(done);
   return data;
+}
+
+bool ReadLog(const std::string& path, std::vector<std::string>& lines, std::string& fault) {
+  lines.clear();
+  const std::string text = ReadBytes(path);
+  std::string previous;
+  for (size_t from = 0; from < text.size();) {
+    size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(from, end - from);
+    from = end + 2;
+    // ISO 8601 times of one day and year compare as text.
+    if (!StartsWithLogTime(line) || line.compare(0, kLogTimeLength, previous) < 0) {
+      fault = line;
+      return false;
+    }
+    previous = line.substr(0, kLogTimeLength);
+    lines.push_back(line.substr(kLogTimeLength + 1));
+  }
+  return true;
 }
 
 bool WriteBytes(const std::string& path, const std::string& data) {

@@ -78,7 +78,7 @@ class SetupDriver {
   // Starts SetupExe() with `arguments` after its name, and
   // notes until it ends every top-level window of the setup's own classes
   // (the wizard, the progress window, message boxes) that it makes.
-  bool StartWithArguments(const std::string& arguments);
+  bool StartWithArguments(const std::string& arguments, const std::string& exe = std::string());
   // The classes of those windows, in the order they were first seen.
   std::vector<std::string> WindowsSeen();
   DWORD Id() const { return process_.Id(); }
@@ -170,6 +170,10 @@ std::vector<std::string> FolderEntries(const std::string& folder);
 bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
 std::string ReadBytes(const std::string& path);
+// The lines of a run's log with the time in front of each taken off; false
+// (and the line at fault in `fault`) when a line has no time or an earlier
+// one than the line before it.
+bool ReadLog(const std::string& path, std::vector<std::string>& lines, std::string& fault);
 bool WriteBytes(const std::string& path, const std::string& data);
 bool MakeFolders(const std::string& folder);
 // Today's date as the uninstall entry writes it (20070305).

@@ -319,6 +319,19 @@ TEST(Uninstall, SilentRoundTripLeavesNothing) {
   EXPECT_EQ(uninstaller.ExitCode(), 0u);
   EXPECT_FALSE(PathExists(dest));
 
+  // Its head as the setup's: every line with its time.
+  std::vector<std::string> lines;
+  std::string fault;
+  EXPECT_TRUE(ReadLog(log, lines, fault)) << "a line without its time: " << fault;
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "uninstall: Sylv from " + dest + ", unattended (/S)");
+  EXPECT_EQ(lines[1], "command line: /S /LOG=" + log);
+  EXPECT_EQ(lines[2].rfind("windows: ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3].rfind("elevated: ", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[4], "locale: 1033, built-in texts English");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "language module: " + dest + "language\\english.lng (language 1033)"),
+            lines.end());
+  EXPECT_EQ(lines.back(), "result: 0 (success)");
   const std::string text = ReadBytes(log);
   EXPECT_NE(text.find("removed: " + dest + "sylv.exe\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("removed: " + dest + "language\\!codes.lng\r\n"), std::string::npos) << text;

@@ -405,6 +405,8 @@ class LocaleSystem : public ISystem {
   uint32_t UserDefaultLcid() override { return lcid_; }
   uint32_t PlatformId() override { return 2; }
   LocalDate Today() override { return {}; }
+  std::string WindowsVersion() override { return "unknown"; }
+  std::string Elevated() override { return "unknown"; }
   void Sleep(uint32_t) override {}
   bool MappingExisted(const std::string&, uint32_t) override { return false; }
   bool PostQuitToWindow(const std::string&) override { return false; }

@@ -144,7 +144,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   sylv::ParsedCommandLine command = sylv::ParseUninstallCommandLine(arguments ? arguments : "");
   const bool silent = command.switches.silent;
   sylv::win::Win32LogFile logFile;
-  if (command.ok() && !command.switches.log.empty() && !logFile.Open(command.switches.log)) {
+  if (command.ok() && !command.switches.help && !command.switches.log.empty() && !logFile.Open(command.switches.log, sylv::IsRunLogStart)) {
     command.error = sylv::SwitchError::LogNotOpened;
     command.token = command.switches.log;
   }
@@ -184,6 +184,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   setup.log = log;
   sylv::InitSetupState(setup);
   setup.st.Silent = silent;
+  setup.st.CommandLine = arguments ? arguments : "";
   if (!command.ok()) {
     setup.st.ProgNameEn = sylv::kProductName;
     setup.st.LocalProgName = sylv::kRussianProgName;
@@ -192,6 +193,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
                                                   sylv::UninstallUsageText(command, true)});
     sylv::ReleaseSetupState(setup);
     return sylv::kExitBadCommandLine;
+  }
+  if (command.switches.help) {
+    setup.st.ProgNameEn = sylv::kProductName;
+    setup.st.LocalProgName = sylv::kRussianProgName;
+    sylv::ShowInformationBox(setup,
+                             sylv::Bilingual{sylv::UninstallHelpText(false), sylv::UninstallHelpText(true)});
+    sylv::ReleaseSetupState(setup);
+    return sylv::kExitSuccess;
   }
   const auto outcome = sylv::uninstall::RunUninstall(setup, removal, boxes, where);
   const int code = setup.st.Result;
