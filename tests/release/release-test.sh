@@ -20,7 +20,8 @@
 #                                    says there is none
 #   release-test.sh tampered BUILD   the release command on a build whose setup has one
 #                                    payload byte changed after linking (a linker launcher):
-#                                    the installation check refuses it, the output folder
+#                                    the setup refuses its own damaged payload (exit 9)
+#                                    in the installation check, the output folder
 #                                    stays as it was
 #
 # BUILD is the configured Windows build folder; its sources are the tree
@@ -211,7 +212,9 @@ tampered)
   fi
   check "the setup was changed after linking" grep -q "tamper-link.py: changed the byte" repo/build/release/build.log
   check "the refusal names the installation check" grep -q "the installation check failed: the release is refused" "$log"
-  check "the check names the file that differs" grep -q "is not the file the build put in" "$log"
+  # The setup checks what it carries against its digests before it writes
+  # anything: the changed byte stops it with its own exit code.
+  check "the setup refused its damaged payload (exit 9)" grep -q "the setup exited 9 (damaged setup file)" "$log"
   check "the output folder is as it was" test "$(ls -A dist)" = marker
   check_not "no staging folder is left beside it" sh -c 'ls -A | grep -q "^\.release"'
   ;;

@@ -707,7 +707,8 @@ TEST(Uninstall, ReleaseInstallsAndRemovesUnattended) {
     SetupDriver setup;
     ASSERT_TRUE(setup.StartWithArguments("/S /D=" + dest.substr(0, dest.size() - 1)));
     ASSERT_TRUE(setup.WaitExit(300000));
-    ASSERT_EQ(setup.ExitCode(), 0u);
+    ASSERT_EQ(setup.ExitCode(), 0u) << "the setup exited " << setup.ExitCode() << " ("
+                                    << ExitCodeMeaning(static_cast<int>(setup.ExitCode())) << ")";
     EXPECT_TRUE(setup.WindowsSeen().empty());
   }
 
