@@ -10,7 +10,7 @@ out=${1:-$root/build/fuzz}
 seconds=${2:-20}
 fuzz="$root/lang/fuzz"
 sources=("$fuzz/ModuleTextFuzz.cpp" "$root/lang/ModuleText.cpp" "$root/lang/Language.cpp"
-         "$root/state/SetupState.cpp" "$root/state/BuiltinTexts.cpp" "$root/platform/Text.cpp" "$root/platform/Trace.cpp")
+         "$root/state/SetupState.cpp" "$root/state/RunLog.cpp" "$root/state/BuiltinTexts.cpp" "$root/platform/Text.cpp" "$root/platform/Trace.cpp")
 bin="$out/module_text_fuzz"
 mkdir -p "$out/corpus"
 

@@ -51,14 +51,22 @@ TEST_F(LanguageOnDisk, GermanSystemGetsTheGermanModule) {
   EXPECT_EQ(LangText(s, "next"), "Weiter \xDC");
   EXPECT_EQ(LangText(s, "only"), "english only");  // from the fallback module
 
-  // Every lookup reads the file as it is now.
-  Write("German.LNG", Module("2700", "1031", "Sylv-de", "[Next]\r\nLos\r\n"));
+  // The current module is held from one lookup to the next, writing by
+  // others denied: what the last lookup read stays what is there.
+  const std::string los = Module("2700", "1031", "Sylv-de", "[Next]\r\nLos\r\n");
+  const std::string path = dest + "language\\German.LNG";
+  EXPECT_FALSE(real.files.WriteFile(path, los.data(), los.size(), false));
+  EXPECT_EQ(LangText(s, "next"), "Weiter \xDC");
+  // Once let go, every lookup reads the file as it is now.
+  s.st.Lang.CurrentFile.reset();
+  Write("German.LNG", los);
   EXPECT_EQ(LangText(s, "next"), "Los");
 }
 
 TEST_F(LanguageOnDisk, ModuleInUseIsReported) {
   auto& s = real.setup;
   ASSERT_TRUE(LoadLanguageModules(s));
+  s.st.Lang.CurrentFile.reset();  // not held: another program takes it
   const std::string path = dest + "language\\German.LNG";
   win::UniqueFile locked(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -66,6 +66,10 @@ RESPONSES = {
     # Under the package manager the folder comes from --location (/D=).
     "kExitFolderRefused": "invalidParameter",
     "kExitSystemUnreadable": "systemNotSupported",
+    # The setup's payload does not match its digests. The package manager has
+    # checked the file's SHA-256 before it runs it, so the file changed after
+    # that; none of its responses says so: the code stands as it is.
+    "kExitDamagedSetup": None,
 }
 
 # The setup's manifest asks for administrator rights (requireAdministrator):
