@@ -22,7 +22,8 @@
 #                                    payload byte changed after linking (a linker launcher):
 #                                    the setup refuses its own damaged payload (exit 9)
 #                                    in the installation check, the output folder
-#                                    stays as it was
+#                                    stays as it was; then one whose table of digests is
+#                                    one character off: refused before the installation check
 #
 # BUILD is the configured Windows build folder; its sources are the tree
 # this script lies in. Exit status 0 when every check holds.
@@ -217,6 +218,21 @@ tampered)
   check "the setup refused its damaged payload (exit 9)" grep -q "the setup exited 9 (damaged setup file)" "$log"
   check "the output folder is as it was" test "$(ls -A dist)" = marker
   check_not "no staging folder is left beside it" sh -c 'ls -A | grep -q "^\.release"'
+  # A setup whose table of digests is not its payload's is refused before
+  # it is installed or published.
+  log=$work/release-digest.log
+  status=0
+  SYLV_TAMPER=digest "$release" --toolchain "$work/tamper-toolchain.cmake" --out "$work/dist" >"$log" 2>&1 ||
+    status=$?
+  if [ "$status" -eq 0 ]; then
+    fail "the release with a changed digest was published"
+  else
+    pass "the release with a changed digest was refused (exit $status)"
+  fi
+  check "the refusal names the digest that does not match" \
+    grep -q "the setup's digest of SYAC.3BS does not match its payload file" "$log"
+  check_not "... before the installation check" grep -q "installing and removing" "$log"
+  check "the output folder is as it was" test "$(ls -A dist)" = marker
   ;;
 *)
   echo "unknown mode $mode"; exit 2 ;;

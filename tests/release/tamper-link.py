@@ -6,6 +6,10 @@ anew, as a setup changed between the build and its publication would look:
 well-formed, no time stamp, its payload one byte off.
 
     tamper-link.py LINKER ARGS...      (CMAKE_CXX_LINKER_LAUNCHER)
+
+With SYLV_TAMPER=digest it changes one hex digit of the digest the setup
+carries for the sound bank syac.3bs instead: the payload as built, the
+table of digests one character off.
 """
 import importlib.util
 import os
@@ -28,8 +32,15 @@ module_place.loader.exec_module(pe_info)
 
 with open(out, "rb") as f:
     data = bytearray(f.read())
-middle = len(data) // 2
-data[middle] = (data[middle] + 1) % 256
+if os.environ.get("SYLV_TAMPER") == "digest":
+    line = data.find(b"SYAC 3BS ")
+    if line < 0:
+        sys.exit("tamper-link.py: no digest of SYAC 3BS in %s" % out)
+    middle = line + len(b"SYAC 3BS ")
+    data[middle] = ord("1") if data[middle] == ord("0") else ord("0")
+else:
+    middle = len(data) // 2
+    data[middle] = (data[middle] + 1) % 256
 pe = struct.unpack_from("<I", data, 0x3C)[0]
 checksum_offset = pe + 24 + 64
 struct.pack_into("<I", data, checksum_offset, pe_info.pe_checksum(bytes(data), checksum_offset))
