@@ -18,8 +18,9 @@
 #include <cctype>
 #include <set>
 
-#include "state/Product.h"
+#include "install/PayloadDigests.h"
 #include "state/ExitCodes.h"
+#include "state/Product.h"
 #include "tests/win/SetupDriver.h"
 
 namespace sylv {
@@ -665,6 +666,10 @@ std::map<std::string, std::string> PayloadSources() {
     const size_t name = line.find(" \""), type = line.find('"', name + 2);
     const size_t path = line.find('"', type + 1), pathEnd = line.rfind('"');
     if (name == std::string::npos || type == std::string::npos || path == std::string::npos || pathEnd <= path)
+      continue;
+    // The table of the payload's digests is carried beside it, not installed.
+    if (line.substr(0, name) == kDigestResourceName &&
+        line.substr(name + 2, type - name - 2) == kDigestResourceType)
       continue;
     std::string entry = line.substr(0, name) + "." + line.substr(name + 2, type - name - 2);
     std::transform(entry.begin(), entry.end(), entry.begin(), 
