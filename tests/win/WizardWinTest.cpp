@@ -154,8 +154,9 @@ TEST(WizardLayout, ChildWindowsFollowTheDesignedTable) {
   EXPECT_EQ(l.right - l.left, CaptionWidth(label, form));
   EXPECT_FALSE(::IsWindowEnabled(label));
 
-  // The focus starts in the agreement text; Cancel is the default button.
-  EXPECT_EQ(wizard.Focus(), wizard.Item("LicenceMemo"));
+  // The focus starts in the agreement text (once the window is shown);
+  // Cancel is the default button.
+  EXPECT_TRUE(WaitFor([&] { return wizard.Focus() == wizard.Item("LicenceMemo"); }, 5000));
   EXPECT_EQ(::SendMessageA(wizard.Item("CancelBitBtn"), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON,
             DLGC_DEFPUSHBUTTON);
   EXPECT_TRUE(HasStyle(wizard.Item("LicenceMemo"), ES_READONLY | ES_MULTILINE | WS_VSCROLL));
@@ -404,7 +405,8 @@ TEST(WizardClosing, EveryOtherWayOutLeavesTheWizardNotAccepted) {
 TEST(WizardClosing, EnterInTheAgreementTextDoesNotClose) {
   WizardSession wizard(Dest("enter"));
   ASSERT_TRUE(wizard.Start());
-  ASSERT_EQ(wizard.Focus(), wizard.Item("LicenceMemo"));
+  // Start() answers once the window exists; the focus comes when it is shown.
+  ASSERT_TRUE(WaitFor([&] { return wizard.Focus() == wizard.Item("LicenceMemo"); }, 5000));
   wizard.Key(VK_RETURN);
   wizard.Key(VK_TAB);  // handled after Enter: the form is still there
   ASSERT_TRUE(WaitFor([&] { return wizard.Focus() == wizard.Item("LicenceCheckBox"); }, 5000));
