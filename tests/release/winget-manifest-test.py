@@ -394,9 +394,9 @@ def main(argv):
         print("%s  %s" % ("ok  " if ok else "FAIL", what))
         failures += 0 if ok else 1
 
-    spec = importlib.util.spec_from_file_location("winget_manifest", GENERATOR)
-    generator = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(generator)
+    place = importlib.util.spec_from_file_location("winget_manifest", GENERATOR)
+    generator = importlib.util.module_from_spec(place)
+    place.loader.exec_module(generator)
     work = tempfile.mkdtemp(prefix="winget-manifest-test.")
     try:
         url = "https://downloads.orvel.example/sylv/2.6.9a.119/sylvsetup.exe"

@@ -135,9 +135,9 @@ def language_tables():
 
 
 def pe_tools():
-    spec = importlib.util.spec_from_file_location("pe_info", os.path.join(TREE, "tools", "release", "pe-info.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    place = importlib.util.spec_from_file_location("pe_info", os.path.join(TREE, "tools", "release", "pe-info.py"))
+    module = importlib.util.module_from_spec(place)
+    place.loader.exec_module(module)
     return module
 
 
