@@ -106,6 +106,15 @@ TEST(ProgressWindow, BuiltOnItsOwnThreadAndShownAgainAfterHiding) {
   progress.SetProgressPosition(4);
   EXPECT_TRUE(WaitFor([&] { return ::SendMessageA(bar, PBM_GETPOS, 0, 0) == 4; }, 5000));
   EXPECT_EQ(WindowText(text), "C:\\Program Files\\Sylv\\sylv.exe");
+  // A burst shares messages; the last of it is what stays on screen.
+  for (int k = 1; k <= 40; ++k) {
+    progress.SetProgressText("file " + std::to_string(k));
+    progress.SetProgressPosition(k % 9);
+  }
+  progress.SetProgressPosition(4);
+  progress.SetProgressText("the last");
+  EXPECT_TRUE(WaitFor([&] { return WindowText(text) == "the last"; }, 5000));
+  EXPECT_EQ(::SendMessageA(bar, PBM_GETPOS, 0, 0), 4);
 
   // The window answers while this thread is busy.
   win::UniqueHandle ping(::CreateThread(nullptr, 0, PingWindow, w, 0, nullptr));

@@ -77,21 +77,24 @@ void TSetupForm::SetPendingCaption(const std::string& caption) {
 }
 
 namespace {
-// The window's own messages: apply the oldest queued update; apply them all.
+// The window's own messages: apply the queued updates (posted; sent by Drain).
 constexpr UINT kApplyUpdate = WM_APP + 1;
 constexpr UINT kDrainUpdates = WM_APP + 2;
 }  // namespace
 
 void TSetupForm::Queue(Update update) {
-  HWND line = TextLine();
-  if (!line) return;
-  // The text line's parent is the window, also while it is being made.
-  HWND window = ::GetParent(line);
+  if (!TextLine()) return;
+  // The window exists from its WM_CREATE, also while it is being made.
+  HWND window = frame_.load();
+  bool first = false;
   {
     std::lock_guard<std::mutex> lock(pendingLock_);
     updates_.push_back(std::move(update));
+    first = updates_.size() == 1;
   }
-  if (!::PostMessageA(window, kApplyUpdate, 0, 0)) {
+  // One message for a run of updates: the window applies all that are queued
+  // when it comes, so a message is owed only when the queue was empty.
+  if (first && !::PostMessageA(window, kApplyUpdate, 0, 0)) {
     std::lock_guard<std::mutex> lock(pendingLock_);
     updates_.clear();  // the window is gone
   }
@@ -187,12 +190,11 @@ LRESULT CALLBACK TSetupForm::ProgressWndProc(HWND window, UINT message, WPARAM w
     case WM_CREATE: {
       auto* form = static_cast<TSetupForm*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
       ::SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(form));
+      form->frame_ = window;
       form->CreateChildren(window);
       return 0;
     }
     case kApplyUpdate:
-      if (auto* form = reinterpret_cast<TSetupForm*>(::GetWindowLongPtrA(window, 0))) form->ApplyOne();
-      return 0;
     case kDrainUpdates:
       if (auto* form = reinterpret_cast<TSetupForm*>(::GetWindowLongPtrA(window, 0)))
         while (form->ApplyOne()) {
@@ -203,6 +205,7 @@ LRESULT CALLBACK TSetupForm::ProgressWndProc(HWND window, UINT message, WPARAM w
         form->text_ = nullptr;
         form->bar_ = nullptr;
         form->window_ = nullptr;
+        form->frame_ = nullptr;
       }
       ::PostQuitMessage(0);
       return 0;

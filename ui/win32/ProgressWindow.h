@@ -55,8 +55,9 @@ class TSetupForm : public std::enable_shared_from_this<TSetupForm> {
   void SetPendingCaption(const std::string& caption);
 
   // Text line and bar updates go to the window's thread without waiting for
-  // it: each is queued here and a message posted that applies the oldest one,
-  // so they reach the screen in the order they were made. Drain applies what
+  // it: each is queued here, and a message posted when the queue was empty;
+  // the window applies what is queued in order, so updates reach the screen
+  // in the order they were made. Drain applies what
   // is still queued, and returns once it is on screen: every operation that
   // waits for the window drains first, so nothing queued before it can land
   // after it.
@@ -83,7 +84,8 @@ class TSetupForm : public std::enable_shared_from_this<TSetupForm> {
   std::string pendingCaption_;
   std::string pendingText_;
   std::deque<Update> updates_;  // guarded by pendingLock_
-  std::atomic<HWND> window_{nullptr};
+  std::atomic<HWND> window_{nullptr};  // once shown
+  std::atomic<HWND> frame_{nullptr};   // from WM_CREATE on
   std::atomic<HWND> text_{nullptr};
   std::atomic<HWND> bar_{nullptr};
   int left_ = 0;  // written by the thread before it signals `ready_`
