@@ -1,7 +1,5 @@
 #include "uninstall/Uninstall.h"
 
-#include <algorithm>
-
 #include "install/Payload.h"
 #include "install/ProductLayout.h"
 #include "platform/SafePaths.h"
@@ -407,21 +405,18 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   st.Lang.CurrentFile.reset();
   Whereabouts here = where;
   here.programsFolders = ShellProgramsFolders(setup);
-  std::vector<Step> plan = PlanRemoval(st, here, names);
   // A run that finds the main program gone finishes a removal cut short: the
   // steps before the main program were done then. Of the rest only what names
   // this folder is taken (its files and folders, shortcuts that point into it,
   // an entry that names this uninstaller); the start-menu shortcuts, known by
   // their names, and the settings key are no folder's, and a copied
   // uninstaller must not take them from an installation elsewhere.
-  if (!setup.os.files.FileExists(MakeProductLayout(st, where.folder).mainProgram)) {
-    setup.log.Write("step", "the main program is gone: the removal of a run cut short is finished");
-    plan.erase(std::remove_if(plan.begin(), plan.end(),
-                              [](const Step& step) {
-                                return step.kind == StepKind::SettingsKey || step.kind == StepKind::StartMenuFolder;
-                              }),
-               plan.end());
-  }
+  const bool finishing = MayRemoveItself(setup, where);
+  if (finishing) setup.log.Write("step", "the main program is gone: the removal of a run cut short is finished");
+  std::vector<Step> plan;
+  for (const Step& step : PlanRemoval(st, here, names))
+    if (!finishing || (step.kind != StepKind::SettingsKey && step.kind != StepKind::StartMenuFolder))
+      plan.push_back(step);
   std::vector<std::string> stayed = CarryOut(setup, removal, here, plan, startMenuRule);
 
   // Its own file is deleted by its copy once it has ended, or, while someone

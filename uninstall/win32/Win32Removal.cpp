@@ -78,7 +78,7 @@ bool Win32Removal::OnlyAdministratorsCanChange(const std::string& folder) {
 Status Win32Removal::DeletableOnceEnded(const std::string& file) {
   // Opened for deletion, as the copy will open it, sharing everything: only a
   // program that holds it without sharing its deletion stands in the way.
-  const UniqueFile probe(::CreateFileW(Wide(file, CP_ACP).c_str(), DELETE,
+  const UniqueFile probe(::CreateFileA(file.c_str(), DELETE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (probe || ::GetLastError() == ERROR_FILE_NOT_FOUND) return Status::Ok();
