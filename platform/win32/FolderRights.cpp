@@ -3,8 +3,6 @@
 #include <aclapi.h>
 #include <sddl.h>
 
-#include <vector>
-
 #include "platform/Text.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Wide.h"
@@ -52,13 +50,14 @@ bool IsTrusted(PSID sid, const OwnUser& self) {
       ::IsWellKnownSid(sid, WinCreatorOwnerSid))  // stands for nobody on the folder itself
     return true;
   if (self.sid() && ::EqualSid(sid, self.sid())) return true;
-  // NT SERVICE\TrustedInstaller.
-  static const char* const kTrustedInstaller = "S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
-  char* text = nullptr;
-  if (!::ConvertSidToStringSidA(sid, &text)) return false;
-  const bool installer = lstrcmpA(text, kTrustedInstaller) == 0;
-  ::LocalFree(text);
-  return installer;
+  // NT SERVICE\TrustedInstaller: S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464.
+  static const struct {
+    BYTE revision, count;
+    SID_IDENTIFIER_AUTHORITY authority;
+    DWORD rids[6];
+  } kTrustedInstaller{SID_REVISION, 6, {SECURITY_NT_AUTHORITY},
+                      {SECURITY_SERVICE_ID_BASE_RID, 956008885u, 3418522649u, 1831038044u, 1853292631u, 2271478464u}};
+  return ::EqualSid(sid, const_cast<void*>(static_cast<const void*>(&kTrustedInstaller))) != FALSE;
 }
 
 // Whether someone not trusted holds any of `rights` by the owner and DACL.
@@ -106,28 +105,46 @@ ProductFolderSecurity::~ProductFolderSecurity() {
 }
 
 bool OthersMayWrite(const std::string& folder) {
-  const OwnUser self;
-  return OthersHold(Wide(FileSystemPath(folder), CP_ACP).c_str(), kChangeRights, self);
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetNamedSecurityInfoA(FileSystemPath(folder).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;  // nothing to tell
+  bool others = !dacl;
+  for (DWORD i = 0; !others && i < dacl->AceCount; ++i) {
+    ACE_HEADER* header = nullptr;
+    if (!::GetAce(dacl, i, reinterpret_cast<void**>(&header)) || header->AceType != ACCESS_ALLOWED_ACE_TYPE ||
+        (header->AceFlags & INHERIT_ONLY_ACE))
+      continue;
+    auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
+    PSID sid = &ace->SidStart;
+    others = (ace->Mask & kChangeRights) &&
+             (::IsWellKnownSid(sid, WinBuiltinUsersSid) || ::IsWellKnownSid(sid, WinAuthenticatedUserSid) ||
+              ::IsWellKnownSid(sid, WinWorldSid) || ::IsWellKnownSid(sid, WinInteractiveSid));
+  }
+  ::LocalFree(descriptor);
+  return others;
 }
 
 bool OnlyAdministratorsCanChange(const wchar_t* folder) {
-  std::vector<wchar_t> at(folder, folder + ::lstrlenW(folder));
-  while (at.size() > 3 && at.back() == L'\\') at.pop_back();
-  if (at.size() < 4 || at[1] != L':' || at[2] != L'\\') return false;  // a local drive's folder below its root
-  at.push_back(L'\0');
+  wchar_t at[MAX_PATH + 1];
+  size_t end = static_cast<size_t>(::lstrlenW(folder));
+  while (end > 3 && folder[end - 1] == L'\\') --end;
+  // A local drive's folder below its root only.
+  if (end < 4 || end > MAX_PATH || folder[1] != L':' || folder[2] != L'\\') return false;
+  ::lstrcpynW(at, folder, static_cast<int>(end) + 1);
   const OwnUser self;
-  if (OthersHold(at.data(), kChangeRights, self)) return false;
+  if (OthersHold(at, kChangeRights, self)) return false;
   // Each folder above, up to the root ("C:\"), which itself cannot be renamed.
-  for (size_t end = at.size() - 1; end > 3;) {
-    while (end > 2 && at[end - 1] != L'\\') --end;  // the start of the last name
+  for (;;) {
+    while (end > 3 && at[end - 1] != L'\\') --end;  // the start of the last name
     if (end <= 3) {
       at[3] = L'\0';  // "C:\"
-      return !OthersHold(at.data(), kChangeBelowRights & ~DELETE, self);
+      return !OthersHold(at, kChangeBelowRights & ~DELETE, self);
     }
     at[--end] = L'\0';  // the folder above, without its "\"
-    if (OthersHold(at.data(), kChangeBelowRights, self)) return false;
+    if (OthersHold(at, kChangeBelowRights, self)) return false;
   }
-  return true;
 }
 
 bool LetsOthersChange(PSECURITY_DESCRIPTOR descriptor, bool above) {

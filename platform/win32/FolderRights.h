@@ -30,17 +30,19 @@ class ProductFolderSecurity {
   SECURITY_ATTRIBUTES attributes_{};
 };
 
-// Whether anyone but the administrators may add, delete or rename in the
-// folder, or change its rights: an entry of its DACL that allows any of that
-// to another than Administrators, SYSTEM, TrustedInstaller or the user this
-// program runs as (an administrator), an owner of another, or no DACL at all.
-// A folder whose rights cannot be read counts as writable.
+// Whether the signed-in users may add, delete or rename in the folder, or
+// change its rights: an entry of its DACL that allows any of that to Users,
+// Authenticated Users, Everyone or Interactive, or no DACL at all. For the
+// setup's log about a folder that was there.
 bool OthersMayWrite(const std::string& folder);
 
 // Whether no one but the administrators can change what `folder` (a full
-// path) names: OthersMayWrite is false for it, and no folder above it up to
-// the drive's root lets another delete or rename what it holds or change its
-// rights. Only a path of that kind is left to the system's deletion at the
+// path) names: no entry of its DACL lets another than Administrators,
+// SYSTEM, TrustedInstaller or the user this program runs as (an
+// administrator) add, delete or rename in it or change its rights, its owner
+// is one of them, and no folder above it up to the drive's root lets another
+// delete or rename what it holds or change its rights; rights that cannot be
+// read count as open. Only a path of that kind is left to the system's deletion at the
 // next start of Windows, which follows the path as it then is.
 bool OnlyAdministratorsCanChange(const std::string& folder);
 bool OnlyAdministratorsCanChange(const wchar_t* folder);
