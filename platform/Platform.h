@@ -130,6 +130,15 @@ class IFiles {
   // failure (platform/Status.h).
   virtual Status CreateDir(const std::string& path) = 0;      // one level
   virtual bool ForceDirectories(const std::string& path) = 0;  // with missing parents
+  // A folder made by CreateDir or ForceDirectories gets the rights of a new
+  // folder in Program Files (full control for Administrators and SYSTEM, read
+  // and execute for Users), never its parent's; a folder that is there keeps
+  // its own. True when users other than administrators may add, delete or
+  // rename in an existing folder, or change its rights.
+  virtual bool OthersMayWrite(const std::string& folder) {
+    (void)folder;
+    return false;
+  }
   // The entries matching a pattern such as "C:\x\language\*.lng", every
   // attribute included, in listing order. A pattern matches long and short
   // (8.3) names alike, as Windows matches them: callers test the long name.

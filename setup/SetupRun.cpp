@@ -72,13 +72,24 @@ bool TakeDestination(Setup& setup) {
   return false;
 }
 
+// A folder that was there keeps its rights (the folders the setup makes get
+// those of Program Files); when other users may write it, the log says so and
+// the installation goes on.
+void NoteFolderOpenToOthers(Setup& setup, const std::string& folder) {
+  if (setup.os.files.OthersMayWrite(folder))
+    setup.log.Write("step", "the folder " + folder + " was there and other users may write it: its rights are left as they are");
+}
+
 // The destination folder before the language list is written into it: the
 // proposed folder itself only (its parent must exist), a folder of the
 // command line with its missing parents, as the wizard creates a chosen one.
 bool CreateDestination(Setup& setup) {
   SetupState& st = setup.st;
   IFiles& files = setup.os.files;
-  if (files.DirectoryExists(st.DestFolder)) return true;
+  if (files.DirectoryExists(st.DestFolder)) {
+    NoteFolderOpenToOthers(setup, st.DestFolder);
+    return true;
+  }
   Status made = Status::Ok();
   if (!st.ChosenFolder.empty())
     made = files.ForceDirectories(st.DestFolder) ? Status::Ok() : Status::Failed(0);
@@ -228,7 +239,10 @@ void FinishSetup(Setup& setup) {
   // Files that failed in the proposed folder during preparation belong to an
   // installation the user has left for another folder: only failures of the
   // installation made from here on count.
-  if (ChoseAnotherFolder(st)) st.FailedFiles.clear();
+  if (ChoseAnotherFolder(st)) {
+    st.FailedFiles.clear();
+    NoteFolderOpenToOthers(setup, st.DestFolder);
+  }
 
   setup.log.Write("step", "installing");
   InstallProduct(setup, st.DesktopIconChecked);

@@ -163,8 +163,20 @@ Refusal CheckWhereabouts(Setup& setup, const Whereabouts& where) {
   }
   if (IsFullPath(where.windowsFolder) && IsInsideFolder(where.folder, where.windowsFolder))
     return Refusal::SystemFolder;
-  if (!setup.os.files.DirectoryExists(where.folder)) return Refusal::Gone;
-  if (!setup.os.files.FileExists(MakeProductLayout(st, where.folder).mainProgram)) return Refusal::NoProgram;
+  IFiles& files = setup.os.files;
+  if (!files.DirectoryExists(where.folder)) return Refusal::Gone;
+  const ProductLayout layout = MakeProductLayout(st, where.folder);
+  if (files.FileExists(layout.mainProgram)) return Refusal::None;
+  // Without the main program the folder is ours only as a removal cut short
+  // after it leaves it: nothing of the product but the uninstaller itself
+  // (and what is never removed, a user's files). A folder that holds any
+  // other file of the product's names is none of ours.
+  for (const LayoutFile& file : layout.files) {
+    if (file.entry.empty()) continue;
+    if ((!IsSameFolder(file.target, where.program) && files.FileExists(file.target)) ||
+        files.FileExists(StagingPath(file.target)))
+      return Refusal::NoProgram;
+  }
   return Refusal::None;
 }
 
@@ -393,8 +405,35 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   st.Lang.CurrentFile.reset();
   Whereabouts here = where;
   here.programsFolders = ShellProgramsFolders(setup);
-  const std::vector<std::string> stayed =
-      CarryOut(setup, removal, here, PlanRemoval(st, here, names), startMenuRule);
+  // A run that finds the main program gone finishes a removal cut short: the
+  // steps before the main program were done then. Of the rest only what names
+  // this folder is taken (its files and folders, shortcuts that point into it,
+  // an entry that names this uninstaller); the start-menu shortcuts, known by
+  // their names, and the settings key are no folder's, and a copied
+  // uninstaller must not take them from an installation elsewhere.
+  const bool finishing = MayRemoveItself(setup, where);
+  if (finishing) setup.log.Write("step", "the main program is gone: the removal of a run cut short is finished");
+  std::vector<Step> plan;
+  for (const Step& step : PlanRemoval(st, here, names))
+    if (!finishing || (step.kind != StepKind::SettingsKey && step.kind != StepKind::StartMenuFolder))
+      plan.push_back(step);
+  std::vector<std::string> stayed = CarryOut(setup, removal, here, plan, startMenuRule);
+
+  // Its own file is deleted by its copy once it has ended, or, while someone
+  // still holds it, by the system at the next start. That deletion follows
+  // the path as it is by then: in a folder that others can rename or fill
+  // with links it could delete another's file, so there a file held by
+  // another program stays, and the final box names it with its folder.
+  bool itselfStays = false;
+  if (MayRemoveItself(setup, where) && !removal.OnlyAdministratorsCanChange(where.folder)) {
+    if (const Status held = removal.DeletableOnceEnded(where.program); !held) {
+      itselfStays = true;
+      setup.log.Write("failed", where.program + " (delete file: system error " + std::to_string(held.code()) +
+                                    "; the folder is open to other users, so it is not left to the restart)");
+      stayed.push_back(where.program);
+      stayed.push_back(WithBackslash(where.folder));
+    }
+  }
 
   std::string text = texts.done;
   if (!stayed.empty()) {
@@ -402,7 +441,8 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
     for (const std::string& path : stayed) text += "\r\n" + path;
   }
   setup.os.boxes.Show(TextBox(setup, texts, text, stayed.empty() ? kDoneFlags : kDoneWithRestFlags));
-  return Finish(setup, Outcome::Removed, stayed.empty() ? kExitSuccess : kExitIncomplete);
+  return Finish(setup, itselfStays ? Outcome::RemovedButItself : Outcome::Removed,
+                stayed.empty() ? kExitSuccess : kExitIncomplete);
 }
 
 }  // namespace sylv::uninstall

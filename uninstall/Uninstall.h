@@ -29,6 +29,15 @@ class IRemoval {
   virtual Status DeleteKeyTree(RegRoot root, const std::string& path) = 0;
   // Deletes a key only when it holds neither values nor subkeys.
   virtual bool DeleteKeyIfEmpty(RegRoot root, const std::string& path) = 0;
+  // Whether no one but the administrators can change the folder, or rename
+  // or delete a folder on the way to it: only a file there may be left to the
+  // system's deletion at the next start of Windows, which follows the path as
+  // it is by then.
+  virtual bool OnlyAdministratorsCanChange(const std::string& folder) = 0;
+  // Ok when no other program holds the file so that it cannot be deleted
+  // once this program has ended (its own running image aside); else the
+  // system's code (a sharing violation).
+  virtual Status DeletableOnceEnded(const std::string& file) = 0;
 };
 
 // Message boxes that can be muted: the language loader's boxes are not shown
@@ -65,11 +74,13 @@ enum class Refusal {
   Gone,          // its folder cannot be found
   DriveRoot,     // it stands in the root of a drive
   SystemFolder,  // in the Windows or a system or shell folder, or above one
-  NoProgram,     // the folder does not hold the main program
+  NoProgram,     // the folder holds files of the product but not the main program
 };
 
 // Whether the uninstaller may act in its folder. Needs the machine's folders
-// (ReadSystemFolders) in `setup`.
+// (ReadSystemFolders) in `setup`. A folder without the main program passes
+// only when no other file of the product is in it (a removal cut short after
+// the main program went, which the run then finishes).
 Refusal CheckWhereabouts(Setup& setup, const Whereabouts& where);
 
 enum class StepKind {
@@ -116,6 +127,9 @@ enum class Outcome {
   Refused,   // a box said why; nothing was removed
   Declined,  // the user answered No; nothing was removed
   Removed,   // the steps were carried out and the final box shown
+  // The same, but the uninstaller's own file stays, as the final box says:
+  // another program holds it, and the restart cannot be trusted with it.
+  RemovedButItself,
 };
 
 // One run: identity, machine folders, checks, the question, the running

@@ -9,6 +9,7 @@
 
 #include "platform/Text.h"
 #include "platform/win32/DllSearch.h"
+#include "platform/win32/FolderRights.h"
 #include "platform/win32/Handles.h"
 
 namespace sylv::win {
@@ -98,9 +99,15 @@ Status WriteOpened(const std::string& path, DWORD disposition, const void* data,
 }  // namespace
 
 Status Win32Files::CreateDir(const std::string& path) {
-  if (::CreateDirectoryA(FileSystemPath(path).c_str(), nullptr)) return Status::Ok();
+  // Made with the rights of a folder in Program Files, not with those its
+  // parent would pass on (a drive's root lets every user write).
+  ProductFolderSecurity security;
+  if (!security.Attributes()) return LastError();
+  if (::CreateDirectoryA(FileSystemPath(path).c_str(), security.Attributes())) return Status::Ok();
   return LastError();
 }
+
+bool Win32Files::OthersMayWrite(const std::string& folder) { return win::OthersMayWrite(folder); }
 
 bool Win32Files::ForceDirectories(const std::string& path) {
   const std::string dir = FileSystemPath(path);

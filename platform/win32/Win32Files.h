@@ -16,6 +16,7 @@ class Win32Files : public IFiles {
   bool IsLink(const std::string& path) override;
   Status CreateDir(const std::string& path) override;
   bool ForceDirectories(const std::string& path) override;
+  bool OthersMayWrite(const std::string& folder) override;
   std::vector<DirEntry> ListDir(const std::string& pattern) override;
   bool ReadFile(const std::string& path, std::string& data, size_t limit) override;
   Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,

@@ -124,6 +124,8 @@ class FakeFiles : public IFiles {
   std::set<std::string> failCreate;
   // Paths whose writing fails (disk full).
   std::set<std::string> failWrite;
+  // Existing folders that users other than administrators may write.
+  std::set<std::string> openToOthers;
   std::string currentDir;
   std::vector<std::string> log;  // "write PATH", "flush PATH", "delete PATH", "replace FROM>TO", "mkdir PATH"
   int readCount = 0;
@@ -133,6 +135,11 @@ class FakeFiles : public IFiles {
   bool IsLink(const std::string& path) override;
   Status CreateDir(const std::string& path) override;
   bool ForceDirectories(const std::string& path) override;
+  bool OthersMayWrite(const std::string& folder) override {
+    for (const std::string& open : openToOthers)
+      if (Key(open) == Key(folder)) return true;
+    return false;
+  }
   std::vector<DirEntry> ListDir(const std::string& pattern) override;
   bool ReadFile(const std::string& path, std::string& data, size_t limit) override;
   Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,

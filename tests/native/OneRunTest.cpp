@@ -22,6 +22,8 @@ class NoRemoval : public uninstall::IRemoval {
     return Status::Failed(kErrorAccessDenied);
   }
   bool DeleteKeyIfEmpty(RegRoot, const std::string&) override { return Touched(); }
+  bool OnlyAdministratorsCanChange(const std::string&) override { return true; }
+  Status DeletableOnceEnded(const std::string&) override { return Status::Ok(); }
 
  private:
   static bool Touched() {

@@ -460,6 +460,25 @@ TEST_F(WholeRun, UnattendedInstallsIntoTheGivenFolderWithoutWizardBoxOrProgramSt
   EXPECT_EQ(sink.lines.back(), "result: 0 (success)");
 }
 
+// A folder that was there keeps its rights: when other users may write it,
+// the log says so and the installation goes on. A folder the setup makes
+// (its rights those of Program Files) is not named.
+TEST_F(WholeRun, ExistingFolderOpenToOthersIsLoggedAndTheInstallationGoesOn) {
+  const std::string line = "step: the folder C:\\Games\\Sylv\\ was there and other users may write it: "
+                           "its rights are left as they are";
+  for (const bool existed : {true, false}) {
+    SCOPED_TRACE(existed);
+    Rig r;
+    if (existed) r.m.files.AddDir("C:\\Games\\Sylv");
+    r.m.files.openToOthers.insert("C:\\Games\\Sylv");
+    auto& s = r.Start(true);
+    s.st.ChosenFolder = "C:\\Games\\Sylv";
+    EXPECT_EQ(RunSetup(s), kExitSuccess);
+    EXPECT_EQ(r.Logged(line), existed);
+    EXPECT_FALSE(r.m.files.Data("C:\\Games\\Sylv\\Sylv.exe").empty());
+  }
+}
+
 // A refused uninstall entry costs only the entry; the log keeps the system's
 // reason for it.
 TEST_F(WholeRun, RefusedUninstallEntryIsLoggedWithTheSystemsCode) {

@@ -51,6 +51,14 @@ class FakeRemoval : public un::IRemoval {
   bool DeleteKeyIfEmpty(RegRoot root, const std::string& path) override {
     return m_.registry.EraseKey(root, path, true);
   }
+  bool OnlyAdministratorsCanChange(const std::string& folder) override {
+    return !m_.files.OthersMayWrite(folder);
+  }
+  // A file in use (locked) is held by another program.
+  Status DeletableOnceEnded(const std::string& file) override {
+    const auto* node = m_.files.Get(file);
+    return node && node->locked ? Status::Failed(kErrorSharingViolation) : Status::Ok();
+  }
 
   bool denyDelete = false;
 
@@ -124,9 +132,10 @@ struct Rig {
     m.boxes.shown.clear();
   }
 
-  un::Outcome Run() {
+  un::Outcome Run(const std::function<void(Setup&)>& prepare = nullptr) {
     setup = std::make_unique<Setup>(platform);
     InitSetupState(*setup);
+    if (prepare) prepare(*setup);
     const un::Outcome outcome = un::RunUninstall(*setup, removal, boxes, where);
     ReleaseSetupState(*setup);
     return outcome;
@@ -641,6 +650,9 @@ TEST_P(UninstallRefusal, ABoxSaysWhyAndNothingIsRemoved) {
   if (IsInsideFolder(c.program, "C:\\") && !folder.empty() && c.refusal != un::Refusal::Gone) {
     r.m.files.AddFile(c.program, "uninstaller");
     if (c.withMainProgram) r.m.files.AddFile(folder + "Sylv.exe", "program");
+    // Without it, a file of the product's names makes the folder no
+    // removal cut short.
+    if (c.refusal == un::Refusal::NoProgram) r.m.files.AddFile(folder + "syac.3bs", "bank");
   }
   r.m.files.AddFile(kStartup + "Sylv.lnk", "LINK " + folder + "Sylv.exe");
   r.where = Rig::Where(c.program);
@@ -824,6 +836,45 @@ TEST(UninstallPlan, TheUninstallerStaysWhileTheMainProgramDoes) {
   EXPECT_TRUE(un::MayRemoveItself(*r.setup, r.where));
 }
 
+// The uninstaller's own file goes through its copy once it has ended, and
+// while another program holds it, at the next start of Windows, which follows
+// the path as it is then: only in a folder no one else can change. In one
+// that others may write, a held file stays, named with its folder in the
+// final box and the log, and the run ends with "incomplete".
+TEST(UninstallPlan, ItsOwnFileIsLeftToTheRestartOnlyWhereNoOneElseCanChangeTheFolder) {
+  struct Case {
+    bool openToOthers;
+    bool held;
+    un::Outcome outcome;
+    int code;
+  };
+  const Case cases[] = {
+      {false, false, un::Outcome::Removed, kExitSuccess},
+      {false, true, un::Outcome::Removed, kExitSuccess},
+      {true, false, un::Outcome::Removed, kExitSuccess},
+      {true, true, un::Outcome::RemovedButItself, kExitIncomplete},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.openToOthers ? "open" : "administrators only") + (c.held ? ", held" : ""));
+    Rig r;
+    r.Install();
+    if (c.openToOthers) r.m.files.openToOthers.insert(kDest);
+    r.m.files.Get(kProgram)->locked = c.held;
+    fakes::FakeLogSink sink;
+    EXPECT_EQ(r.Run([&](sylv::Setup& s) { s.log = RunLog(&sink); }), c.outcome);
+    EXPECT_EQ(r.setup->st.Result, c.code);
+    const bool stays = c.outcome == un::Outcome::RemovedButItself;
+    ASSERT_EQ(r.m.boxes.shown.size(), 2u);  // the question, the final box
+    const std::string text = r.m.boxes.shown.back().text + "\r\n";
+    EXPECT_EQ(text.find("\r\n" + kProgram + "\r\n") != std::string::npos, stays) << text;
+    EXPECT_EQ(text.find("\r\n" + kDest + "\r\n") != std::string::npos, stays) << text;
+    const bool logged = std::any_of(sink.lines.begin(), sink.lines.end(), [](const std::string& line) {
+      return line.rfind("failed: " + kProgram + " (delete file: system error 32", 0) == 0;
+    });
+    EXPECT_EQ(logged, stays);
+  }
+}
+
 // A removal cut short after any of its steps (the program killed, the
 // machine switched off) can be run again and finishes: the main program, by
 // which a later run knows the folder, goes last of all.
@@ -857,15 +908,51 @@ TEST(UninstallPlan, ARemovalCutShortAfterAnyStepFinishesWhenRunAgain) {
     }
     r.m.boxes.shown.clear();
     // Cut after the main program went, there was nothing left to do but the
-    // uninstaller's own file; a run then finds no product in the folder.
-    const bool mainProgramGone = cut >= steps - 1;
-    EXPECT_EQ(r.Run(), mainProgramGone ? un::Outcome::Refused : un::Outcome::Removed);
-    EXPECT_EQ(r.setup->st.Result, mainProgramGone ? kExitFolderRefused : kExitSuccess);
+    // uninstaller's own file and the folder: the run finishes that too.
+    EXPECT_EQ(r.Run(), un::Outcome::Removed);
+    EXPECT_EQ(r.setup->st.Result, kExitSuccess);
+    EXPECT_TRUE(un::MayRemoveItself(*r.setup, r.where));
     EXPECT_EQ(Difference(Picture(r.m), before),
               (std::vector<std::string>{"file " + fakes::Lower(kDest), "file " + fakes::Lower(kProgram)}));
     if (cut > steps) break;
   }
   EXPECT_GT(steps, 40u);
+}
+
+// Without the main program a folder is finished only when nothing else of the
+// product is in it: a copied uninstaller among look-alike files (a module, a
+// bank, a staging copy) removes nothing; beside a user's file it takes only
+// what names it, and never the settings key, which is no folder's.
+TEST(UninstallPlan, WithoutTheMainProgramOnlyAFolderWithNothingElseOfTheProductIsFinished) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // beside the uninstaller
+    int code;
+  };
+  const Case cases[] = {
+      {"alone", {}, kExitSuccess},
+      {"a user's file", {"notes.txt"}, kExitIncomplete},
+      {"a module", {"language\\english.lng"}, kExitFolderRefused},
+      {"a bank", {"notes.txt", "syac.3bs"}, kExitFolderRefused},
+      {"the main program's staging copy", {"Sylv.exe0"}, kExitFolderRefused},
+      {"a helper", {"soundon.exe"}, kExitFolderRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.Install();
+    const std::string folder = "C:\\Tools\\Sylv\\";
+    r.m.files.AddFile(folder + "uninstall.exe", "MZ");
+    for (const std::string& f : c.files) r.m.files.AddFile(folder + f, "x");
+    r.where = Rig::Where(folder + "uninstall.exe");
+    const auto before = Picture(r.m);
+    EXPECT_EQ(r.Run(), c.code == kExitFolderRefused ? un::Outcome::Refused : un::Outcome::Removed);
+    EXPECT_EQ(r.setup->st.Result, c.code);
+    // Nothing is taken: the installation elsewhere keeps its entry (it names
+    // another uninstaller), its shortcuts (they point elsewhere) and its
+    // settings key; the uninstaller and its folder go once it has ended.
+    EXPECT_EQ(Difference(before, Picture(r.m)), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -1104,6 +1104,42 @@ TEST(EndToEnd, LanguageModulesRemovedDuringTheWizard) {
   EXPECT_FALSE(PathExists(dest + "sylv.exe"));
 }
 
+// The current module replaced between the wizard and the report, by another
+// file or by a folder of its name, over and over while the setup installs:
+// the setup holds it from one lookup to the next, so neither gets in. The
+// report is the module's, not an empty box, nor "removed" with 6; the run
+// ends with 0. A German user.
+TEST(EndToEnd, TheCurrentModuleReplacedBeforeTheReport) {
+  const std::string dest = DefaultFolder();
+  const std::string module = dest + "language\\german.lng";
+  const std::string other = "C:\\other.lng";
+  SetupDriver setup;
+  ASSERT_TRUE(setup.Start());
+  ASSERT_NE(setup.WaitWizard(), nullptr);
+  const std::string before = ReadBytes(module);
+  ASSERT_FALSE(before.empty());
+  FinishWizard(setup, false);
+  ShownBox report;
+  int tries = 0;
+  for (; !setup.WaitBox(report, 100) && tries < 600; ++tries) {
+    ASSERT_TRUE(WriteBytes(other, "[LangVer]\r\n2700\r\n"));
+    EXPECT_FALSE(::MoveFileExA(other.c_str(), module.c_str(), MOVEFILE_REPLACE_EXISTING)) << "replaced";
+    const bool away = ::MoveFileA(module.c_str(), "C:\\moved.lng") || ::DeleteFileA(module.c_str());
+    if (away) {
+      ADD_FAILURE() << "moved away";
+      ::CreateDirectoryA(module.c_str(), nullptr);
+    }
+  }
+  EXPECT_GT(tries, 0);
+  EXPECT_EQ(report.caption, "Sylv");
+  EXPECT_TRUE(Shows(kGerman, report.text, kGerman.Report())) << report.text;
+  EXPECT_EQ(report.text.find("removed"), std::string::npos) << report.text;
+  setup.Answer(report, IDOK);
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitSuccess));
+  EXPECT_EQ(ReadBytes(module), before);
+}
+
 // A program of anyone's that made the one-run claim's name first, as any user
 // can (here with no DACL at all): the setup runs as ever, the interactive one
 // and the unattended one, and the log names what it passed over.

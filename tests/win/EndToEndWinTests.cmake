@@ -26,6 +26,7 @@ set(e2e_scenarios
   "replaced_program|ProgramReplacedBeforeTheStartIsNotStarted|C"
   "no_desktop_shell|WithoutADesktopShellTheProgramIsNotStarted|C"
   "modules_removed|LanguageModulesRemovedDuringTheWizard|de_DE.UTF-8"
+  "module_replaced|TheCurrentModuleReplacedBeforeTheReport|de_DE.UTF-8"
   "name_taken|ANameTakenByAnotherProgramStopsNoSetup|C"
   "silent_install|SilentInstallIntoAGivenFolder|C"
   "help|HelpListsSwitchesAndExitCodes|C"

@@ -6,7 +6,9 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 #include "tests/win/SetupDriver.h"
 #include "uninstall/win32/SelfCopy.h"
@@ -142,6 +144,51 @@ TEST(SelfCopy, FileIsMadeNewAndHeldUntilStarted) {
     EXPECT_EQ(started.ExitCode(), 0u);
   }
   EXPECT_TRUE(::DeleteFileA(copy.c_str()));
+}
+
+// A helper races the start: it renames every copy's folder it finds and puts
+// a folder of the same name in its place, holding a file of its own under the
+// copy's name. The folder is held from before the copy is written until the
+// process runs, so no rename succeeds meanwhile and what runs is the copy.
+TEST(SelfCopy, TheCopyIsStartedFromTheFolderItWasCheckedIn) {
+  const std::string parent = ScratchFolder("race");
+  const std::string program = ReadBytes(BuildPath("resources/standins/sysrvc.exe"));
+  ASSERT_FALSE(program.empty());
+  std::atomic<bool> racing{true};
+  std::atomic<int> moved{0};
+  std::thread racer([&] {
+    for (int n = 0; racing; ++n) {
+      WIN32_FIND_DATAA found;
+      const win::UniqueFind find(::FindFirstFileA((parent + "sylv-*").c_str(), &found));
+      if (!find) continue;
+      const std::string folder = parent + found.cFileName;
+      // Once the copy is written: between its check and its start.
+      if (::GetFileAttributesA((folder + "\\sylv-uninstall.exe").c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+      if (!::MoveFileExA(folder.c_str(), (parent + "moved-" + std::to_string(n)).c_str(), 0)) continue;
+      ++moved;
+      ::CreateDirectoryA(folder.c_str(), nullptr);
+      WriteBytes(folder + "\\sylv-uninstall.exe", "MZ someone else's");
+    }
+  });
+  int started = 0;
+  for (int round = 0; round < 20; ++round) {
+    win::UniqueHandle process;
+    const win::WideText folder = win::StartPrivateCopy(WideOf(parent).c_str(), program, L"", process);
+    // A rename between the check and the start leaves the helper's file to
+    // start, which is none: nothing would have been started.
+    if (folder.empty()) ADD_FAILURE() << "not started: system error " << ::GetLastError();
+    if (!folder.empty()) {
+      ++started;
+      EXPECT_EQ(::WaitForSingleObject(process.get(), 20000), WAIT_OBJECT_0);
+      DWORD code = 1;
+      EXPECT_TRUE(::GetExitCodeProcess(process.get(), &code));
+      EXPECT_EQ(code, 0u);
+    }
+  }
+  racing = false;
+  racer.join();
+  EXPECT_EQ(started, 20);
+  EXPECT_GT(moved, 0);  // the helper did race: each folder once the copy had run
 }
 
 }  // namespace

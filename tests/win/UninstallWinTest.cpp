@@ -11,6 +11,8 @@
 // brings about with Wine's own restart (wineboot -r).
 #include <gtest/gtest.h>
 
+#include <aclapi.h>
+#include <sddl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -555,6 +557,104 @@ TEST(Uninstall, ARemovalThatStoppedShortFinishesWhenRunAgain) {
   ASSERT_TRUE(again.Ended());
   EXPECT_FALSE(PathExists(dest));
   EXPECT_EQ(ReadBytes(startMenu + "Read me.txt"), "mine");
+}
+
+// Installs unattended, with the defaults.
+void InstallSilently() {
+  SetupDriver setup;
+  ASSERT_TRUE(setup.StartWithArguments("/S"));
+  ASSERT_TRUE(setup.WaitExit());
+  ASSERT_EQ(setup.ExitCode(), 0u);
+}
+
+// A removal cut short after the main program went leaves the uninstaller
+// alone in its folder: the next run removes it with the folder and ends with
+// 0. A copy of it among files of the product's names removes nothing.
+TEST(Uninstall, ARemovalCutShortAfterTheMainProgramIsFinished) {
+  InstallSilently();
+  const std::string dest = Dest();
+  const std::string other = "C:\\Lookalike\\";
+  ASSERT_TRUE(MakeFolders(other + "language\\"));
+  ASSERT_TRUE(::CopyFileA((dest + "uninstall.exe").c_str(), (other + "uninstall.exe").c_str(), TRUE));
+  ASSERT_TRUE(WriteBytes(other + "language\\english.lng", "mine"));
+  ASSERT_TRUE(WriteBytes(other + "syac.3bs", "mine"));
+  {
+    Uninstaller copied("\"" + other + "uninstall.exe\" /S", other);
+    ASSERT_TRUE(copied.Started());
+    ASSERT_TRUE(copied.Ended());
+    EXPECT_EQ(copied.ExitCode(), static_cast<DWORD>(kExitFolderRefused));
+  }
+  EXPECT_EQ(ReadBytes(other + "syac.3bs"), "mine");
+  EXPECT_EQ(ReadBytes(other + "language\\english.lng"), "mine");
+  EXPECT_TRUE(PathExists(other + "uninstall.exe"));
+  EXPECT_TRUE(PathExists(dest + "Sylv.exe"));
+
+  // Cut short after the main program: all but the uninstaller gone.
+  for (const std::string& name : FolderEntries(dest + "language\\"))
+    ASSERT_TRUE(::DeleteFileA((dest + "language\\" + name).c_str())) << name;
+  ASSERT_TRUE(::RemoveDirectoryA((dest + "language").c_str()));
+  for (const std::string& name : FolderEntries(dest)) {
+    if (name == "uninstall.exe") continue;
+    ASSERT_TRUE(::DeleteFileA((dest + name).c_str())) << name;
+  }
+  Uninstaller again(UninstallString() + " /S");
+  ASSERT_TRUE(again.Started());
+  ASSERT_TRUE(again.Ended());
+  EXPECT_EQ(again.ExitCode(), 0u);
+  EXPECT_FALSE(PathExists(dest));
+  EXPECT_EQ(UninstallString(), "");  // the entry named it
+}
+
+// Gives `path` the DACL of `sddl`, as its owner may (Wine turns it into the
+// Unix mode: Everyone's rights become the others' bits).
+bool SetDacl(const std::string& path, const char* sddl) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+    return false;
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+  const DWORD set = ::SetNamedSecurityInfoA(const_cast<char*>(path.c_str()), SE_FILE_OBJECT,
+                                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                            nullptr, nullptr, dacl, nullptr);
+  ::LocalFree(descriptor);
+  return set == ERROR_SUCCESS;
+}
+
+// In a product folder that others may write, an uninstaller that another
+// program holds is not left to the deletion at the next start (which follows
+// the path as it is then): it stays, the log says so, and the run ends with
+// 4. Let go, the next run removes it.
+TEST(Uninstall, AHeldUninstallerInAFolderOpenToOthersStays) {
+  InstallSilently();
+  const std::string dest = Dest();
+  ASSERT_TRUE(SetDacl(FolderWithoutBackslash(dest), "D:P(A;OICI;FA;;;WD)"));
+  ASSERT_TRUE(MakeFolders("C:\\logs\\"));
+  const std::string log = "C:\\logs\\uninstall.log";
+  {
+    const win::UniqueFile held(::CreateFileA((dest + "uninstall.exe").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+    Uninstaller first(UninstallString() + " /S /LOG=" + log);
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(first.Ended());
+    EXPECT_EQ(first.ExitCode(), static_cast<DWORD>(kExitIncomplete));
+  }
+  EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"uninstall.exe"});
+  for (const std::wstring& pending : PendingDeletions())
+    EXPECT_EQ(pending.find(L"Sylv"), std::wstring::npos);
+  const std::string text = ReadBytes(log);
+  EXPECT_NE(text.find("failed: " + dest + "uninstall.exe (delete file: system error 32; the folder is open to "
+                                          "other users, so it is not left to the restart)\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("result: 4 (incomplete)"), std::string::npos) << text;
+
+  Uninstaller again("\"" + dest + "uninstall.exe\" /S");
+  ASSERT_TRUE(again.Started());
+  ASSERT_TRUE(again.Ended());
+  EXPECT_EQ(again.ExitCode(), 0u);
+  EXPECT_FALSE(PathExists(dest));
 }
 
 // The setup and the uninstaller run one at a time: while a setup shows its

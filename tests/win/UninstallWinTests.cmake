@@ -20,6 +20,8 @@ set(uninstall_scenarios
   "programs_value|ProgramsValueNamingTheProductFoldersParentKeepsTheUsersFolder|C"
   "quoted_entry|QuotedEntryWithArgumentsIsItsOwn|C"
   "run_again|ARemovalThatStoppedShortFinishesWhenRunAgain|C"
+  "cut_after_main_program|ARemovalCutShortAfterTheMainProgramIsFinished|C"
+  "held_in_open_folder|AHeldUninstallerInAFolderOpenToOthersStays|C"
   "linked_language|LinkedLanguageFolderIsNotFollowed|C"
   # The check a release must pass before it is published (tools/release.sh
   # runs this entry on the setup it is about to publish).

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/win32/AdminOnly.h"
+#include "platform/win32/FolderRights.h"
 
 namespace sylv::win {
 
@@ -36,14 +37,14 @@ bool ReadOwnFile(const wchar_t* path, std::string& bytes) {
 
 bool IsHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'); }
 
-// Windows deletes the file, and the folder when it is empty by then, at its
-// next start.
-void RemoveAtRestart(const wchar_t* file, const wchar_t* folder) {
-  ::MoveFileExW(file, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-  ::MoveFileExW(folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-}
-
 }  // namespace
+
+bool RemoveAtRestart(const wchar_t* file, const wchar_t* folder) {
+  if (!OnlyAdministratorsCanChange(folder)) return false;
+  const bool queued = ::MoveFileExW(file, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+  ::MoveFileExW(folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  return queued;
+}
 
 WideText OwnPathW() {
   WideText path(32768, L'\0');
@@ -132,44 +133,76 @@ UniqueFile WriteNewFileHeld(const wchar_t* path, const std::string& bytes) {
   return held;
 }
 
+UniqueFile HoldFolder(const wchar_t* folder) {
+  // Opened as the folder itself (a link there is not followed), sharing
+  // reading and writing but not deletion: while the handle is open, no one
+  // can rename or delete the folder, and so the path to what it holds stays.
+  // (Listing is asked for: an open for attributes alone takes no part in
+  // the sharing rules.)
+  UniqueFile held(::CreateFileW(folder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!held || !::GetFileInformationByHandle(held.get(), &info) ||
+      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return UniqueFile();
+  return held;
+}
+
+WideText StartPrivateCopy(const wchar_t* parent, const std::string& bytes, const wchar_t* arguments,
+                          UniqueHandle& process) {
+  process.reset();
+  WideText folder = MakePrivateFolder(parent);
+  if (folder.empty()) return folder;
+  WideText copy = folder;
+  Append(copy, kSelfCopyName);
+  {
+    // The folder first, then the file: from the check of the bytes until the
+    // process runs, the path started is the path checked.
+    const UniqueFile heldFolder = HoldFolder(folder.data());
+    UniqueFile heldFile = heldFolder ? WriteNewFileHeld(copy.data(), bytes) : UniqueFile();
+    if (heldFile) {
+      WideText command = Copy(L"\"");
+      Append(command, copy.data());
+      Append(command, L"\" ");
+      Append(command, arguments);
+      STARTUPINFOW startup{};
+      startup.cb = sizeof startup;
+      PROCESS_INFORMATION started{};
+      if (::CreateProcessW(copy.data(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, folder.data(), &startup,
+                           &started)) {
+        const UniqueHandle thread(started.hThread);
+        process.reset(started.hProcess);
+        return folder;
+      }
+    }
+  }
+  const DWORD error = ::GetLastError();
+  ::DeleteFileW(copy.data());
+  ::RemoveDirectoryW(folder.data());
+  ::SetLastError(error);
+  return WideText();
+}
+
 void StartFinisher() {
   const WideText self = OwnPathW();
   std::string bytes;
   wchar_t temp[MAX_PATH + 1] = {};
   const DWORD t = ::GetTempPathW(MAX_PATH, temp);
-  WideText folder;
-  if (self.size() > 1 && ReadOwnFile(self.data(), bytes) && t > 0 && t < MAX_PATH)
-    folder = MakePrivateFolder(temp);
   bool started = false;
-  if (!folder.empty()) {
-    WideText copy = folder;
-    Append(copy, kSelfCopyName);
-    HANDLE own = nullptr;
-    UniqueFile held = WriteNewFileHeld(copy.data(), bytes);
-    if (held && ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &own,
-                                  SYNCHRONIZE, TRUE, 0)) {
-      UniqueHandle ownHandle(own);
-      WideText command = Copy(L"\"");
-      Append(command, copy.data());
-      wchar_t handleText[32];
-      ::wsprintfW(handleText, L"\" /finish %lx \"", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(own)));
-      Append(command, handleText);
-      Append(command, self.data());
-      Append(command, L"\"");
-      STARTUPINFOW startup{};
-      startup.cb = sizeof startup;
-      PROCESS_INFORMATION process{};
-      if (::CreateProcessW(copy.data(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, folder.data(), &startup,
-                           &process)) {
-        const UniqueHandle thread(process.hThread), child(process.hProcess);
-        started = true;
-      }
-    }
-    if (!started) {
-      held.reset();
-      ::DeleteFileW(copy.data());
-      ::RemoveDirectoryW(folder.data());
-    }
+  HANDLE own = nullptr;
+  if (self.size() > 1 && ReadOwnFile(self.data(), bytes) && t > 0 && t < MAX_PATH &&
+      ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &own, SYNCHRONIZE,
+                        TRUE, 0)) {
+    const UniqueHandle ownHandle(own);
+    wchar_t handleText[32];
+    ::wsprintfW(handleText, L"/finish %lx \"", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(own)));
+    WideText arguments = Copy(handleText);
+    Append(arguments, self.data());
+    Append(arguments, L"\"");
+    UniqueHandle process;
+    started = !StartPrivateCopy(temp, bytes, arguments.data(), process).empty();
   }
   // No copy could run: the system removes the file, and the folder when it
   // is empty by then, at the next start of Windows.

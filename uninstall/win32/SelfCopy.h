@@ -11,7 +11,7 @@
 //   one found there, that only Administrators and SYSTEM may change;
 // - it is created new, never over an existing file, and written here;
 // - from the check of its bytes until the copy has been started it is held
-//   open against writing and deletion.
+//   open against writing and deletion, and its folder against renaming.
 // The copy's file and folder go at the next start of Windows.
 #pragma once
 
@@ -53,10 +53,30 @@ bool IsPrivateFolderName(const wchar_t* folder);
 // then deleted again.
 UniqueFile WriteNewFileHeld(const wchar_t* path, const std::string& bytes);
 
+// The folder opened so that no one can rename or delete it while the handle
+// is open (sharing reading and writing only); a link there is not taken.
+UniqueFile HoldFolder(const wchar_t* folder);
+
+// Makes a private folder in `parent` (MakePrivateFolder), writes `bytes` into
+// it as a new kSelfCopyName and starts that with `arguments` after its quoted
+// path, handles inherited. The folder is held from before the file is
+// written, and the file from the check of its bytes, until the process runs:
+// what is started is what was checked, where it was checked. The folder
+// (with its "") and `process`; empty when nothing was started, and then
+// what was made is taken away again.
+WideText StartPrivateCopy(const wchar_t* parent, const std::string& bytes, const wchar_t* arguments,
+                          UniqueHandle& process);
+
+// Asks Windows to delete the file, and then its folder when that is empty by
+// then, at its next start; only when no one but the administrators can
+// change the folder or rename one on the way to it (FolderRights.h), for
+// the system follows the path as it is by then. False when nothing was
+// queued.
+bool RemoveAtRestart(const wchar_t* file, const wchar_t* folder);
+
 // Starts the copy that removes this program's file once it has ended:
 // "<copy>" /finish <handle of this process> "<this program>". Where no copy
-// can be started, Windows is asked to delete the file, and its folder when
-// that is empty by then, at its next start.
+// can be started, the file is left to the next start (RemoveAtRestart).
 void StartFinisher();
 
 // Called by the copy when its work is done: its file and folder are deleted

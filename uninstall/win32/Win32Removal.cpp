@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/FolderRights.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/ShellLink.h"
 #include "platform/win32/Win32Registry.h"
@@ -68,6 +69,20 @@ bool Win32Removal::DeleteKeyIfEmpty(RegRoot root, const std::string& path) {
       return false;
   }
   return ::RegDeleteKeyA(base, path.c_str()) == ERROR_SUCCESS;
+}
+
+bool Win32Removal::OnlyAdministratorsCanChange(const std::string& folder) {
+  return win::OnlyAdministratorsCanChange(folder);
+}
+
+Status Win32Removal::DeletableOnceEnded(const std::string& file) {
+  // Opened for deletion, as the copy will open it, sharing everything: only a
+  // program that holds it without sharing its deletion stands in the way.
+  const UniqueFile probe(::CreateFileA(file.c_str(), DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (probe || ::GetLastError() == ERROR_FILE_NOT_FOUND) return Status::Ok();
+  return Status::Failed(::GetLastError());
 }
 
 }  // namespace sylv::win

@@ -122,8 +122,9 @@ int Finish(const wchar_t* handleText, const wchar_t* program) {
     if (::GetFileAttributesW(program) == INVALID_FILE_ATTRIBUTES) {
       ::RemoveDirectoryW(folder.data());  // only when nothing else is left in it
     } else {
-      ::MoveFileExW(program, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-      ::MoveFileExW(folder.data(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+      // Still held: the next start of Windows deletes it, where no one else
+      // can change the folder; elsewhere it stays.
+      sylv::win::RemoveAtRestart(program, folder.data());
     }
   }
   sylv::win::RemoveSelfCopyAtRestart();

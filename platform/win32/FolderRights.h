@@ -1,0 +1,54 @@
+// The rights of the folders the setup makes, and who else may change a
+// folder that is there.
+//
+// A folder made below a drive's root inherits the root's rights: every
+// signed-in user may add files and folders to it. The setup's folders get
+// what a new folder in Program Files gets instead, when they are made (never
+// afterwards: a folder that is there keeps its rights).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace sylv::win {
+
+// Full control for Administrators and SYSTEM, read and execute for Users,
+// each passed on to what is made inside; protected from what the parent
+// would pass on.
+class ProductFolderSecurity {
+ public:
+  ProductFolderSecurity();
+  ~ProductFolderSecurity();
+  ProductFolderSecurity(const ProductFolderSecurity&) = delete;
+  ProductFolderSecurity& operator=(const ProductFolderSecurity&) = delete;
+  // For CreateDirectory; nullptr when the descriptor could not be made.
+  SECURITY_ATTRIBUTES* Attributes() { return descriptor_ ? &attributes_ : nullptr; }
+
+ private:
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+  SECURITY_ATTRIBUTES attributes_{};
+};
+
+// Whether the signed-in users may add, delete or rename in the folder, or
+// change its rights: an entry of its DACL that allows any of that to Users,
+// Authenticated Users, Everyone or Interactive, or no DACL at all. For the
+// setup's log about a folder that was there.
+bool OthersMayWrite(const std::string& folder);
+
+// Whether no one but the administrators can change what `folder` (a full
+// path) names: no entry of its DACL lets another than Administrators,
+// SYSTEM, TrustedInstaller or the user this program runs as (an
+// administrator) add, delete or rename in it or change its rights, its owner
+// is one of them, and no folder above it up to the drive's root lets another
+// delete or rename what it holds or change its rights; rights that cannot be
+// read count as open. Only a path of that kind is left to the system's deletion at the
+// next start of Windows, which follows the path as it then is.
+bool OnlyAdministratorsCanChange(const std::string& folder);
+bool OnlyAdministratorsCanChange(const wchar_t* folder);
+
+// The judgement of both on one security descriptor (owner and DACL): of the
+// folder itself, or (`above`) of a folder on the way to it.
+bool LetsOthersChange(PSECURITY_DESCRIPTOR descriptor, bool above);
+
+}  // namespace sylv::win
