@@ -61,15 +61,18 @@ TEST(OpenSettingsKey, DefaultUserProfileWithRightsOwnKeyWithout) {
   EXPECT_EQ(m.registry.OpenPath(), fakes::Lower(kSettings));
 }
 
-TEST(OpenSettingsKey, FailureLeavesNoKeyOpenAndWritesRaise) {
+TEST(OpenSettingsKey, FailureLeavesNoKeyOpenAndWritesFail) {
   FakeMachine m;
   m.registry.Deny(RegRoot::Users, ".DEFAULT");
   auto& s = m.Start();
   s.st.ProductName = "Sylv";
-  OpenSettingsKey(s);
+  EXPECT_EQ(OpenSettingsKey(s).code(), kErrorAccessDenied);
   EXPECT_FALSE(m.registry.HasOpenKey());
   EXPECT_FALSE(m.registry.ValueExists("LangFile"));
-  EXPECT_THROW(m.registry.WriteString("LangFile", "x"), RegistryError);
+  const Status written = m.registry.WriteString("LangFile", "x");
+  EXPECT_FALSE(written);
+  EXPECT_STREQ(written.operation(), "write value");
+  EXPECT_TRUE(m.boxes.shown.empty());
 }
 
 TEST(BilingualBoxes, EnglishPlainOrRussianWithLanguage) {
