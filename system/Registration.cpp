@@ -16,23 +16,49 @@ namespace {
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
-// Writes the uninstall entry. A refused open or write ends the registration
-// silently (logged with its code); the entry is closed in any case.
+// Takes from the open uninstall entry every value that is not one of
+// `ours` (names compared as the registry compares them): an earlier entry's
+// "InstallLocation" or "DisplayIcon" must not name another product beside
+// ours. A value that cannot be removed is logged and stays.
+void RemoveForeignValues(Setup& setup, const std::string& entry, const std::vector<EntryValue>& ours) {
+  IRegistry& reg = setup.SharedRegistry();
+  std::vector<std::string> names;
+  if (const Status listed = reg.ValueNames(names); !listed) {
+    setup.log.Write("failed", entry + " (" + Describe(listed) + ")");
+    return;
+  }
+  for (const std::string& name : names) {
+    bool own = false;
+    for (const EntryValue& value : ours) own = own || EqualIgnoringAsciiCase(name, value.name);
+    if (own) continue;
+    if (const Status gone = reg.DeleteValue(name))
+      setup.log.Write("removed", entry + " \"" + name + "\" (not a value of the entry's)");
+    else
+      setup.log.Write("failed", entry + " \"" + name + "\" (" + Describe(gone) + ")");
+  }
+}
+
+// Writes the uninstall entry: its seven values in their order, and no
+// others. A refused open or write ends the registration silently (logged
+// with its code); the entry is closed in any case.
 void WriteUninstallEntry(Setup& setup, const ProductLayout& layout, const std::string& programName) {
   IRegistry& reg = setup.SharedRegistry();
   RegistryKeyScope key(reg);
   reg.SetRoot(RegRoot::LocalMachine);
+  const std::string entry = "HKEY_LOCAL_MACHINE\\" + layout.uninstallEntry;
+  const std::vector<EntryValue> values =
+      UninstallEntryValues(setup.st, layout, programName, FormatInstallDate(setup));
   Status written = reg.OpenKey(layout.uninstallEntry, true);
-  for (const EntryValue& value : UninstallEntryValues(setup.st, layout, programName, FormatInstallDate(setup))) {
+  if (written) RemoveForeignValues(setup, entry, values);
+  for (const EntryValue& value : values) {
     if (!written) break;
     written = reg.WriteString(value.name, value.text);
   }
   if (written) {
-    setup.log.Write("registered", "HKEY_LOCAL_MACHINE\\" + layout.uninstallEntry);
+    setup.log.Write("registered", entry);
   } else {
     // Without the entry the product is merely missing from the list.
-    setup.log.Write("failed", "HKEY_LOCAL_MACHINE\\" + layout.uninstallEntry +
-                                  " (the uninstall entry cannot be written: system error " +
+    setup.log.Write("failed", entry + " (the uninstall entry cannot be written: system error " +
                                   std::to_string(written.code()) + ")");
   }
 }

@@ -79,11 +79,16 @@ struct Rig {
   std::string name, uninstallName, description;
 };
 
-TEST(Install, UninstallEntryHoldsSevenTextValuesInOrder) {
+// The entry holds exactly its seven values: whatever an earlier entry held
+// under other names (another product's folder and icon among them) goes,
+// and a value of ours in other letters is written over, not kept twice.
+TEST(Install, UninstallEntryHoldsExactlySevenTextValuesInOrder) {
   Rig r;
   auto& m = r.m;
   m.registry.PutDword(RegRoot::LocalMachine, kUninstallEntry, "NoModify", 1);
-  m.registry.PutString(RegRoot::LocalMachine, kUninstallEntry, "DisplayName", "old");
+  m.registry.PutString(RegRoot::LocalMachine, kUninstallEntry, "InstallLocation", "C:\\Other\\");
+  m.registry.PutString(RegRoot::LocalMachine, kUninstallEntry, "displayname", "old");
+  m.registry.PutString(RegRoot::LocalMachine, kUninstallEntry, "DisplayIcon", "C:\\Other\\other.exe,0");
   m.system.today = {2007, 3, 5};
   auto& s = r.Ready();
   EXPECT_TRUE(InstallProduct(s, true));
@@ -94,9 +99,9 @@ TEST(Install, UninstallEntryHoldsSevenTextValuesInOrder) {
   EXPECT_EQ(r.UninstallWrites(), order);
   auto* entry = m.registry.Find(RegRoot::LocalMachine, kUninstallEntry);
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->values.size(), 8u);
-  ASSERT_NE(entry->Find("NoModify"), nullptr);
-  EXPECT_EQ(entry->Find("NoModify")->type, kRegDword);
+  EXPECT_EQ(entry->values.size(), 7u);
+  for (const char* foreign : {"NoModify", "InstallLocation", "DisplayIcon"})
+    EXPECT_EQ(entry->Find(foreign), nullptr) << foreign;
   const std::string help = std::string(kWebAddress) + "/Sylv.htm";
   const std::pair<const char*, std::string> values[] = {
       {"DisplayName", r.name},       {"UninstallString", kDest + "uninstall.exe"},
