@@ -1,7 +1,5 @@
 #include "system/Registration.h"
 
-#include <exception>
-
 #include "install/InstallList.h"
 #include "install/ProductLayout.h"
 #include "lang/Language.h"
@@ -196,12 +194,18 @@ std::string FormatInstallDate(Setup& setup) {
 }
 
 void RemoveAutoStartShortcut(Setup& setup) {
-  try {
-    const SetupState& st = setup.st;
-    if (!IsFullFolderPath(st.StartupDir)) return;
-    const std::string link = MakeProductLayout(st, st.DestFolder).autostartShortcut;
-    if (setup.os.files.FileExists(link) && setup.os.files.RemoveFile(link)) setup.log.Write("removed", link);
-  } catch (const std::exception&) {
+  const SetupState& st = setup.st;
+  if (!IsFullFolderPath(st.StartupDir)) return;
+  const std::string link = MakeProductLayout(st, st.DestFolder).autostartShortcut;
+  if (!setup.os.files.FileExists(link)) return;
+  const Status gone = setup.os.files.RemoveFile(link);
+  if (gone) {
+    setup.log.Write("removed", link);
+  } else if (!gone.Is(kErrorFileNotFound)) {
+    // The one failure the Startup folder can give: the shortcut stays, and
+    // would start the program at every sign-in. The user is told; the run
+    // goes on.
+    setup.log.Write("failed", link + " (delete file: system error " + std::to_string(gone.code()) + ")");
     ShowWarningBox(setup, Say(texts::kNoStartupAccess));
   }
 }

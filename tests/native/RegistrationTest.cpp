@@ -385,23 +385,19 @@ TEST(Install, AutoStartShortcutIsRemovedAndItsAbsenceIsSilent) {
   EXPECT_TRUE(m.boxes.shown.empty());
 }
 
-// Files whose existence test raises.
-class RaisingFiles : public FakeFiles {
- public:
-  bool FileExists(const std::string&) override { throw std::runtime_error("device not ready"); }
-};
-
-TEST(RemoveAutoStartShortcut, RaisedFailureShowsTheWarning) {
+// The autostart shortcut cannot be deleted (in use, read-only): the warning,
+// and the shortcut stays.
+TEST(RemoveAutoStartShortcut, FailedDeletionShowsTheWarning) {
   for (uint32_t lcid : {1033u, 1049u}) {
     FakeMachine m;
-    RaisingFiles files;
-    Platform platform{m.registry, files, m.resources, m.boxes, m.shell, m.system, m.progress, m.wizard};
+    m.files.AddFile(kStartup + "Sylv.lnk", "autostart").readOnly = true;
     m.system.lcid = lcid;
-    sylv::Setup s(platform);
+    sylv::Setup s(m.platform);
     InitSetupState(s);
     s.st.ProductName = "Sylv";
     s.st.StartupDir = kStartup;
     RemoveAutoStartShortcut(s);
+    EXPECT_TRUE(m.files.FileExists(kStartup + "Sylv.lnk"));
     ASSERT_EQ(m.boxes.shown.size(), 1u);
     EXPECT_EQ(m.boxes.shown[0].text, lcid == 1049 ? "Нет доступа к системе автозапуска!"
                                                   : "Can't handle Startup System!");
