@@ -474,6 +474,22 @@ TEST_F(WholeRun, RefusedUninstallEntryIsLoggedWithTheSystemsCode) {
                      " (the uninstall entry cannot be written: system error 5)"));
 }
 
+// What a run passes over is not dropped: each such failure reaches the log
+// with its operation and the system's code, and the run ends as before.
+TEST_F(WholeRun, FailuresPassedOverAreLoggedWithTheirOperationAndCode) {
+  m.registry.Deny(RegRoot::Users, ".DEFAULT");
+  m.shell.commonPrograms.clear();
+  m.registry.PutString(RegRoot::LocalMachine, kUninstallEntry, "InstallLocation", "C:\\Other\\");
+  auto& s = Start(true);
+  EXPECT_EQ(RunSetup(s), kExitSuccess);
+  EXPECT_TRUE(Logged("failed: .DEFAULT\\Software\\Orvel\\Sylv (the settings key cannot be opened: open key: "
+                     "system error 5)"));
+  EXPECT_TRUE(Logged("failed: all users' Programs folder, nothing emptied below it (programs folder: system error 3)"));
+  EXPECT_TRUE(Logged("removed: HKEY_LOCAL_MACHINE\\" + kUninstallEntry +
+                     " \"InstallLocation\" (not a value of the entry's)"));
+  EXPECT_TRUE(Logged("registered: HKEY_LOCAL_MACHINE\\" + kUninstallEntry));
+}
+
 TEST_F(WholeRun, UnattendedKeepsANewerInstalledFileAndHonoursNoDesktop) {
   const std::string dest = "C:\\Program Files\\Sylv\\";
   std::string newer(16, 'x');
