@@ -114,17 +114,17 @@ int StoredChoice(Setup& setup) {
   const LangState& lang = setup.st.Lang;
   RegistryKeyScope key(registry);
   int chosen = -1;
-  try {
-    OpenSettingsKey(setup);
-    if (registry.ValueExists("LangFile")) {
-      const std::string stored = registry.ReadString("LangFile");
-      if (stored != lang.ModuleFiles[lang.CurrentModule]) {
-        for (size_t i = 0; i < lang.ModuleFiles.size() && chosen < 0; ++i)
-          if (lang.ModuleFiles[i] == stored) chosen = static_cast<int>(i);
-      }
-    }
-  } catch (const RegistryError&) {
-    chosen = -1;
+  if (!OpenSettingsKey(setup) || !registry.ValueExists("LangFile")) return chosen;
+  std::string stored;
+  // A stored choice that is not text chooses nothing.
+  const Status read = registry.ReadString("LangFile", stored);
+  if (!read) {
+    setup.log.Write("failed", "\"LangFile\" of the settings key (" + Describe(read) + ")");
+    return chosen;
+  }
+  if (stored != lang.ModuleFiles[lang.CurrentModule]) {
+    for (size_t i = 0; i < lang.ModuleFiles.size() && chosen < 0; ++i)
+      if (lang.ModuleFiles[i] == stored) chosen = static_cast<int>(i);
   }
   return chosen;
 }

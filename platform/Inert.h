@@ -17,17 +17,22 @@ class NoResources : public IResources {
 
 class NoShell : public IShell {
  public:
-  bool CreateShortcut(const std::string&, const std::string&, const std::string&, const std::string&,
-                      int) override {
-    return false;
+  Status CreateShortcut(const std::string&, const std::string&, const std::string&, const std::string&,
+                        int) override {
+    return Status::Failed("create shell link", kErrorNotFound);
   }
-  std::string ProgramsFolder(bool) override { return std::string(); }
+  Status ProgramsFolder(bool, std::string& folder) override {
+    folder.clear();
+    return Status::Failed("programs folder", kErrorNotFound);
+  }
   Status ShortcutTarget(const std::string&, std::string& target) override {
     target.clear();
     return Status::Failed(kErrorFileNotFound);
   }
-  ProgramStart StartProgramAsUser(const std::string&, const std::string&, const std::string&) override {
-    return ProgramStart::NotStarted;
+  Status StartProgramAsUser(const std::string&, const std::string&, const std::string&,
+                            ProgramStart& start) override {
+    start = ProgramStart::NotStarted;
+    return Status::Failed("open program", kErrorNotFound);
   }
 };
 

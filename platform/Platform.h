@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,55 +34,42 @@ enum RegTypeCode : uint32_t {
   kRegMultiSz = 7,
 };
 
-// Raised by the accessor where a read meets a value of the wrong type or a
-// write is refused; the operation that started the registry work catches it.
-// The reason is a fixed text: nothing shows it to the user. `code` is the
-// system's error code where the system refused (0 for a value of the wrong
-// type), for the log.
-class RegistryError : public std::exception {
- public:
-  explicit RegistryError(const char* reason, uint32_t code = 0) noexcept : reason_(reason), code_(code) {}
-  const char* what() const noexcept override { return reason_; }
-  uint32_t code() const noexcept { return code_; }
-
- private:
-  const char* reason_;
-  uint32_t code_;
-};
-
 // The registry accessor: a root key and at most one open key, every key opened
 // with full access. Paths are relative to the root and have no leading "\".
+// Every operation answers a Status with the system's code; besides the
+// system's own answers: kErrorFileNotFound for a key or value that is not
+// there, kErrorUnsupportedType for a value of another type than the read
+// asks for, kErrorInvalidHandle for a value operation without an open key.
 class IRegistry {
  public:
   virtual ~IRegistry() = default;
   virtual void SetRoot(RegRoot root) = 0;
   virtual RegRoot Root() const = 0;
   // Opens `path` from the root, closing the key that was open before. With
-  // `create` a missing key is created. False leaves no key open.
-  virtual bool OpenKey(const std::string& path, bool create) = 0;
+  // `create` a missing key is created. A failure leaves no key open.
+  virtual Status OpenKey(const std::string& path, bool create) = 0;
   virtual void CloseKey() = 0;
   virtual bool HasOpenKey() const = 0;
-  // Tests whether `path` exists under the root (the open key is unaffected).
-  virtual bool KeyExists(const std::string& path) = 0;
-  // Value operations act on the open key. Without an open key: tests answer
-  // false, reads find nothing, deletions do nothing and writes raise.
-  virtual bool ValueExists(const std::string& name) = 0;
-  // Type (kReg*) and data size in bytes; false when the value cannot be queried.
-  virtual bool GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) = 0;
-  // A missing value reads as empty text; a value that is not REG_SZ or
-  // REG_EXPAND_SZ raises RegistryError.
-  virtual std::string ReadString(const std::string& name) = 0;
-  // REG_DWORD only; anything else, a missing value included, raises.
-  virtual int32_t ReadInteger(const std::string& name) = 0;
-  // REG_BINARY only; anything else, a missing value included, raises.
-  virtual std::vector<uint8_t> ReadBinary(const std::string& name) = 0;
-  virtual void WriteString(const std::string& name, const std::string& value) = 0;
-  virtual void WriteInteger(const std::string& name, int32_t value) = 0;
-  virtual void WriteBinary(const std::string& name, const std::vector<uint8_t>& value) = 0;
-  // Names of the open key's values in the registry's enumeration order;
-  // raises when the names cannot be listed.
-  virtual std::vector<std::string> ValueNames() = 0;
-  virtual bool DeleteValue(const std::string& name) = 0;
+  // Ok when `path` exists under the root (the open key is unaffected).
+  virtual Status KeyExists(const std::string& path) = 0;
+  // Value operations act on the open key.
+  // Ok when the value exists.
+  virtual Status ValueExists(const std::string& name) = 0;
+  // Type (kReg*) and data size in bytes.
+  virtual Status GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) = 0;
+  // REG_SZ or REG_EXPAND_SZ, up to its first zero. On failure `value` is empty.
+  virtual Status ReadString(const std::string& name, std::string& value) = 0;
+  // REG_DWORD only. On failure `value` is 0.
+  virtual Status ReadInteger(const std::string& name, int32_t& value) = 0;
+  // REG_BINARY only. On failure `value` is empty.
+  virtual Status ReadBinary(const std::string& name, std::vector<uint8_t>& value) = 0;
+  virtual Status WriteString(const std::string& name, const std::string& value) = 0;
+  virtual Status WriteInteger(const std::string& name, int32_t value) = 0;
+  virtual Status WriteBinary(const std::string& name, const std::vector<uint8_t>& value) = 0;
+  // Names of the open key's values in the registry's enumeration order; on
+  // failure `names` is empty.
+  virtual Status ValueNames(std::vector<std::string>& names) = 0;
+  virtual Status DeleteValue(const std::string& name) = 0;
 };
 
 // Closes the accessor's open key when the scope ends, however it ends. Every
@@ -281,14 +267,15 @@ enum class ProgramStart {
 class IShell {
  public:
   virtual ~IShell() = default;
-  // A shell link at `linkPath` to `target`; true when the link file was saved.
-  virtual bool CreateShortcut(const std::string& target, const std::string& linkPath,
+  // A shell link at `linkPath` to `target`; Ok when the link file was saved,
+  // else the failing call's code (an HRESULT).
+  virtual Status CreateShortcut(const std::string& target, const std::string& linkPath,
                               const std::string& arguments, const std::string& description,
                               int iconIndex) = 0;
   // The start menu's Programs folder as the shell itself reports it (not as
   // a registry value says), the current user's or all users'; with its final
-  // "\"; empty when the shell names none.
-  virtual std::string ProgramsFolder(bool allUsers) = 0;
+  // "\". When the shell names none, `folder` is empty and the answer a failure.
+  virtual Status ProgramsFolder(bool allUsers, std::string& folder) = 0;
   // The path a shell link points to, as stored in it (no search for a moved
   // target, no expansion); a link that cannot be read answers the system's
   // code and leaves `target` empty.
@@ -299,9 +286,11 @@ class IShell {
   // deletion from the comparison until it has been started). Only the
   // desktop's shell starts it: without one (another shell, or none) nothing
   // is started, for a program started by the setup itself would run with its
-  // rights.
-  virtual ProgramStart StartProgramAsUser(const std::string& program, const std::string& directory,
-                                          const std::string& expected) = 0;
+  // rights. `start` tells which of the three came of it; the answer is Ok
+  // only when the program was started, else it carries the code of the step
+  // that stopped it.
+  virtual Status StartProgramAsUser(const std::string& program, const std::string& directory,
+                                    const std::string& expected, ProgramStart& start) = 0;
 };
 
 // ---------------------------------------------------------------- system
@@ -324,24 +313,28 @@ struct RunClaim {
   std::string note;
 };
 
+// The locale, the date and the pause cannot fail on Windows and answer their
+// value; every other operation answers a Status.
 class ISystem {
  public:
   virtual ~ISystem() = default;
   virtual uint32_t UserDefaultLcid() = 0;
-  virtual uint32_t PlatformId() = 0;  // 2 for the Windows NT family
+  // 2 for the Windows NT family; on failure `id` stays as it was.
+  virtual Status PlatformId(uint32_t& id) = 0;
   virtual LocalDate Today() = 0;
   // For the log: the version of Windows ("10.0.19045", with the service
-  // pack where there is one); "unknown" when the system does not say.
-  virtual std::string WindowsVersion() = 0;
-  // For the log: "yes" when the process runs elevated (its token has the
-  // administrators' full rights), "no", or "unknown".
-  virtual std::string Elevated() = 0;
+  // pack where there is one); empty on failure.
+  virtual Status WindowsVersion(std::string& version) = 0;
+  // For the log: whether the process runs elevated (its token has the
+  // administrators' full rights).
+  virtual Status Elevated(bool& elevated) = 0;
   virtual void Sleep(uint32_t milliseconds) = 0;
   // Creates the named paging-file mapping of `size` bytes, closes it at once
-  // and answers whether it existed already.
-  virtual bool MappingExisted(const std::string& name, uint32_t size) = 0;
-  // Posts WM_QUIT to the top-level window of that class; false when none.
-  virtual bool PostQuitToWindow(const std::string& className) = 0;
+  // and tells whether it existed already (false on failure).
+  virtual Status MappingExisted(const std::string& name, uint32_t size, bool& existed) = 0;
+  // Posts WM_QUIT to the top-level window of that class; kErrorNotFound
+  // when there is none.
+  virtual Status PostQuitToWindow(const std::string& className) = 0;
   // Claims the one run of the product's programs on the machine for `self`
   // (held until the program ends). Only a program with administrators' rights
   // can hold it: a name others have taken first is passed over (and named in

@@ -1,9 +1,11 @@
-// The outcome of a platform operation: success, or the system's error code
-// (Windows' numbering), carried up to where the failure is reported so that a
-// refused write, a sharing violation and a full disk stay apart.
+// The outcome of a platform operation: success, or the operation that failed
+// and the system's error code (Windows' numbering), carried up to where the
+// failure is reported so that a refused write, a sharing violation and a full
+// disk stay apart.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace sylv {
 
@@ -20,21 +22,39 @@ inline constexpr uint32_t kErrorDirNotEmpty = 145;  // ERROR_DIR_NOT_EMPTY
 inline constexpr uint32_t kErrorAlreadyExists = 183;
 inline constexpr uint32_t kErrorStoppedOnSymlink = 681;  // ERROR_STOPPED_ON_SYMLINK: a link on the way
 inline constexpr uint32_t kErrorResourceNotFound = 1814;  // ERROR_RESOURCE_NAME_NOT_FOUND
+inline constexpr uint32_t kErrorInvalidHandle = 6;        // ERROR_INVALID_HANDLE: no key open
+inline constexpr uint32_t kErrorKeyHasChildren = 1020;    // ERROR_KEY_HAS_CHILDREN: a key not empty
+inline constexpr uint32_t kErrorNotFound = 1168;          // ERROR_NOT_FOUND
+inline constexpr uint32_t kErrorUnsupportedType = 1630;   // ERROR_UNSUPPORTED_TYPE: a value of another type
 
 class Status {
  public:
-  static Status Ok() { return Status(true, 0); }
+  static Status Ok() { return Status(true, 0, nullptr); }
   // A failure; `code` 0 (the system named none) still counts as a failure.
-  static Status Failed(uint32_t code) { return Status(false, code); }
+  // `operation` names what failed for the log ("open key"), a fixed text.
+  static Status Failed(uint32_t code) { return Status(false, code, nullptr); }
+  static Status Failed(const char* operation, uint32_t code) { return Status(false, code, operation); }
 
   explicit operator bool() const { return ok_; }
   bool ok() const { return ok_; }
   uint32_t code() const { return code_; }
+  const char* operation() const { return operation_ ? operation_ : ""; }
+  // True for a failure with this code.
+  bool Is(uint32_t code) const { return !ok_ && code_ == code; }
 
  private:
-  Status(bool ok, uint32_t code) : ok_(ok), code_(code) {}
+  Status(bool ok, uint32_t code, const char* operation) : ok_(ok), code_(code), operation_(operation) {}
   bool ok_;
   uint32_t code_;
+  const char* operation_;
 };
+
+// A failure as the log names it: "open key: system error 5" ("system error
+// 5" when the operation is not named).
+inline std::string Describe(const Status& status) {
+  std::string text = status.operation();
+  if (!text.empty()) text += ": ";
+  return text + "system error " + std::to_string(status.code());
+}
 
 }  // namespace sylv

@@ -25,26 +25,31 @@ namespace {
 
 constexpr uint32_t kReportBoxFlags = kMbOk | kMbIconInformation | kMbTaskModal | kMbTopmost;
 
+// The carry-over is a courtesy: its failures are logged, and the reset and
+// the module choice follow.
 void CarryOverSettings(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
-  try {
-    bool hasLangFile = false;
-    {
-      RegistryKeyScope key(reg);
-      OpenSettingsKey(setup);
-      hasLangFile = reg.ValueExists("LangFile");
-    }
-    if (!hasLangFile && CopyUserSettings(setup)) setup.log.Write("step", "the user's settings carried over");
-  } catch (const RegistryError&) {
-    // Swallowed: the carry-over is a courtesy; the reset and the module choice follow.
+  Status hasLangFile = Status::Failed(kErrorInvalidHandle);
+  {
+    RegistryKeyScope key(reg);
+    if (OpenSettingsKey(setup)) hasLangFile = reg.ValueExists("LangFile");
   }
+  // A value that could not be asked for counts as absent.
+  if (!hasLangFile && !hasLangFile.Is(kErrorFileNotFound) && !hasLangFile.Is(kErrorInvalidHandle))
+    setup.log.Write("failed", "\"LangFile\" of the settings key (" + Describe(hasLangFile) + ")");
+  if (!hasLangFile && CopyUserSettings(setup)) setup.log.Write("step", "the user's settings carried over");
 }
 
 void ResetSettings(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
   RegistryKeyScope key(reg);
-  OpenSettingsKey(setup);
-  for (const char* name : kResetValues) reg.DeleteValue(name);
+  if (OpenSettingsKey(setup)) {
+    for (const char* name : kResetValues) {
+      const Status gone = reg.DeleteValue(name);
+      if (!gone && !gone.Is(kErrorFileNotFound))
+        setup.log.Write("failed", std::string("the stored setting \"") + name + "\" (" + Describe(gone) + ")");
+    }
+  }
   setup.log.Write("step", "stored settings reset");
 }
 
@@ -190,11 +195,7 @@ bool PrepareSetup(Setup& setup) {
   setup.log.Write("folder", st.DestFolder);
   if (!PayloadIntact(setup, st.LangFileList)) return false;
 
-  if (InstalledProgramRunning(setup)) {
-    setup.os.system.PostQuitToWindow(kMainWindowClass);
-    setup.os.system.Sleep(kQuitWaitMs);
-    setup.log.Write("step", "the running program was asked to quit");
-  }
+  if (InstalledProgramRunning(setup)) AskProgramToQuit(setup);
 
   st.InitialDestFolder = st.DestFolder;
 

@@ -32,8 +32,12 @@ void WriteLogHeader(Setup& setup, const std::string& program, const std::string&
   const SetupState& st = setup.st;
   setup.log.Write(program, about);
   setup.log.Write("command line", st.CommandLine.empty() ? "(none)" : st.CommandLine);
-  setup.log.Write("windows", setup.os.system.WindowsVersion());
-  setup.log.Write("elevated", setup.os.system.Elevated());
+  std::string version;
+  const Status versionRead = setup.os.system.WindowsVersion(version);
+  setup.log.Write("windows", versionRead ? version : "unknown (" + Describe(versionRead) + ")");
+  bool elevated = false;
+  const Status tokenRead = setup.os.system.Elevated(elevated);
+  setup.log.Write("elevated", tokenRead ? (elevated ? "yes" : "no") : "unknown (" + Describe(tokenRead) + ")");
   setup.log.Write("locale", std::to_string(st.UserLcid) + ", built-in texts " + (st.RussianUi ? "Russian" : "English"));
 }
 
@@ -67,10 +71,13 @@ std::string UninstallEntryPath(const SetupState& st) { return kUninstallKeyPath 
 
 std::string LanguageFolder(const std::string& productFolder) { return productFolder + "language\\"; }
 
-void OpenSettingsKey(Setup& setup) {
+Status OpenSettingsKey(Setup& setup) {
   IRegistry& reg = setup.SharedRegistry();
   reg.SetRoot(SettingsRoot(setup.st));
-  reg.OpenKey(SettingsKeyPath(setup.st), true);
+  const Status opened = reg.OpenKey(SettingsKeyPath(setup.st), true);
+  if (!opened)
+    setup.log.Write("failed", SettingsKeyPath(setup.st) + " (the settings key cannot be opened: " + Describe(opened) + ")");
+  return opened;
 }
 
 BoxRequest BuiltinBox(const SetupState& st, const Bilingual& text, const Bilingual& caption, uint32_t flags) {

@@ -138,8 +138,9 @@ std::string UninstallEntryPath(const SetupState& st);
 std::string LanguageFolder(const std::string& productFolder);
 
 // Makes the product's settings key the open key of the shared registry,
-// creating it when missing; failures are silent.
-void OpenSettingsKey(Setup& setup);
+// creating it when missing. A failure shows nothing: it is logged, and the
+// accessor is left without an open key.
+Status OpenSettingsKey(Setup& setup);
 
 // The boxes in the run's language, built here for both programs.
 //

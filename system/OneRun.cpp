@@ -3,7 +3,18 @@
 namespace sylv {
 
 bool InstalledProgramRunning(Setup& setup) {
-  return setup.os.system.MappingExisted(kInstanceMappingName, kInstanceMappingSize);
+  bool existed = false;
+  const Status probed = setup.os.system.MappingExisted(kInstanceMappingName, kInstanceMappingSize, existed);
+  if (!probed) setup.log.Write("failed", std::string(kInstanceMappingName) + " (" + Describe(probed) + ")");
+  return existed;
+}
+
+void AskProgramToQuit(Setup& setup) {
+  const Status posted = setup.os.system.PostQuitToWindow(kMainWindowClass);
+  if (!posted && !posted.Is(kErrorNotFound))
+    setup.log.Write("failed", std::string(kMainWindowClass) + " (" + Describe(posted) + ")");
+  setup.os.system.Sleep(kQuitWaitMs);
+  setup.log.Write("step", "the running program was asked to quit");
 }
 
 bool ClaimOneRun(Setup& setup, RunProgram self) {

@@ -17,4 +17,8 @@ bool ClaimOneRun(Setup& setup, RunProgram self);
 // Whether the installed program runs (the instance mapping it holds exists).
 bool InstalledProgramRunning(Setup& setup);
 
+// Asks the running program to quit (the quit message to its main window),
+// then waits kQuitWaitMs.
+void AskProgramToQuit(Setup& setup);
+
 }  // namespace sylv

@@ -1,7 +1,5 @@
 #include "system/Registration.h"
 
-#include <exception>
-
 #include "install/InstallList.h"
 #include "install/ProductLayout.h"
 #include "lang/Language.h"
@@ -16,22 +14,50 @@ namespace {
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
-// Writes the uninstall entry. A refused open or write ends the registration
-// silently; the entry is closed in any case.
+// Takes from the open uninstall entry every value that is not one of
+// `ours` (names compared as the registry compares them): an earlier entry's
+// "InstallLocation" or "DisplayIcon" must not name another product beside
+// ours. A value that cannot be removed is logged and stays.
+void RemoveForeignValues(Setup& setup, const std::string& entry, const std::vector<EntryValue>& ours) {
+  IRegistry& reg = setup.SharedRegistry();
+  std::vector<std::string> names;
+  if (const Status listed = reg.ValueNames(names); !listed) {
+    setup.log.Write("failed", entry + " (" + Describe(listed) + ")");
+    return;
+  }
+  for (const std::string& name : names) {
+    bool own = false;
+    for (const EntryValue& value : ours) own = own || EqualIgnoringAsciiCase(name, value.name);
+    if (own) continue;
+    if (const Status gone = reg.DeleteValue(name))
+      setup.log.Write("removed", entry + " \"" + name + "\" (not a value of the entry's)");
+    else
+      setup.log.Write("failed", entry + " \"" + name + "\" (" + Describe(gone) + ")");
+  }
+}
+
+// Writes the uninstall entry: its seven values in their order, and no
+// others. A refused open or write ends the registration silently (logged
+// with its code); the entry is closed in any case.
 void WriteUninstallEntry(Setup& setup, const ProductLayout& layout, const std::string& programName) {
   IRegistry& reg = setup.SharedRegistry();
   RegistryKeyScope key(reg);
-  try {
-    reg.SetRoot(RegRoot::LocalMachine);
-    reg.OpenKey(layout.uninstallEntry, true);
-    for (const EntryValue& value : UninstallEntryValues(setup.st, layout, programName, FormatInstallDate(setup)))
-      reg.WriteString(value.name, value.text);
-    setup.log.Write("registered", "HKEY_LOCAL_MACHINE\\" + layout.uninstallEntry);
-  } catch (const RegistryError& error) {
+  reg.SetRoot(RegRoot::LocalMachine);
+  const std::string entry = "HKEY_LOCAL_MACHINE\\" + layout.uninstallEntry;
+  const std::vector<EntryValue> values =
+      UninstallEntryValues(setup.st, layout, programName, FormatInstallDate(setup));
+  Status written = reg.OpenKey(layout.uninstallEntry, true);
+  if (written) RemoveForeignValues(setup, entry, values);
+  for (const EntryValue& value : values) {
+    if (!written) break;
+    written = reg.WriteString(value.name, value.text);
+  }
+  if (written) {
+    setup.log.Write("registered", entry);
+  } else {
     // Without the entry the product is merely missing from the list.
-    setup.log.Write("failed", "HKEY_LOCAL_MACHINE\\" + layout.uninstallEntry +
-                                  " (the uninstall entry cannot be written: system error " +
-                                  std::to_string(error.code()) + ")");
+    setup.log.Write("failed", entry + " (the uninstall entry cannot be written: system error " +
+                                  std::to_string(written.code()) + ")");
   }
 }
 
@@ -47,10 +73,10 @@ void CreateShortcutIn(Setup& setup, const std::string& folder, bool ownFolder, c
     setup.log.Write("failed", link + " (a link on the way)");
     return;
   }
-  if (setup.os.shell.CreateShortcut(target, link, std::string(), description, 0))
+  if (const Status saved = setup.os.shell.CreateShortcut(target, link, std::string(), description, 0))
     setup.log.Write("shortcut", link);
   else
-    setup.log.Write("failed", link + " (the shortcut cannot be saved)");
+    setup.log.Write("failed", link + " (the shortcut cannot be saved: " + Describe(saved) + ")");
 }
 
 // The module's shortcut names, or the built-in ones of the run's language.
@@ -65,7 +91,14 @@ std::string UninstallLinkName(Setup& setup) {
 }  // namespace
 
 std::vector<std::string> ShellProgramsFolders(Setup& setup) {
-  return {setup.os.shell.ProgramsFolder(false), setup.os.shell.ProgramsFolder(true)};
+  std::vector<std::string> folders(2);
+  for (const bool allUsers : {false, true}) {
+    const Status named = setup.os.shell.ProgramsFolder(allUsers, folders[allUsers ? 1 : 0]);
+    if (!named)
+      setup.log.Write("failed", std::string(allUsers ? "all users'" : "the user's") +
+                                    " Programs folder, nothing emptied below it (" + Describe(named) + ")");
+  }
+  return folders;
 }
 
 ProductShortcuts ProductShortcutRule(Setup& setup) {
@@ -106,6 +139,7 @@ bool IsProductShortcut(Setup& setup, const ProductShortcuts& rule, const std::st
     if (EqualIgnoringAsciiCase(name, n + ".lnk")) return true;
   if (name.size() < 5 || !EqualIgnoringAsciiCase(name.substr(name.size() - 4), ".lnk")) return false;
   std::string target;
+  // A shortcut whose target cannot be read is not known to be the product's.
   if (!setup.os.shell.ShortcutTarget(link, target)) return false;
   for (const std::string& t : rule.targets)
     if (EqualIgnoringAsciiCase(target, t)) return true;
@@ -160,12 +194,18 @@ std::string FormatInstallDate(Setup& setup) {
 }
 
 void RemoveAutoStartShortcut(Setup& setup) {
-  try {
-    const SetupState& st = setup.st;
-    if (!IsFullFolderPath(st.StartupDir)) return;
-    const std::string link = MakeProductLayout(st, st.DestFolder).autostartShortcut;
-    if (setup.os.files.FileExists(link) && setup.os.files.RemoveFile(link)) setup.log.Write("removed", link);
-  } catch (const std::exception&) {
+  const SetupState& st = setup.st;
+  if (!IsFullFolderPath(st.StartupDir)) return;
+  const std::string link = MakeProductLayout(st, st.DestFolder).autostartShortcut;
+  if (!setup.os.files.FileExists(link)) return;
+  const Status gone = setup.os.files.RemoveFile(link);
+  if (gone) {
+    setup.log.Write("removed", link);
+  } else if (!gone.Is(kErrorFileNotFound)) {
+    // The one failure the Startup folder can give: the shortcut stays, and
+    // would start the program at every sign-in. The user is told; the run
+    // goes on.
+    setup.log.Write("failed", link + " (delete file: system error " + std::to_string(gone.code()) + ")");
     ShowWarningBox(setup, Say(texts::kNoStartupAccess));
   }
 }
@@ -213,8 +253,10 @@ void RunInstalledProgram(Setup& setup) {
   // Nothing is started unless the installation left a program to compare.
   if (st.InstalledProgram.empty()) return;
   setup.os.files.SetCurrentDir(st.DestFolder);
-  const ProgramStart start = setup.os.shell.StartProgramAsUser(MakeProductLayout(st, st.DestFolder).mainProgram,
-                                                               st.DestFolder, st.InstalledProgram);
+  const std::string program = MakeProductLayout(st, st.DestFolder).mainProgram;
+  ProgramStart start = ProgramStart::NotStarted;
+  const Status started = setup.os.shell.StartProgramAsUser(program, st.DestFolder, st.InstalledProgram, start);
+  if (!started) setup.log.Write("not started", program + " (" + Describe(started) + ")");
   // Without a desktop shell to start it with the user's own rights, the
   // program is not started at all: the user is told where to find it.
   if (start == ProgramStart::NoDesktopShell)

@@ -14,81 +14,87 @@ TVal::Kind TVal::KindOf(uint32_t registryType) {
   }
 }
 
-TVal::TVal(IRegistry& reg, const std::string& name, Kind kind_, int32_t size_)
+TVal::TVal(IRegistry& reg, const std::string& name, Kind kind_, int32_t size_, Status& read)
     : kind(kind_), size(size_) {
-  try {
-    switch (kind) {
-      case Kind::String:
-      case Kind::ExpandString:
-        text = reg.ReadString(name);
-        break;
-      case Kind::Integer:
-        number = reg.ReadInteger(name);
-        break;
-      case Kind::Binary: {
-        bytes.assign(static_cast<size_t>(std::max(size, 0)), 0);
-        const std::vector<uint8_t> data = reg.ReadBinary(name);
-        std::copy_n(data.begin(), std::min(data.size(), bytes.size()), bytes.begin());
-        break;
-      }
-      case Kind::Unknown:
-        break;
+  read = Status::Ok();
+  switch (kind) {
+    case Kind::String:
+    case Kind::ExpandString:
+      read = reg.ReadString(name, text);
+      break;
+    case Kind::Integer:
+      read = reg.ReadInteger(name, number);
+      break;
+    case Kind::Binary: {
+      bytes.assign(static_cast<size_t>(std::max(size, 0)), 0);
+      std::vector<uint8_t> data;
+      read = reg.ReadBinary(name, data);
+      std::copy_n(data.begin(), std::min(data.size(), bytes.size()), bytes.begin());
+      break;
     }
-  } catch (const RegistryError&) {
-    // Unreadable data: the field keeps its empty value.
+    case Kind::Unknown:
+      break;
   }
 }
 
 bool ReadKeyValues(Setup& setup, SavedValues& values) {
   IRegistry& reg = setup.SharedRegistry();
   values.clear();
-  try {
-    // The user's key is the user's to fill: no more values than a program's
-    // settings need, and none larger, are taken into the machine's profile.
-    std::vector<std::string> names = reg.ValueNames();
-    for (size_t i = kMaxCarriedValues; i < names.size(); ++i)
-      setup.log.Write("skipped", "the user's setting \"" + names[i] + "\" (beyond the first " +
-                                     std::to_string(kMaxCarriedValues) + " values)");
-    if (names.size() > kMaxCarriedValues) names.resize(kMaxCarriedValues);
-    for (std::string& name : names) values.push_back({std::move(name), nullptr});
-    for (SavedValue& entry : values) {
-      uint32_t type = 0, size = 0;
-      if (!reg.GetValueInfo(entry.name, type, size)) continue;
-      if (size > kMaxCarriedValueBytes) {
-        setup.log.Write("skipped", "the user's setting \"" + entry.name + "\" (" + std::to_string(size) +
-                                       " bytes, more than " + std::to_string(kMaxCarriedValueBytes) + ")");
-        continue;
-      }
-      entry.val = std::make_unique<TVal>(reg, entry.name, TVal::KindOf(type), static_cast<int32_t>(size));
-    }
-  } catch (const RegistryError&) {
-    values.clear();
+  // The user's key is the user's to fill: no more values than a program's
+  // settings need, and none larger, are taken into the machine's profile.
+  std::vector<std::string> names;
+  if (const Status listed = reg.ValueNames(names); !listed) {
+    setup.log.Write("failed", "the user's settings (" + Describe(listed) + "), none carried over");
     return false;
+  }
+  for (size_t i = kMaxCarriedValues; i < names.size(); ++i)
+    setup.log.Write("skipped", "the user's setting \"" + names[i] + "\" (beyond the first " +
+                                   std::to_string(kMaxCarriedValues) + " values)");
+  if (names.size() > kMaxCarriedValues) names.resize(kMaxCarriedValues);
+  for (std::string& name : names) values.push_back({std::move(name), nullptr});
+  for (SavedValue& entry : values) {
+    uint32_t type = 0, size = 0;
+    if (const Status asked = reg.GetValueInfo(entry.name, type, size); !asked) {
+      setup.log.Write("skipped", "the user's setting \"" + entry.name + "\" (" + Describe(asked) + ")");
+      continue;
+    }
+    if (size > kMaxCarriedValueBytes) {
+      setup.log.Write("skipped", "the user's setting \"" + entry.name + "\" (" + std::to_string(size) +
+                                     " bytes, more than " + std::to_string(kMaxCarriedValueBytes) + ")");
+      continue;
+    }
+    Status read = Status::Ok();
+    entry.val = std::make_unique<TVal>(reg, entry.name, TVal::KindOf(type), static_cast<int32_t>(size), read);
+    if (!read)
+      setup.log.Write("failed", "the user's setting \"" + entry.name + "\" (" + Describe(read) + "), carried empty");
   }
   return true;
 }
 
-void WriteKeyValues(Setup& setup, SavedValues values) {
+Status WriteKeyValues(Setup& setup, SavedValues values) {
   IRegistry& reg = setup.SharedRegistry();
+  Status written = Status::Ok();
   for (SavedValue& entry : values) {
     if (!entry.val) continue;
     const TVal& val = *entry.val;
     switch (val.kind) {
       case TVal::Kind::String:
       case TVal::Kind::ExpandString:
-        reg.WriteString(entry.name, val.text);  // an expandable string becomes plain text
+        written = reg.WriteString(entry.name, val.text);  // an expandable string becomes plain text
         break;
       case TVal::Kind::Integer:
-        reg.WriteInteger(entry.name, val.number);
+        written = reg.WriteInteger(entry.name, val.number);
         break;
       case TVal::Kind::Binary:
-        reg.WriteBinary(entry.name, val.bytes);
+        written = reg.WriteBinary(entry.name, val.bytes);
         break;
       case TVal::Kind::Unknown:
         break;
     }
     entry.val.reset();
+    if (!written) break;
   }
+  return written;
 }
 
 bool CopyUserSettings(Setup& setup) {
@@ -101,12 +107,24 @@ bool CopyUserSettings(Setup& setup) {
   {
     RegistryKeyScope key(reg);
     reg.SetRoot(RegRoot::CurrentUser);
-    if (!reg.KeyExists(ownKey) || !reg.OpenKey(ownKey, false)) return false;
+    if (const Status found = reg.KeyExists(ownKey); !found) {
+      if (!found.Is(kErrorFileNotFound))
+        setup.log.Write("failed", "HKEY_CURRENT_USER\\" + ownKey + " (" + Describe(found) + ")");
+      return false;
+    }
+    if (const Status opened = reg.OpenKey(ownKey, false); !opened) {
+      setup.log.Write("failed", "HKEY_CURRENT_USER\\" + ownKey + " (" + Describe(opened) + ")");
+      return false;
+    }
     if (!ReadKeyValues(setup, values)) return false;
   }
   RegistryKeyScope key(reg);
   OpenSettingsKey(setup);
-  WriteKeyValues(setup, std::move(values));
+  // The carry-over stops at the first refused write; what was written stays.
+  if (const Status written = WriteKeyValues(setup, std::move(values)); !written) {
+    setup.log.Write("failed", "the user's settings carried over (" + Describe(written) + ")");
+    return false;
+  }
   return true;
 }
 

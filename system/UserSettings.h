@@ -19,9 +19,9 @@ class TVal {
   static Kind KindOf(uint32_t registryType);
 
   // Reads the value `name` of the key open in `reg`; a failure while reading
-  // is swallowed and leaves the field concerned empty (binary data zero-filled
-  // to its size).
-  TVal(IRegistry& reg, const std::string& name, Kind kind, int32_t size);
+  // leaves the field concerned empty (binary data zero-filled to its size)
+  // and is told in `read` for the log.
+  TVal(IRegistry& reg, const std::string& name, Kind kind, int32_t size, Status& read);
 
   Kind kind;
   int32_t size;
@@ -42,7 +42,8 @@ struct SavedValue {
 using SavedValues = std::vector<SavedValue>;
 
 // Copies the current user's own settings into the product settings key.
-// Registry failures while writing pass to the caller as RegistryError.
+// False when nothing was copied or the writing stopped at a failure (logged
+// with its code).
 bool CopyUserSettings(Setup& setup);
 
 // The most values, and the largest value in bytes, carried over; values
@@ -52,13 +53,14 @@ inline constexpr uint32_t kMaxCarriedValueBytes = 64 * 1024;
 
 // Reads the values of the key open in the shared registry into `values`, the
 // first kMaxCarriedValues of them in enumeration order; a value larger than
-// kMaxCarriedValueBytes is left without its TVal (not written). False when a
-// failure was raised on the way.
+// kMaxCarriedValueBytes is left without its TVal (not written). False when
+// the names could not be listed (logged); a value that could not be queried
+// or read is logged and carried as the Part says (none, or empty).
 bool ReadKeyValues(Setup& setup, SavedValues& values);
 
 // Writes the saved values into the key open in the shared registry, in list
-// order, and frees them; a failure while writing stops the writing and passes
-// to the caller, the list being freed in any case.
-void WriteKeyValues(Setup& setup, SavedValues values);
+// order, and frees them; the first failed write stops the writing and is
+// answered, the list being freed in any case.
+Status WriteKeyValues(Setup& setup, SavedValues values);
 
 }  // namespace sylv

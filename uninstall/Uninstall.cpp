@@ -37,18 +37,23 @@ std::vector<std::string> FolderContents(IFiles& files, const std::string& folder
 // nothing.
 bool EntryNamesThisUninstaller(Setup& setup, const std::string& keyPath, const std::string& program) {
   IRegistry& reg = setup.SharedRegistry();
-  bool ours = false;
-  try {
-    reg.SetRoot(RegRoot::LocalMachine);
-    std::string named;
-    if (reg.OpenKey(keyPath, false) && reg.ValueExists("UninstallString") &&
-        UninstallStringProgram(reg.ReadString("UninstallString"), named))
-      ours = IsSameFolder(named, program);
-  } catch (const RegistryError&) {
-    ours = false;
+  RegistryKeyScope key(reg);
+  reg.SetRoot(RegRoot::LocalMachine);
+  if (!reg.OpenKey(keyPath, false) || !reg.ValueExists("UninstallString")) return false;
+  std::string command, named;
+  if (const Status read = reg.ReadString("UninstallString", command); !read) {
+    setup.log.Write("kept", "HKEY_LOCAL_MACHINE\\" + keyPath + " (\"UninstallString\": " + Describe(read) + ")");
+    return false;
   }
-  reg.CloseKey();
-  return ours;
+  return UninstallStringProgram(command, named) && IsSameFolder(named, program);
+}
+
+// Takes away a key the run made (or emptied), when nothing is left in it;
+// a key that holds something, or is gone already, is no failure.
+void RemoveKeyIfEmpty(Setup& setup, IRemoval& removal, RegRoot root, const std::string& path) {
+  const Status gone = removal.DeleteKeyIfEmpty(root, path);
+  if (!gone && !gone.Is(kErrorKeyHasChildren) && !gone.Is(kErrorFileNotFound))
+    setup.log.Write("failed", path + " (" + Describe(gone) + ")");
 }
 
 std::string RootName(RegRoot root) {
@@ -79,16 +84,16 @@ bool LoadModulesQuietly(Setup& setup, IRemoval& removal, MutableBoxes& boxes) {
   IRegistry& reg = setup.SharedRegistry();
   const RegRoot root = SettingsRoot(st);
   reg.SetRoot(root);
-  const bool hadMaker = reg.KeyExists(MakerKeyPath(st));
-  const bool hadSettings = reg.KeyExists(SettingsKeyPath(st));
+  const bool hadMaker = reg.KeyExists(MakerKeyPath(st)).ok();
+  const bool hadSettings = reg.KeyExists(SettingsKeyPath(st)).ok();
 
   boxes.muted = true;
   const bool loaded = LoadLanguageModules(setup);
   boxes.muted = false;
   reg.CloseKey();
 
-  if (!hadSettings) removal.DeleteKeyIfEmpty(root, SettingsKeyPath(st));
-  if (!hadMaker) removal.DeleteKeyIfEmpty(root, MakerKeyPath(st));
+  if (!hadSettings) RemoveKeyIfEmpty(setup, removal, root, SettingsKeyPath(st));
+  if (!hadMaker) RemoveKeyIfEmpty(setup, removal, root, MakerKeyPath(st));
   if (!loaded) {
     st.Lang = LangState{};
     st.LocalProgName = kRussianProgName;
@@ -336,10 +341,10 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
         reg.CloseKey();
         reg.SetRoot(step.root);
         if (!reg.KeyExists(step.path)) {
-          removal.DeleteKeyIfEmpty(step.root, MakerKeyPath(setup.st));
+          RemoveKeyIfEmpty(setup, removal, step.root, MakerKeyPath(setup.st));
         } else if (const Status gone = removal.DeleteKeyTree(step.root, step.path)) {
           setup.log.Write("removed", step.path);
-          removal.DeleteKeyIfEmpty(step.root, MakerKeyPath(setup.st));
+          RemoveKeyIfEmpty(setup, removal, step.root, MakerKeyPath(setup.st));
         } else {
           fail(RootName(step.root) + step.path, "delete key", gone.code());
         }
@@ -391,11 +396,7 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   else if (setup.os.boxes.Show(TextBox(setup, texts, texts.question, kQuestionFlags)) != kIdYes)
     return Finish(setup, Outcome::Declined, kExitCancelled);
 
-  if (InstalledProgramRunning(setup)) {
-    setup.os.system.PostQuitToWindow(kMainWindowClass);
-    setup.os.system.Sleep(kQuitWaitMs);
-    setup.log.Write("step", "the running program was asked to quit");
-  }
+  if (InstalledProgramRunning(setup)) AskProgramToQuit(setup);
 
   // The shortcuts' names are taken while the modules are still there.
   std::vector<std::string> names{texts.programName, kProductName, kRussianProgName};

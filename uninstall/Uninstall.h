@@ -27,8 +27,10 @@ class IRemoval {
   // Deletes a key with all its values and subkeys; a failure carries the
   // system's code.
   virtual Status DeleteKeyTree(RegRoot root, const std::string& path) = 0;
-  // Deletes a key only when it holds neither values nor subkeys.
-  virtual bool DeleteKeyIfEmpty(RegRoot root, const std::string& path) = 0;
+  // Deletes a key only when it holds neither values nor subkeys; one that
+  // holds any stays (kErrorKeyHasChildren), a missing one answers
+  // kErrorFileNotFound.
+  virtual Status DeleteKeyIfEmpty(RegRoot root, const std::string& path) = 0;
   // Whether no one but the administrators can change the folder, or rename
   // or delete a folder on the way to it: only a file there may be left to the
   // system's deletion at the next start of Windows, which follows the path as

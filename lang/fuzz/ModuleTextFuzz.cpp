@@ -132,20 +132,36 @@ class Registry : public sylv::IRegistry {
  public:
   void SetRoot(sylv::RegRoot) override {}
   sylv::RegRoot Root() const override { return sylv::RegRoot::Users; }
-  bool OpenKey(const std::string&, bool) override { return true; }
+  sylv::Status OpenKey(const std::string&, bool) override { return sylv::Status::Ok(); }
   void CloseKey() override {}
   bool HasOpenKey() const override { return true; }
-  bool KeyExists(const std::string&) override { return true; }
-  bool ValueExists(const std::string& name) override { return name == "LangFile" && !stored.empty(); }
-  bool GetValueInfo(const std::string&, uint32_t&, uint32_t&) override { return false; }
-  std::string ReadString(const std::string&) override { return stored; }
-  int32_t ReadInteger(const std::string&) override { return 0; }
-  std::vector<uint8_t> ReadBinary(const std::string&) override { return {}; }
-  void WriteString(const std::string&, const std::string&) override {}
-  void WriteInteger(const std::string&, int32_t) override {}
-  void WriteBinary(const std::string&, const std::vector<uint8_t>&) override {}
-  std::vector<std::string> ValueNames() override { return {}; }
-  bool DeleteValue(const std::string&) override { return false; }
+  sylv::Status KeyExists(const std::string&) override { return sylv::Status::Ok(); }
+  sylv::Status ValueExists(const std::string& name) override {
+    return name == "LangFile" && !stored.empty() ? sylv::Status::Ok() : sylv::Status::Failed(sylv::kErrorFileNotFound);
+  }
+  sylv::Status GetValueInfo(const std::string&, uint32_t&, uint32_t&) override {
+    return sylv::Status::Failed(sylv::kErrorFileNotFound);
+  }
+  sylv::Status ReadString(const std::string&, std::string& value) override {
+    value = stored;
+    return sylv::Status::Ok();
+  }
+  sylv::Status ReadInteger(const std::string&, int32_t& value) override {
+    value = 0;
+    return sylv::Status::Ok();
+  }
+  sylv::Status ReadBinary(const std::string&, std::vector<uint8_t>& value) override {
+    value.clear();
+    return sylv::Status::Ok();
+  }
+  sylv::Status WriteString(const std::string&, const std::string&) override { return sylv::Status::Ok(); }
+  sylv::Status WriteInteger(const std::string&, int32_t) override { return sylv::Status::Ok(); }
+  sylv::Status WriteBinary(const std::string&, const std::vector<uint8_t>&) override { return sylv::Status::Ok(); }
+  sylv::Status ValueNames(std::vector<std::string>& names) override {
+    names.clear();
+    return sylv::Status::Ok();
+  }
+  sylv::Status DeleteValue(const std::string&) override { return sylv::Status::Ok(); }
   std::string stored;
 };
 
@@ -158,13 +174,25 @@ class System : public sylv::ISystem {
  public:
   uint32_t lcid = 1033;
   uint32_t UserDefaultLcid() override { return lcid; }
-  uint32_t PlatformId() override { return 2; }
+  sylv::Status PlatformId(uint32_t& id) override {
+    id = 2;
+    return sylv::Status::Ok();
+  }
   sylv::LocalDate Today() override { return {}; }
-  std::string WindowsVersion() override { return "unknown"; }
-  std::string Elevated() override { return "unknown"; }
+  sylv::Status WindowsVersion(std::string& version) override {
+    version = "unknown";
+    return sylv::Status::Ok();
+  }
+  sylv::Status Elevated(bool& elevated) override {
+    elevated = false;
+    return sylv::Status::Ok();
+  }
   void Sleep(uint32_t) override {}
-  bool MappingExisted(const std::string&, uint32_t) override { return false; }
-  bool PostQuitToWindow(const std::string&) override { return false; }
+  sylv::Status MappingExisted(const std::string&, uint32_t, bool& existed) override {
+    existed = false;
+    return sylv::Status::Ok();
+  }
+  sylv::Status PostQuitToWindow(const std::string&) override { return sylv::Status::Failed(sylv::kErrorNotFound); }
   sylv::RunClaim ClaimRun(sylv::RunProgram) override { return {}; }
   void ShowOtherSetup() override {}
 };

@@ -13,7 +13,7 @@ HKEY RootKey(RegRoot root) {
   return HKEY_CURRENT_USER;
 }
 
-bool Win32Registry::OpenKey(const std::string& path, bool create) {
+Status Win32Registry::OpenKey(const std::string& path, bool create) {
   key_.reset();
   const std::string keyPath = RegistryKeyPath(path);
   HKEY key = nullptr;
@@ -25,37 +25,40 @@ bool Win32Registry::OpenKey(const std::string& path, bool create) {
     rc = ::RegOpenKeyExA(RootKey(root_), keyPath.c_str(), 0, KEY_ALL_ACCESS, &key);
   }
   openError_ = static_cast<uint32_t>(rc);
-  if (rc != ERROR_SUCCESS) return false;
+  if (rc != ERROR_SUCCESS) return Status::Failed(create ? "create key" : "open key", openError_);
   key_.reset(key);
-  return true;
+  return Status::Ok();
 }
 
-bool Win32Registry::KeyExists(const std::string& path) {
+Status Win32Registry::NoKey(const char* operation) const {
+  return Status::Failed(operation, openError_ ? openError_ : static_cast<uint32_t>(ERROR_INVALID_HANDLE));
+}
+
+Status Win32Registry::KeyExists(const std::string& path) {
   UniqueKey key;
-  return ::RegOpenKeyExA(RootKey(root_), RegistryKeyPath(path).c_str(), 0, KEY_READ, key.put()) ==
-         ERROR_SUCCESS;
+  const LONG rc = ::RegOpenKeyExA(RootKey(root_), RegistryKeyPath(path).c_str(), 0, KEY_READ, key.put());
+  return rc == ERROR_SUCCESS ? Status::Ok() : Status::Failed("open key", static_cast<uint32_t>(rc));
 }
 
-bool Win32Registry::ValueExists(const std::string& name) {
-  if (!key_) return false;
-  return ::RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
-         ERROR_SUCCESS;
+Status Win32Registry::ValueExists(const std::string& name) {
+  if (!key_) return NoKey("query value");
+  const LONG rc = ::RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr);
+  return rc == ERROR_SUCCESS ? Status::Ok() : Status::Failed("query value", static_cast<uint32_t>(rc));
 }
 
-bool Win32Registry::GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) {
-  if (!key_) return false;
+Status Win32Registry::GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) {
+  if (!key_) return NoKey("query value");
   DWORD t = 0, s = 0;
-  if (::RegQueryValueExA(key_.get(), name.c_str(), nullptr, &t, nullptr, &s) != ERROR_SUCCESS)
-    return false;
+  const LONG rc = ::RegQueryValueExA(key_.get(), name.c_str(), nullptr, &t, nullptr, &s);
+  if (rc != ERROR_SUCCESS) return Status::Failed("query value", static_cast<uint32_t>(rc));
   type = t;
   size = s;
-  return true;
+  return Status::Ok();
 }
 
-std::vector<uint8_t> Win32Registry::Query(const std::string& name, DWORD& type, bool& found) {
-  found = false;
-  std::vector<uint8_t> data;
-  if (!key_) return data;
+Status Win32Registry::Query(const std::string& name, DWORD& type, std::vector<uint8_t>& data) {
+  data.clear();
+  if (!key_) return NoKey("read value");
   DWORD size = 0;
   LONG rc = ::RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, nullptr, &size);
   while (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) {
@@ -64,86 +67,92 @@ std::vector<uint8_t> Win32Registry::Query(const std::string& name, DWORD& type, 
                             data.empty() ? nullptr : data.data(), &size);
     if (rc == ERROR_SUCCESS) {
       data.resize(size);
-      found = true;
-      return data;
+      return Status::Ok();
     }
   }
-  if (rc != ERROR_FILE_NOT_FOUND) throw RegistryError("registry value not read", static_cast<uint32_t>(rc));
-  return data;
+  data.clear();
+  return Status::Failed("read value", static_cast<uint32_t>(rc));
 }
 
-std::string Win32Registry::ReadString(const std::string& name) {
+Status Win32Registry::ReadString(const std::string& name, std::string& value) {
+  value.clear();
   DWORD type = 0;
-  bool found = false;
-  std::vector<uint8_t> data = Query(name, type, found);
-  if (!found) return std::string();
-  if (type != REG_SZ && type != REG_EXPAND_SZ)
-    throw RegistryError("invalid registry data type");
-  std::string text(data.begin(), data.end());
-  const size_t zero = text.find('\0');
-  if (zero != std::string::npos) text.resize(zero);
-  return text;
+  std::vector<uint8_t> data;
+  const Status read = Query(name, type, data);
+  if (!read) return read;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return Status::Failed("read value", kErrorUnsupportedType);
+  value.assign(data.begin(), data.end());
+  const size_t zero = value.find('\0');
+  if (zero != std::string::npos) value.resize(zero);
+  return Status::Ok();
 }
 
-int32_t Win32Registry::ReadInteger(const std::string& name) {
+Status Win32Registry::ReadInteger(const std::string& name, int32_t& value) {
+  value = 0;
   DWORD type = 0;
-  bool found = false;
-  std::vector<uint8_t> data = Query(name, type, found);
-  if (!found || type != REG_DWORD || data.size() != 4)
-    throw RegistryError("invalid registry data type");
-  int32_t value;
+  std::vector<uint8_t> data;
+  const Status read = Query(name, type, data);
+  if (!read) return read;
+  if (type != REG_DWORD || data.size() != 4) return Status::Failed("read value", kErrorUnsupportedType);
   memcpy(&value, data.data(), 4);
-  return value;
+  return Status::Ok();
 }
 
-std::vector<uint8_t> Win32Registry::ReadBinary(const std::string& name) {
+Status Win32Registry::ReadBinary(const std::string& name, std::vector<uint8_t>& value) {
   DWORD type = 0;
-  bool found = false;
-  std::vector<uint8_t> data = Query(name, type, found);
-  if (!found || type != REG_BINARY) throw RegistryError("invalid registry data type");
-  return data;
+  const Status read = Query(name, type, value);
+  if (!read) return read;
+  if (type != REG_BINARY) {
+    value.clear();
+    return Status::Failed("read value", kErrorUnsupportedType);
+  }
+  return Status::Ok();
 }
 
-void Win32Registry::Set(const std::string& name, DWORD type, const void* data, DWORD size) {
-  // Without a key, the reason is why it could not be opened.
-  if (!key_) throw RegistryError("registry value not written", openError_ ? openError_ : ERROR_INVALID_HANDLE);
+Status Win32Registry::Set(const std::string& name, DWORD type, const void* data, DWORD size) {
+  if (!key_) return NoKey("write value");
   const LSTATUS rc = ::RegSetValueExA(key_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
-  if (rc != ERROR_SUCCESS) throw RegistryError("registry value not written", static_cast<uint32_t>(rc));
+  return rc == ERROR_SUCCESS ? Status::Ok() : Status::Failed("write value", static_cast<uint32_t>(rc));
 }
 
-void Win32Registry::WriteString(const std::string& name, const std::string& value) {
-  Set(name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+Status Win32Registry::WriteString(const std::string& name, const std::string& value) {
+  return Set(name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
 }
 
-void Win32Registry::WriteInteger(const std::string& name, int32_t value) {
-  Set(name, REG_DWORD, &value, sizeof value);
+Status Win32Registry::WriteInteger(const std::string& name, int32_t value) {
+  return Set(name, REG_DWORD, &value, sizeof value);
 }
 
-void Win32Registry::WriteBinary(const std::string& name, const std::vector<uint8_t>& value) {
-  Set(name, REG_BINARY, value.empty() ? nullptr : value.data(), static_cast<DWORD>(value.size()));
+Status Win32Registry::WriteBinary(const std::string& name, const std::vector<uint8_t>& value) {
+  return Set(name, REG_BINARY, value.empty() ? nullptr : value.data(), static_cast<DWORD>(value.size()));
 }
 
-std::vector<std::string> Win32Registry::ValueNames() {
-  std::vector<std::string> names;
-  if (!key_) return names;
+Status Win32Registry::ValueNames(std::vector<std::string>& names) {
+  names.clear();
+  if (!key_) return NoKey("list values");
   DWORD count = 0, maxLen = 0;
   const LSTATUS info = ::RegQueryInfoKeyA(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                           &count, &maxLen, nullptr, nullptr, nullptr);
-  if (info != ERROR_SUCCESS) throw RegistryError("registry values not listed", static_cast<uint32_t>(info));
+  if (info != ERROR_SUCCESS) return Status::Failed("list values", static_cast<uint32_t>(info));
   // The length is counted in characters; a name in a double-byte code page
   // takes up to two bytes for each.
   std::string buffer(2 * maxLen + 2, '\0');
   for (DWORD i = 0; i < count; ++i) {
     DWORD len = static_cast<DWORD>(buffer.size());
     const LSTATUS rc = ::RegEnumValueA(key_.get(), i, &buffer[0], &len, nullptr, nullptr, nullptr, nullptr);
-    if (rc != ERROR_SUCCESS) throw RegistryError("registry values not listed", static_cast<uint32_t>(rc));
+    if (rc != ERROR_SUCCESS) {
+      names.clear();
+      return Status::Failed("list values", static_cast<uint32_t>(rc));
+    }
     names.emplace_back(buffer.data(), len);
   }
-  return names;
+  return Status::Ok();
 }
 
-bool Win32Registry::DeleteValue(const std::string& name) {
-  return key_ && ::RegDeleteValueA(key_.get(), name.c_str()) == ERROR_SUCCESS;
+Status Win32Registry::DeleteValue(const std::string& name) {
+  if (!key_) return NoKey("delete value");
+  const LSTATUS rc = ::RegDeleteValueA(key_.get(), name.c_str());
+  return rc == ERROR_SUCCESS ? Status::Ok() : Status::Failed("delete value", static_cast<uint32_t>(rc));
 }
 
 }  // namespace sylv::win

@@ -15,49 +15,52 @@
 
 namespace sylv::win {
 
-bool Win32Shell::CreateShortcut(const std::string& target, const std::string& linkPath,
-                                const std::string& arguments, const std::string& description,
-                                int iconIndex) {
+Status Win32Shell::CreateShortcut(const std::string& target, const std::string& linkPath,
+                                  const std::string& arguments, const std::string& description,
+                                  int iconIndex) {
   using Microsoft::WRL::ComPtr;
   ComPtr<IShellLinkA> link = NewShellLink();
-  if (!link) return false;
+  if (!link) return Status::Failed("create shell link", ERROR_NOT_SUPPORTED);
   ComPtr<IPersistFile> file;
-  if (FAILED(link.As(&file))) return false;
+  HRESULT hr = link.As(&file);
+  if (FAILED(hr)) return Status::Failed("create shell link", static_cast<uint32_t>(hr));
   const std::string folder = target.substr(0, target.rfind('\\') + 1);
-  if (FAILED(link->SetPath(target.c_str())) || FAILED(link->SetWorkingDirectory(folder.c_str())) ||
-      FAILED(link->SetDescription(description.c_str())) ||
-      FAILED(link->SetArguments(arguments.c_str())) || FAILED(link->SetShowCmd(SW_SHOW)) ||
-      FAILED(link->SetIconLocation(target.c_str(), iconIndex)))
-    return false;
-  return SUCCEEDED(file->Save(Wide(linkPath, CP_ACP).c_str(), TRUE));
+  if (FAILED(hr = link->SetPath(target.c_str())) || FAILED(hr = link->SetWorkingDirectory(folder.c_str())) ||
+      FAILED(hr = link->SetDescription(description.c_str())) ||
+      FAILED(hr = link->SetArguments(arguments.c_str())) || FAILED(hr = link->SetShowCmd(SW_SHOW)) ||
+      FAILED(hr = link->SetIconLocation(target.c_str(), iconIndex)))
+    return Status::Failed("fill shell link", static_cast<uint32_t>(hr));
+  hr = file->Save(Wide(linkPath, CP_ACP).c_str(), TRUE);
+  return SUCCEEDED(hr) ? Status::Ok() : Status::Failed("save shell link", static_cast<uint32_t>(hr));
 }
 
 Status Win32Shell::ShortcutTarget(const std::string& link, std::string& target) {
   using Microsoft::WRL::ComPtr;
   target.clear();
   ComPtr<IShellLinkA> shellLink = NewShellLink();
-  if (!shellLink) return Status::Failed(ERROR_NOT_SUPPORTED);
+  if (!shellLink) return Status::Failed("create shell link", ERROR_NOT_SUPPORTED);
   ComPtr<IPersistFile> file;
   HRESULT hr = shellLink.As(&file);
   if (SUCCEEDED(hr)) hr = file->Load(Wide(link, CP_ACP).c_str(), STGM_READ);
-  if (FAILED(hr)) return Status::Failed(static_cast<uint32_t>(hr));
+  if (FAILED(hr)) return Status::Failed("load shell link", static_cast<uint32_t>(hr));
   char path[MAX_PATH * 2] = {};
   // The path as stored: no search for a moved target, no expansion.
   hr = shellLink->GetPath(path, sizeof path, nullptr, SLGP_RAWPATH);
-  if (FAILED(hr)) return Status::Failed(static_cast<uint32_t>(hr));
+  if (FAILED(hr)) return Status::Failed("read link target", static_cast<uint32_t>(hr));
   target = path;
-  return target.empty() ? Status::Failed(ERROR_FILE_NOT_FOUND) : Status::Ok();
+  return target.empty() ? Status::Failed("read link target", ERROR_FILE_NOT_FOUND) : Status::Ok();
 }
 
-std::string Win32Shell::ProgramsFolder(bool allUsers) {
+Status Win32Shell::ProgramsFolder(bool allUsers, std::string& folder) {
+  folder.clear();
   char path[MAX_PATH] = {};
-  if (FAILED(::SHGetFolderPathA(nullptr, allUsers ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS, nullptr,
-                                SHGFP_TYPE_CURRENT, path)) ||
-      !path[0])
-    return std::string();
-  std::string folder = path;
+  const HRESULT hr = ::SHGetFolderPathA(nullptr, allUsers ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS, nullptr,
+                                        SHGFP_TYPE_CURRENT, path);
+  if (FAILED(hr)) return Status::Failed("programs folder", static_cast<uint32_t>(hr));
+  if (!path[0]) return Status::Failed("programs folder", ERROR_PATH_NOT_FOUND);
+  folder = path;
   if (folder.back() != '\\') folder += '\\';
-  return folder;
+  return Status::Ok();
 }
 
 namespace {
@@ -93,19 +96,20 @@ VARIANT TextVariant(BSTR text) {
 // object, whose ShellExecute runs in Explorer's process and so with the
 // user's own token, not the setup's elevated one. NoDesktopShell when there
 // is no such desktop shell (another shell, or none).
-ProgramStart OpenThroughDesktopShell(const std::string& program, const std::string& directory) {
+Status OpenThroughDesktopShell(const std::string& program, const std::string& directory, ProgramStart& start) {
+  start = ProgramStart::NoDesktopShell;
   ComPtr<IShellWindows> windows;
-  if (FAILED(::CoCreateInstance(__uuidof(ShellWindows), nullptr, CLSCTX_LOCAL_SERVER, __uuidof(IShellWindows),
-                                reinterpret_cast<void**>(windows.GetAddressOf()))))
-    return ProgramStart::NoDesktopShell;
+  HRESULT hr = ::CoCreateInstance(__uuidof(ShellWindows), nullptr, CLSCTX_LOCAL_SERVER, __uuidof(IShellWindows),
+                                  reinterpret_cast<void**>(windows.GetAddressOf()));
+  if (FAILED(hr)) return Status::Failed("find desktop shell", static_cast<uint32_t>(hr));
   VARIANT empty;
   ::VariantInit(&empty);
   long desktopWindow = 0;
   ComPtr<IDispatch> desktop;
-  if (windows->FindWindowSW(&empty, &empty, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH,
-                            desktop.GetAddressOf()) != S_OK ||
-      !desktop)
-    return ProgramStart::NoDesktopShell;
+  hr = windows->FindWindowSW(&empty, &empty, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH,
+                             desktop.GetAddressOf());
+  if (hr != S_OK || !desktop)
+    return Status::Failed("find desktop shell", hr != S_OK ? static_cast<uint32_t>(hr) : kErrorNotFound);
   ComPtr<IServiceProvider> services;
   ComPtr<IShellBrowser> browser;
   ComPtr<IShellView> view;
@@ -113,15 +117,16 @@ ProgramStart OpenThroughDesktopShell(const std::string& program, const std::stri
   ComPtr<IShellFolderViewDual> folderView;
   ComPtr<IDispatch> application;
   ComPtr<IShellDispatch2> shell;
-  if (FAILED(desktop.As(&services)) ||
-      FAILED(services->QueryService(kTopLevelBrowserService, __uuidof(IShellBrowser),
-                                    reinterpret_cast<void**>(browser.GetAddressOf()))) ||
-      FAILED(browser->QueryActiveShellView(view.GetAddressOf())) || !view ||
-      FAILED(view->GetItemObject(SVGIO_BACKGROUND, __uuidof(IDispatch),
-                                 reinterpret_cast<void**>(background.GetAddressOf()))) ||
-      FAILED(background.As(&folderView)) || FAILED(folderView->get_Application(application.GetAddressOf())) ||
-      !application || FAILED(application.As(&shell)))
-    return ProgramStart::NoDesktopShell;
+  if (FAILED(hr = desktop.As(&services)) ||
+      FAILED(hr = services->QueryService(kTopLevelBrowserService, __uuidof(IShellBrowser),
+                                         reinterpret_cast<void**>(browser.GetAddressOf()))) ||
+      FAILED(hr = browser->QueryActiveShellView(view.GetAddressOf())) || !view ||
+      FAILED(hr = view->GetItemObject(SVGIO_BACKGROUND, __uuidof(IDispatch),
+                                      reinterpret_cast<void**>(background.GetAddressOf()))) ||
+      FAILED(hr = background.As(&folderView)) ||
+      FAILED(hr = folderView->get_Application(application.GetAddressOf())) || !application ||
+      FAILED(hr = application.As(&shell)))
+    return Status::Failed("find desktop shell", FAILED(hr) ? static_cast<uint32_t>(hr) : kErrorNotFound);
   const Bstr file(program), folder(directory), verb("open"), none("");
   VARIANT arguments = TextVariant(none.get());
   VARIANT workingFolder = TextVariant(folder.get());
@@ -130,34 +135,38 @@ ProgramStart OpenThroughDesktopShell(const std::string& program, const std::stri
   ::VariantInit(&show);
   show.vt = VT_I4;
   show.lVal = SW_SHOWNORMAL;
-  return SUCCEEDED(shell->ShellExecute(file.get(), arguments, workingFolder, operation, show))
-             ? ProgramStart::Started
-             : ProgramStart::NotStarted;
+  hr = shell->ShellExecute(file.get(), arguments, workingFolder, operation, show);
+  if (FAILED(hr)) {
+    start = ProgramStart::NotStarted;
+    return Status::Failed("open program", static_cast<uint32_t>(hr));
+  }
+  start = ProgramStart::Started;
+  return Status::Ok();
 }
 
 }  // namespace
 
-ProgramStart Win32Shell::StartProgramAsUser(const std::string& program, const std::string& directory,
-                                            const std::string& expected) {
+Status Win32Shell::StartProgramAsUser(const std::string& program, const std::string& directory,
+                                      const std::string& expected, ProgramStart& start) {
+  start = ProgramStart::NotStarted;
   // Held open against writing, renaming and deletion from the comparison
   // until the program has been started: the file started is the file
   // compared.
   UniqueFile file(::CreateFileA(program.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return ProgramStart::NotStarted;
+  if (!file) return Status::Failed("open program file", ::GetLastError());
   LARGE_INTEGER size;
-  if (!::GetFileSizeEx(file.get(), &size) || static_cast<uint64_t>(size.QuadPart) != expected.size())
-    return ProgramStart::NotStarted;
+  if (!::GetFileSizeEx(file.get(), &size)) return Status::Failed("read program file", ::GetLastError());
+  if (static_cast<uint64_t>(size.QuadPart) != expected.size())
+    return Status::Failed("compare program file", ERROR_INVALID_DATA);
   std::string bytes(expected.size(), '\0');
   DWORD done = 0;
-  if (!bytes.empty() &&
-      (!::ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &done, nullptr) ||
-       done != bytes.size()))
-    return ProgramStart::NotStarted;
-  if (bytes != expected) return ProgramStart::NotStarted;
+  if (!bytes.empty() && !::ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &done, nullptr))
+    return Status::Failed("read program file", ::GetLastError());
+  if (done != bytes.size() || bytes != expected) return Status::Failed("compare program file", ERROR_INVALID_DATA);
   // Never by the setup itself, which would start it with the administrator's
   // rights from a folder the user may write to.
-  return OpenThroughDesktopShell(program, directory);
+  return OpenThroughDesktopShell(program, directory, start);
 }
 
 }  // namespace sylv::win

@@ -8,14 +8,15 @@ namespace sylv::win {
 
 uint32_t Win32System::UserDefaultLcid() { return ::GetUserDefaultLCID(); }
 
-uint32_t Win32System::PlatformId() {
+Status Win32System::PlatformId(uint32_t& id) {
   OSVERSIONINFOA info{};
   info.dwOSVersionInfoSize = sizeof info;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  if (!::GetVersionExA(&info)) return VER_PLATFORM_WIN32_NT;
+  if (!::GetVersionExA(&info)) return Status::Failed("read platform", ::GetLastError());
 #pragma GCC diagnostic pop
-  return info.dwPlatformId;
+  id = info.dwPlatformId;
+  return Status::Ok();
 }
 
 LocalDate Win32System::Today() {
@@ -24,47 +25,57 @@ LocalDate Win32System::Today() {
   return LocalDate{t.wYear, t.wMonth, t.wDay};
 }
 
-std::string Win32System::WindowsVersion() {
+Status Win32System::WindowsVersion(std::string& version) {
   // RtlGetVersion tells the version as it is; GetVersionEx answers what the
   // manifest's compatibility list allows it to.
   using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
   const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
   const auto get = ntdll ? reinterpret_cast<RtlGetVersionFunction>(
-                               reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")))
+                               reinterpret_cast<void*>(::GetProcAddress(ntdll, "read version")))
                          : nullptr;
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof info;
-  if (!get || get(&info) != 0) return "unknown";
+  version.clear();
+  if (!get) return Status::Failed("read version", ERROR_PROC_NOT_FOUND);
+  if (const LONG rc = get(&info)) return Status::Failed("read version", static_cast<uint32_t>(rc));
   std::string text = std::to_string(info.dwMajorVersion) + "." + std::to_string(info.dwMinorVersion) + "." +
                      std::to_string(info.dwBuildNumber);
   std::string servicePack;
   for (const wchar_t* c = info.szCSDVersion; *c; ++c) servicePack += *c < 128 ? static_cast<char>(*c) : '?';
-  return servicePack.empty() ? text : text + " " + servicePack;
+  version = servicePack.empty() ? text : text + " " + servicePack;
+  return Status::Ok();
 }
 
-std::string Win32System::Elevated() {
+Status Win32System::Elevated(bool& elevated) {
+  elevated = false;
   HANDLE token = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return "unknown";
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+    return Status::Failed("open token", ::GetLastError());
   const UniqueHandle held(token);
   TOKEN_ELEVATION elevation{};
   DWORD size = 0;
-  if (!::GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size)) return "unknown";
-  return elevation.TokenIsElevated ? "yes" : "no";
+  if (!::GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size))
+    return Status::Failed("read token", ::GetLastError());
+  elevated = elevation.TokenIsElevated != 0;
+  return Status::Ok();
 }
 
 void Win32System::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
 
-bool Win32System::MappingExisted(const std::string& name, uint32_t size) {
+Status Win32System::MappingExisted(const std::string& name, uint32_t size, bool& existed) {
   UniqueHandle mapping(::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size,
                                             name.c_str()));
-  return ::GetLastError() == ERROR_ALREADY_EXISTS;
+  const DWORD error = ::GetLastError();
+  existed = error == ERROR_ALREADY_EXISTS;
+  if (!mapping) return Status::Failed("create mapping", error);
+  return Status::Ok();
 }
 
-bool Win32System::PostQuitToWindow(const std::string& className) {
+Status Win32System::PostQuitToWindow(const std::string& className) {
   HWND window = ::FindWindowA(className.c_str(), nullptr);
-  if (!window) return false;
-  ::PostMessageA(window, WM_QUIT, 0, 0);
-  return true;
+  if (!window) return Status::Failed("find window", kErrorNotFound);
+  if (!::PostMessageA(window, WM_QUIT, 0, 0)) return Status::Failed("post quit", ::GetLastError());
+  return Status::Ok();
 }
 
 namespace {

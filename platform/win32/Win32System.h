@@ -19,13 +19,13 @@ class Win32System : public ISystem {
       : runWindowClasses_(std::move(runWindowClasses)) {}
 
   uint32_t UserDefaultLcid() override;
-  uint32_t PlatformId() override;
+  Status PlatformId(uint32_t& id) override;
   LocalDate Today() override;
-  std::string WindowsVersion() override;
-  std::string Elevated() override;
+  Status WindowsVersion(std::string& version) override;
+  Status Elevated(bool& elevated) override;
   void Sleep(uint32_t milliseconds) override;
-  bool MappingExisted(const std::string& name, uint32_t size) override;
-  bool PostQuitToWindow(const std::string& className) override;
+  Status MappingExisted(const std::string& name, uint32_t size, bool& existed) override;
+  Status PostQuitToWindow(const std::string& className) override;
   RunClaim ClaimRun(RunProgram self) override;
   void ShowOtherSetup() override;
 
@@ -36,13 +36,13 @@ class Win32System : public ISystem {
 
 class Win32Shell : public IShell {
  public:
-  bool CreateShortcut(const std::string& target, const std::string& linkPath,
-                      const std::string& arguments, const std::string& description,
-                      int iconIndex) override;
-  std::string ProgramsFolder(bool allUsers) override;
+  Status CreateShortcut(const std::string& target, const std::string& linkPath,
+                        const std::string& arguments, const std::string& description,
+                        int iconIndex) override;
+  Status ProgramsFolder(bool allUsers, std::string& folder) override;
   Status ShortcutTarget(const std::string& link, std::string& target) override;
-  ProgramStart StartProgramAsUser(const std::string& program, const std::string& directory,
-                                  const std::string& expected) override;
+  Status StartProgramAsUser(const std::string& program, const std::string& directory,
+                            const std::string& expected, ProgramStart& start) override;
 };
 
 }  // namespace sylv::win

@@ -110,94 +110,114 @@ std::vector<std::string> FakeRegistry::Dump() const {
   return lines;
 }
 
-bool FakeRegistry::OpenKey(const std::string& path, bool create) {
+Status FakeRegistry::OpenKey(const std::string& path, bool create) {
   open_ = false;
   log.push_back(std::string("open ") + RootName(root_) + "\\" + TrimSlashes(path));
-  if (IsDenied(root_, path)) return false;
+  if (IsDenied(root_, path)) return Status::Failed("open key", kErrorAccessDenied);
   if (!Find(root_, path)) {
-    if (!create) return false;
+    if (!create) return Status::Failed("open key", kErrorFileNotFound);
     At(root_, path);
   }
   open_ = true;
   openRoot_ = root_;
   openPath_ = Lower(TrimSlashes(path));
-  return true;
+  return Status::Ok();
 }
 
-bool FakeRegistry::KeyExists(const std::string& path) {
-  return !IsDenied(root_, path) && Find(root_, path) != nullptr;
+Status FakeRegistry::KeyExists(const std::string& path) {
+  if (IsDenied(root_, path)) return Status::Failed("open key", kErrorAccessDenied);
+  return Find(root_, path) ? Status::Ok() : Status::Failed("open key", kErrorFileNotFound);
 }
 
 FakeRegistry::Key* FakeRegistry::OpenKeyPtr() { return open_ ? Find(openRoot_, openPath_) : nullptr; }
 
-bool FakeRegistry::ValueExists(const std::string& name) {
+Status FakeRegistry::Lookup(const char* operation, const std::string& name, Value*& value) {
+  value = nullptr;
   Key* k = OpenKeyPtr();
-  return k && k->Find(name);
+  if (!k) return Status::Failed(operation, kErrorInvalidHandle);
+  value = k->Find(name);
+  return value ? Status::Ok() : Status::Failed(operation, kErrorFileNotFound);
 }
 
-bool FakeRegistry::GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) {
-  Key* k = OpenKeyPtr();
-  Value* v = k ? k->Find(name) : nullptr;
-  if (!v) return false;
+Status FakeRegistry::ValueExists(const std::string& name) {
+  Value* v;
+  return Lookup("query value", name, v);
+}
+
+Status FakeRegistry::GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) {
+  Value* v;
+  const Status found = Lookup("query value", name, v);
+  if (!found) return found;
   type = v->type;
   size = static_cast<uint32_t>(v->data.size() + ((v->type == kRegSz || v->type == kRegExpandSz) ? 1 : 0));
-  return true;
+  return Status::Ok();
 }
 
-std::string FakeRegistry::ReadString(const std::string& name) {
-  Key* k = OpenKeyPtr();
-  Value* v = k ? k->Find(name) : nullptr;
-  if (!v) return std::string();
-  if (v->type != kRegSz && v->type != kRegExpandSz) throw RegistryError("invalid registry data type");
-  return v->data;
+Status FakeRegistry::ReadString(const std::string& name, std::string& value) {
+  value.clear();
+  Value* v;
+  const Status found = Lookup("read value", name, v);
+  if (!found) return found;
+  if (v->type != kRegSz && v->type != kRegExpandSz) return Status::Failed("read value", kErrorUnsupportedType);
+  value = v->data;
+  return Status::Ok();
 }
 
-int32_t FakeRegistry::ReadInteger(const std::string& name) {
-  Key* k = OpenKeyPtr();
-  Value* v = k ? k->Find(name) : nullptr;
-  if (!v || v->type != kRegDword || v->data.size() != 4) throw RegistryError("invalid registry data type");
-  int32_t n;
-  std::memcpy(&n, v->data.data(), 4);
-  return n;
+Status FakeRegistry::ReadInteger(const std::string& name, int32_t& value) {
+  value = 0;
+  Value* v;
+  const Status found = Lookup("read value", name, v);
+  if (!found) return found;
+  if (v->type != kRegDword || v->data.size() != 4) return Status::Failed("read value", kErrorUnsupportedType);
+  std::memcpy(&value, v->data.data(), 4);
+  return Status::Ok();
 }
 
-std::vector<uint8_t> FakeRegistry::ReadBinary(const std::string& name) {
-  Key* k = OpenKeyPtr();
-  Value* v = k ? k->Find(name) : nullptr;
-  if (!v || v->type != kRegBinary) throw RegistryError("invalid registry data type");
-  return std::vector<uint8_t>(v->data.begin(), v->data.end());
+Status FakeRegistry::ReadBinary(const std::string& name, std::vector<uint8_t>& value) {
+  value.clear();
+  Value* v;
+  const Status found = Lookup("read value", name, v);
+  if (!found) return found;
+  if (v->type != kRegBinary) return Status::Failed("read value", kErrorUnsupportedType);
+  value.assign(v->data.begin(), v->data.end());
+  return Status::Ok();
 }
 
-void FakeRegistry::Write(const std::string& name, uint32_t type, const std::string& data) {
-  if (!open_ || refuseWrites) throw RegistryError("registry value not written", 5);
+Status FakeRegistry::Write(const std::string& name, uint32_t type, const std::string& data) {
+  if (!open_) return Status::Failed("write value", kErrorInvalidHandle);
+  if (refuseWrites) return Status::Failed("write value", kErrorAccessDenied);
   log.push_back("write " + name);
   Put(openRoot_, openPath_, name, type, data);
+  return Status::Ok();
 }
 
-void FakeRegistry::WriteString(const std::string& name, const std::string& value) { Write(name, kRegSz, value); }
-void FakeRegistry::WriteInteger(const std::string& name, int32_t value) {
-  Write(name, kRegDword, std::string(reinterpret_cast<const char*>(&value), 4));
+Status FakeRegistry::WriteString(const std::string& name, const std::string& value) {
+  return Write(name, kRegSz, value);
 }
-void FakeRegistry::WriteBinary(const std::string& name, const std::vector<uint8_t>& value) {
-  Write(name, kRegBinary, std::string(value.begin(), value.end()));
+Status FakeRegistry::WriteInteger(const std::string& name, int32_t value) {
+  return Write(name, kRegDword, std::string(reinterpret_cast<const char*>(&value), 4));
 }
-
-std::vector<std::string> FakeRegistry::ValueNames() {
-  std::vector<std::string> names;
-  if (Key* k = OpenKeyPtr())
-    for (const Value& v : k->values) names.push_back(v.name);
-  return names;
+Status FakeRegistry::WriteBinary(const std::string& name, const std::vector<uint8_t>& value) {
+  return Write(name, kRegBinary, std::string(value.begin(), value.end()));
 }
 
-bool FakeRegistry::DeleteValue(const std::string& name) {
+Status FakeRegistry::ValueNames(std::vector<std::string>& names) {
+  names.clear();
   Key* k = OpenKeyPtr();
-  if (!k) return false;
+  if (!k) return Status::Failed("list values", kErrorInvalidHandle);
+  for (const Value& v : k->values) names.push_back(v.name);
+  return Status::Ok();
+}
+
+Status FakeRegistry::DeleteValue(const std::string& name) {
+  Key* k = OpenKeyPtr();
+  if (!k) return Status::Failed("delete value", kErrorInvalidHandle);
   auto it = std::find_if(k->values.begin(), k->values.end(),
                          [&](const Value& v) { return Lower(v.name) == Lower(name); });
-  if (it == k->values.end()) return false;
+  if (it == k->values.end()) return Status::Failed("delete value", kErrorFileNotFound);
   log.push_back("delete " + name);
   k->values.erase(it);
-  return true;
+  return Status::Ok();
 }
 
 // ---------------------------------------------------------------- files
@@ -495,14 +515,20 @@ int FakeBoxes::Show(const BoxRequest& box) {
   return (box.flags & 0xF) == kMbYesNo ? kIdYes : kIdOk;
 }
 
-bool FakeShell::CreateShortcut(const std::string& target, const std::string& linkPath,
-                               const std::string& arguments, const std::string& description,
-                               int iconIndex) {
+Status FakeShell::CreateShortcut(const std::string& target, const std::string& linkPath,
+                                 const std::string& arguments, const std::string& description,
+                                 int iconIndex) {
   const size_t slash = linkPath.rfind('\\');
-  if (slash == std::string::npos || !files_.DirectoryExists(linkPath.substr(0, slash))) return false;
+  if (slash == std::string::npos || !files_.DirectoryExists(linkPath.substr(0, slash)))
+    return Status::Failed("save shell link", kErrorPathNotFound);
   files_.AddFile(linkPath, "LINK " + target);
   links.push_back({target, linkPath, arguments, description, iconIndex});
-  return true;
+  return Status::Ok();
+}
+
+Status FakeShell::ProgramsFolder(bool allUsers, std::string& folder) {
+  folder = allUsers ? commonPrograms : programs;
+  return folder.empty() ? Status::Failed("programs folder", kErrorPathNotFound) : Status::Ok();
 }
 
 Status FakeShell::ShortcutTarget(const std::string& link, std::string& target) {
@@ -514,19 +540,22 @@ Status FakeShell::ShortcutTarget(const std::string& link, std::string& target) {
   return Status::Ok();
 }
 
-ProgramStart FakeShell::StartProgramAsUser(const std::string& program, const std::string& directory,
-                                           const std::string& expected) {
+Status FakeShell::StartProgramAsUser(const std::string& program, const std::string& directory,
+                                     const std::string& expected, ProgramStart& start) {
   FakeFiles::Node* n = files_.Get(program);
   if (!n || n->dir || n->data != expected) {
     refused.push_back(program);
-    return ProgramStart::NotStarted;
+    start = ProgramStart::NotStarted;
+    return Status::Failed("compare program file", kErrorInvalidData);
   }
   if (!desktopShell) {
     refused.push_back(program);
-    return ProgramStart::NoDesktopShell;
+    start = ProgramStart::NoDesktopShell;
+    return Status::Failed("find desktop shell", kErrorNotFound);
   }
   opened.emplace_back(program, directory);
-  return ProgramStart::Started;
+  start = ProgramStart::Started;
+  return Status::Ok();
 }
 
 void FakeSystem::Sleep(uint32_t ms) {
@@ -535,15 +564,16 @@ void FakeSystem::Sleep(uint32_t ms) {
   if (onSleep) onSleep(ms);
 }
 
-bool FakeSystem::MappingExisted(const std::string& name, uint32_t size) {
+Status FakeSystem::MappingExisted(const std::string& name, uint32_t size, bool& existed) {
   log.push_back("probe " + name + " " + std::to_string(size));
-  return mappingExists;
+  existed = mappingExists;
+  return Status::Ok();
 }
 
-bool FakeSystem::PostQuitToWindow(const std::string& className) {
-  if (!windowExists) return false;
+Status FakeSystem::PostQuitToWindow(const std::string& className) {
+  if (!windowExists) return Status::Failed("find window", kErrorNotFound);
   log.push_back("quit " + className);
-  return true;
+  return Status::Ok();
 }
 
 void FakeProgress::ShowProgress(const std::string& caption, const std::string& text) {

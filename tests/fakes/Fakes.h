@@ -54,7 +54,7 @@ class FakeRegistry : public IRegistry {
   void PutDword(RegRoot root, const std::string& path, const std::string& name, uint32_t v);
   // Keys under this root and path prefix refuse to open (no rights).
   void Deny(RegRoot root, const std::string& pathPrefix) { denied_.insert({root, Lower(pathPrefix)}); }
-  // Every value write raises, as a refused write does.
+  // Every value write is refused (kErrorAccessDenied).
   bool refuseWrites = false;
   std::string OpenPath() const { return open_ ? openPath_ : std::string(); }
   // Removes a key with its values and subkeys; with `onlyIfEmpty` only a key
@@ -65,27 +65,28 @@ class FakeRegistry : public IRegistry {
 
   void SetRoot(RegRoot root) override { root_ = root; }
   RegRoot Root() const override { return root_; }
-  bool OpenKey(const std::string& path, bool create) override;
+  Status OpenKey(const std::string& path, bool create) override;
   void CloseKey() override { open_ = false; }
   bool HasOpenKey() const override { return open_; }
-  bool KeyExists(const std::string& path) override;
-  bool ValueExists(const std::string& name) override;
-  bool GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) override;
-  std::string ReadString(const std::string& name) override;
-  int32_t ReadInteger(const std::string& name) override;
-  std::vector<uint8_t> ReadBinary(const std::string& name) override;
-  void WriteString(const std::string& name, const std::string& value) override;
-  void WriteInteger(const std::string& name, int32_t value) override;
-  void WriteBinary(const std::string& name, const std::vector<uint8_t>& value) override;
-  std::vector<std::string> ValueNames() override;
-  bool DeleteValue(const std::string& name) override;
+  Status KeyExists(const std::string& path) override;
+  Status ValueExists(const std::string& name) override;
+  Status GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) override;
+  Status ReadString(const std::string& name, std::string& value) override;
+  Status ReadInteger(const std::string& name, int32_t& value) override;
+  Status ReadBinary(const std::string& name, std::vector<uint8_t>& value) override;
+  Status WriteString(const std::string& name, const std::string& value) override;
+  Status WriteInteger(const std::string& name, int32_t value) override;
+  Status WriteBinary(const std::string& name, const std::vector<uint8_t>& value) override;
+  Status ValueNames(std::vector<std::string>& names) override;
+  Status DeleteValue(const std::string& name) override;
 
   std::vector<std::string> log;  // "open ROOT\path", "write name", "delete name"
 
  private:
   bool IsDenied(RegRoot root, const std::string& path) const;
   Key* OpenKeyPtr();
-  void Write(const std::string& name, uint32_t type, const std::string& data);
+  Status Lookup(const char* operation, const std::string& name, Value*& value);
+  Status Write(const std::string& name, uint32_t type, const std::string& data);
   std::map<std::pair<RegRoot, std::string>, Key> keys_;
   std::set<std::pair<RegRoot, std::string>> denied_;
   RegRoot root_ = RegRoot::CurrentUser;
@@ -189,16 +190,16 @@ class FakeShell : public IShell {
     int icon = 0;
   };
   explicit FakeShell(FakeFiles& files) : files_(files) {}
-  bool CreateShortcut(const std::string& target, const std::string& linkPath,
-                      const std::string& arguments, const std::string& description,
-                      int iconIndex) override;
-  std::string ProgramsFolder(bool allUsers) override { return allUsers ? commonPrograms : programs; }
+  Status CreateShortcut(const std::string& target, const std::string& linkPath,
+                        const std::string& arguments, const std::string& description,
+                        int iconIndex) override;
+  Status ProgramsFolder(bool allUsers, std::string& folder) override;
   // A link file is "LINK " and its target (as CreateShortcut writes it).
   Status ShortcutTarget(const std::string& link, std::string& target) override;
   // Starts (records) the program when the file holds `expected` and there
   // is a desktop shell.
-  ProgramStart StartProgramAsUser(const std::string& program, const std::string& directory,
-                                  const std::string& expected) override;
+  Status StartProgramAsUser(const std::string& program, const std::string& directory,
+                            const std::string& expected, ProgramStart& start) override;
   bool desktopShell = true;
   std::vector<Link> links;
   std::vector<std::pair<std::string, std::string>> opened;  // program, directory
@@ -223,15 +224,24 @@ class FakeSystem : public ISystem {
   std::function<void(uint32_t)> onSleep;
 
   uint32_t UserDefaultLcid() override { return lcid; }
-  uint32_t PlatformId() override { return platformId; }
+  Status PlatformId(uint32_t& id) override {
+    id = platformId;
+    return Status::Ok();
+  }
   LocalDate Today() override { return today; }
-  std::string windowsVersion = "10.0.19045";
-  std::string elevated = "yes";
-  std::string WindowsVersion() override { return windowsVersion; }
-  std::string Elevated() override { return elevated; }
+  std::string windowsVersion = "10.0.19045";  // empty: the system does not say
+  std::string elevated = "yes";               // "yes", "no", or anything else: the system does not say
+  Status WindowsVersion(std::string& version) override {
+    version = windowsVersion;
+    return version.empty() ? Status::Failed("read version", kErrorNotFound) : Status::Ok();
+  }
+  Status Elevated(bool& yes) override {
+    yes = elevated == "yes";
+    return yes || elevated == "no" ? Status::Ok() : Status::Failed("open token", kErrorAccessDenied);
+  }
   void Sleep(uint32_t ms) override;
-  bool MappingExisted(const std::string& name, uint32_t size) override;
-  bool PostQuitToWindow(const std::string& className) override;
+  Status MappingExisted(const std::string& name, uint32_t size, bool& existed) override;
+  Status PostQuitToWindow(const std::string& className) override;
   // Another program of the product holds the run's claim: `holder`, or one
   // not known when `holderKnown` is false.
   bool otherSetupRunning = false;

@@ -21,7 +21,10 @@ class NoRemoval : public uninstall::IRemoval {
     Touched();
     return Status::Failed(kErrorAccessDenied);
   }
-  bool DeleteKeyIfEmpty(RegRoot, const std::string&) override { return Touched(); }
+  Status DeleteKeyIfEmpty(RegRoot, const std::string&) override {
+    Touched();
+    return Status::Failed(kErrorAccessDenied);
+  }
   bool OnlyAdministratorsCanChange(const std::string&) override { return true; }
   Status DeletableOnceEnded(const std::string&) override { return Status::Ok(); }
 

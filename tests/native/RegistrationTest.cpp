@@ -79,11 +79,16 @@ struct Rig {
   std::string name, uninstallName, description;
 };
 
-TEST(Install, UninstallEntryHoldsSevenTextValuesInOrder) {
+// The entry holds exactly its seven values: whatever an earlier entry held
+// under other names (another product's folder and icon among them) goes,
+// and a value of ours in other letters is written over, not kept twice.
+TEST(Install, UninstallEntryHoldsExactlySevenTextValuesInOrder) {
   Rig r;
   auto& m = r.m;
   m.registry.PutDword(RegRoot::LocalMachine, kUninstallEntry, "NoModify", 1);
-  m.registry.PutString(RegRoot::LocalMachine, kUninstallEntry, "DisplayName", "old");
+  m.registry.PutString(RegRoot::LocalMachine, kUninstallEntry, "InstallLocation", "C:\\Other\\");
+  m.registry.PutString(RegRoot::LocalMachine, kUninstallEntry, "displayname", "old");
+  m.registry.PutString(RegRoot::LocalMachine, kUninstallEntry, "DisplayIcon", "C:\\Other\\other.exe,0");
   m.system.today = {2007, 3, 5};
   auto& s = r.Ready();
   EXPECT_TRUE(InstallProduct(s, true));
@@ -94,9 +99,9 @@ TEST(Install, UninstallEntryHoldsSevenTextValuesInOrder) {
   EXPECT_EQ(r.UninstallWrites(), order);
   auto* entry = m.registry.Find(RegRoot::LocalMachine, kUninstallEntry);
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->values.size(), 8u);
-  ASSERT_NE(entry->Find("NoModify"), nullptr);
-  EXPECT_EQ(entry->Find("NoModify")->type, kRegDword);
+  EXPECT_EQ(entry->values.size(), 7u);
+  for (const char* foreign : {"NoModify", "InstallLocation", "DisplayIcon"})
+    EXPECT_EQ(entry->Find(foreign), nullptr) << foreign;
   const std::string help = std::string(kWebAddress) + "/Sylv.htm";
   const std::pair<const char*, std::string> values[] = {
       {"DisplayName", r.name},       {"UninstallString", kDest + "uninstall.exe"},
@@ -380,23 +385,19 @@ TEST(Install, AutoStartShortcutIsRemovedAndItsAbsenceIsSilent) {
   EXPECT_TRUE(m.boxes.shown.empty());
 }
 
-// Files whose existence test raises.
-class RaisingFiles : public FakeFiles {
- public:
-  bool FileExists(const std::string&) override { throw std::runtime_error("device not ready"); }
-};
-
-TEST(RemoveAutoStartShortcut, RaisedFailureShowsTheWarning) {
+// The autostart shortcut cannot be deleted (in use, read-only): the warning,
+// and the shortcut stays.
+TEST(RemoveAutoStartShortcut, FailedDeletionShowsTheWarning) {
   for (uint32_t lcid : {1033u, 1049u}) {
     FakeMachine m;
-    RaisingFiles files;
-    Platform platform{m.registry, files, m.resources, m.boxes, m.shell, m.system, m.progress, m.wizard};
+    m.files.AddFile(kStartup + "Sylv.lnk", "autostart").readOnly = true;
     m.system.lcid = lcid;
-    sylv::Setup s(platform);
+    sylv::Setup s(m.platform);
     InitSetupState(s);
     s.st.ProductName = "Sylv";
     s.st.StartupDir = kStartup;
     RemoveAutoStartShortcut(s);
+    EXPECT_TRUE(m.files.FileExists(kStartup + "Sylv.lnk"));
     ASSERT_EQ(m.boxes.shown.size(), 1u);
     EXPECT_EQ(m.boxes.shown[0].text, lcid == 1049 ? "Нет доступа к системе автозапуска!"
                                                   : "Can't handle Startup System!");

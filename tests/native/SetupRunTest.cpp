@@ -61,15 +61,18 @@ TEST(OpenSettingsKey, DefaultUserProfileWithRightsOwnKeyWithout) {
   EXPECT_EQ(m.registry.OpenPath(), fakes::Lower(kSettings));
 }
 
-TEST(OpenSettingsKey, FailureLeavesNoKeyOpenAndWritesRaise) {
+TEST(OpenSettingsKey, FailureLeavesNoKeyOpenAndWritesFail) {
   FakeMachine m;
   m.registry.Deny(RegRoot::Users, ".DEFAULT");
   auto& s = m.Start();
   s.st.ProductName = "Sylv";
-  OpenSettingsKey(s);
+  EXPECT_EQ(OpenSettingsKey(s).code(), kErrorAccessDenied);
   EXPECT_FALSE(m.registry.HasOpenKey());
   EXPECT_FALSE(m.registry.ValueExists("LangFile"));
-  EXPECT_THROW(m.registry.WriteString("LangFile", "x"), RegistryError);
+  const Status written = m.registry.WriteString("LangFile", "x");
+  EXPECT_FALSE(written);
+  EXPECT_STREQ(written.operation(), "write value");
+  EXPECT_TRUE(m.boxes.shown.empty());
 }
 
 TEST(BilingualBoxes, EnglishPlainOrRussianWithLanguage) {
@@ -488,6 +491,22 @@ TEST_F(WholeRun, RefusedUninstallEntryIsLoggedWithTheSystemsCode) {
   EXPECT_EQ(m.registry.Find(RegRoot::LocalMachine, kUninstallEntry), nullptr);
   EXPECT_TRUE(Logged("failed: HKEY_LOCAL_MACHINE\\" + kUninstallEntry +
                      " (the uninstall entry cannot be written: system error 5)"));
+}
+
+// What a run passes over is not dropped: each such failure reaches the log
+// with its operation and the system's code, and the run ends as before.
+TEST_F(WholeRun, FailuresPassedOverAreLoggedWithTheirOperationAndCode) {
+  m.registry.Deny(RegRoot::Users, ".DEFAULT");
+  m.shell.commonPrograms.clear();
+  m.registry.PutString(RegRoot::LocalMachine, kUninstallEntry, "InstallLocation", "C:\\Other\\");
+  auto& s = Start(true);
+  EXPECT_EQ(RunSetup(s), kExitSuccess);
+  EXPECT_TRUE(Logged("failed: .DEFAULT\\Software\\Orvel\\Sylv (the settings key cannot be opened: open key: "
+                     "system error 5)"));
+  EXPECT_TRUE(Logged("failed: all users' Programs folder, nothing emptied below it (programs folder: system error 3)"));
+  EXPECT_TRUE(Logged("removed: HKEY_LOCAL_MACHINE\\" + kUninstallEntry +
+                     " \"InstallLocation\" (not a value of the entry's)"));
+  EXPECT_TRUE(Logged("registered: HKEY_LOCAL_MACHINE\\" + kUninstallEntry));
 }
 
 TEST_F(WholeRun, UnattendedKeepsANewerInstalledFileAndHonoursNoDesktop) {

@@ -151,7 +151,10 @@ TEST(CopyUserSettings, NoOwnKeyCopiesNothing) {
 // Value names that cannot be listed.
 class UnlistableRegistry : public FakeRegistry {
  public:
-  std::vector<std::string> ValueNames() override { throw RegistryError("Failed to list the values"); }
+  Status ValueNames(std::vector<std::string>& names) override {
+    names.clear();
+    return Status::Failed("list values", kErrorAccessDenied);
+  }
 };
 
 TEST(CopyUserSettings, UnlistableValuesWriteNothing) {
@@ -167,13 +170,14 @@ TEST(CopyUserSettings, UnlistableValuesWriteNothing) {
   EXPECT_FALSE(reg.HasOpenKey());
 }
 
-TEST(CopyUserSettings, RefusedTargetRaisesWithTheKeyClosed) {
+TEST(CopyUserSettings, RefusedTargetFailsWithTheKeyClosed) {
   FakeMachine m;
   m.registry.PutString(RegRoot::CurrentUser, kOwnKey, "Volume", "7");
   m.registry.Deny(RegRoot::Users, ".DEFAULT");
   auto& s = StartCarryOver(m);
-  EXPECT_THROW(CopyUserSettings(s), RegistryError);
+  EXPECT_FALSE(CopyUserSettings(s));
   EXPECT_FALSE(m.registry.HasOpenKey());
+  EXPECT_EQ(m.registry.Find(RegRoot::Users, kDefaultKey), nullptr);
 }
 
 TEST(CopyUserSettings, PreparationCarriesOverOnlyWithoutLangFile) {

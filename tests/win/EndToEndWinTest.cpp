@@ -471,6 +471,9 @@ TEST(EndToEnd, ReinstallOverAnEarlierInstallation) {
   SetText(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString", earlier + "uninstall.exe");
   SetText(HKEY_LOCAL_MACHINE, kUninstallEntry, "DisplayName", "Sylv 2.7");
   SetDword(HKEY_LOCAL_MACHINE, kUninstallEntry, "EstimatedSize", 43000);
+  // Values an earlier entry held that name another product: not ours, gone.
+  SetText(HKEY_LOCAL_MACHINE, kUninstallEntry, "InstallLocation", "C:\\Other\\");
+  SetText(HKEY_LOCAL_MACHINE, kUninstallEntry, "DisplayIcon", "C:\\Other\\other.exe,0");
   // Start-menu folders of earlier installations: the current one, the
   // user's own and, for Russian users, the all-users one under the Latin
   // name (a system in another code page cannot name the Cyrillic one).
@@ -536,10 +539,12 @@ TEST(EndToEnd, ReinstallOverAnEarlierInstallation) {
   // No kept the user's newer files, Yes replaced; nothing staged is left.
   ExpectFiles(earlier, payload, {{"sylv.exe", own.at("sylv.exe")}, {"synb.3bs", synb}});
   EXPECT_FALSE(PathExists(DefaultFolder()));
-  ExpectUninstallEntry(language, earlier, day, 8);
+  // Exactly the seven values: the earlier entry's others are gone.
+  ExpectUninstallEntry(language, earlier, day, 7);
   std::map<std::string, RegValue> values;
   ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, values);
-  EXPECT_EQ(values["EstimatedSize"].type, static_cast<DWORD>(REG_DWORD));
+  for (const char* foreign : {"EstimatedSize", "InstallLocation", "DisplayIcon"})
+    EXPECT_EQ(values.count(foreign), 0u) << foreign;
   EXPECT_EQ(ReadBytes(current + "Notizen.txt"), "mine");
   ASSERT_TRUE(::DeleteFileW(Wide(current + "Notizen.txt").c_str()));
   ExpectShortcuts(language, earlier, true);

@@ -21,20 +21,27 @@ namespace {
 
 using namespace wintest;
 
+// Whether the mapping existed; the probe itself must succeed.
+bool Existed(win::Win32System& system) {
+  bool existed = true;
+  EXPECT_TRUE(system.MappingExisted("sylv_memfile", 64, existed));
+  return existed;
+}
+
 TEST(Probe, SeesTheRunningProgramWhichQuitsOnRequest) {
   win::Win32System system;
-  EXPECT_FALSE(system.MappingExisted("sylv_memfile", 64));
+  EXPECT_FALSE(Existed(system));
 
   Process program;
   ASSERT_TRUE(program.Start("\"" + BuildPath("resources/standins/sylv.exe") + "\""));
   ASSERT_NE(WaitForTopWindow("TSylvMainForm", program.Id(), 10000), nullptr);
-  EXPECT_TRUE(system.MappingExisted("sylv_memfile", 64));
+  EXPECT_TRUE(Existed(system));
 
   EXPECT_TRUE(system.PostQuitToWindow("TSylvMainForm"));
   EXPECT_TRUE(program.Wait(5000));
   EXPECT_EQ(program.ExitCode(), 0u);
-  EXPECT_FALSE(system.MappingExisted("sylv_memfile", 64));
-  EXPECT_FALSE(system.PostQuitToWindow("TSylvMainForm"));
+  EXPECT_FALSE(Existed(system));
+  EXPECT_EQ(system.PostQuitToWindow("TSylvMainForm").code(), kErrorNotFound);
 }
 
 TEST(SettingsKey, DefaultProfileWithRightsAndOwnKeyWithout) {

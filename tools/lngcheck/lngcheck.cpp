@@ -348,24 +348,35 @@ class NoRegistry : public IRegistry {
  public:
   void SetRoot(RegRoot root) override { root_ = root; }
   RegRoot Root() const override { return root_; }
-  bool OpenKey(const std::string&, bool) override { return false; }
+  Status OpenKey(const std::string&, bool) override { return NoKey(); }
   void CloseKey() override {}
   bool HasOpenKey() const override { return false; }
-  bool KeyExists(const std::string&) override { return false; }
-  bool ValueExists(const std::string&) override { return false; }
-  bool GetValueInfo(const std::string&, uint32_t&, uint32_t&) override { return false; }
-  std::string ReadString(const std::string&) override { return std::string(); }
-  int32_t ReadInteger(const std::string&) override { throw RegistryError("no key"); }
-  std::vector<uint8_t> ReadBinary(const std::string&) override { throw RegistryError("no key"); }
-  void WriteString(const std::string&, const std::string&) override { throw RegistryError("no key"); }
-  void WriteInteger(const std::string&, int32_t) override { throw RegistryError("no key"); }
-  void WriteBinary(const std::string&, const std::vector<uint8_t>&) override {
-    throw RegistryError("no key");
+  Status KeyExists(const std::string&) override { return Status::Failed(kErrorFileNotFound); }
+  Status ValueExists(const std::string&) override { return NoKey(); }
+  Status GetValueInfo(const std::string&, uint32_t&, uint32_t&) override { return NoKey(); }
+  Status ReadString(const std::string&, std::string& value) override {
+    value.clear();
+    return NoKey();
   }
-  std::vector<std::string> ValueNames() override { return {}; }
-  bool DeleteValue(const std::string&) override { return false; }
+  Status ReadInteger(const std::string&, int32_t& value) override {
+    value = 0;
+    return NoKey();
+  }
+  Status ReadBinary(const std::string&, std::vector<uint8_t>& value) override {
+    value.clear();
+    return NoKey();
+  }
+  Status WriteString(const std::string&, const std::string&) override { return NoKey(); }
+  Status WriteInteger(const std::string&, int32_t) override { return NoKey(); }
+  Status WriteBinary(const std::string&, const std::vector<uint8_t>&) override { return NoKey(); }
+  Status ValueNames(std::vector<std::string>& names) override {
+    names.clear();
+    return NoKey();
+  }
+  Status DeleteValue(const std::string&) override { return NoKey(); }
 
  private:
+  static Status NoKey() { return Status::Failed(kErrorInvalidHandle); }
   RegRoot root_ = RegRoot::CurrentUser;
 };
 
@@ -403,13 +414,25 @@ class LocaleSystem : public ISystem {
  public:
   explicit LocaleSystem(uint32_t lcid) : lcid_(lcid) {}
   uint32_t UserDefaultLcid() override { return lcid_; }
-  uint32_t PlatformId() override { return 2; }
+  Status PlatformId(uint32_t& id) override {
+    id = 2;
+    return Status::Ok();
+  }
   LocalDate Today() override { return {}; }
-  std::string WindowsVersion() override { return "unknown"; }
-  std::string Elevated() override { return "unknown"; }
+  Status WindowsVersion(std::string& version) override {
+    version.clear();
+    return Status::Failed(kErrorNotFound);
+  }
+  Status Elevated(bool& elevated) override {
+    elevated = false;
+    return Status::Failed(kErrorNotFound);
+  }
   void Sleep(uint32_t) override {}
-  bool MappingExisted(const std::string&, uint32_t) override { return false; }
-  bool PostQuitToWindow(const std::string&) override { return false; }
+  Status MappingExisted(const std::string&, uint32_t, bool& existed) override {
+    existed = false;
+    return Status::Ok();
+  }
+  Status PostQuitToWindow(const std::string&) override { return Status::Failed(kErrorNotFound); }
   RunClaim ClaimRun(RunProgram) override { return {}; }
   void ShowOtherSetup() override {}
 

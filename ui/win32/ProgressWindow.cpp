@@ -67,12 +67,12 @@ void TSetupForm::Close() {
 }
 
 std::string TSetupForm::PendingCaption() {
-  std::lock_guard<std::mutex> lock(pendingLock_);
+  Lock::Guard lock(pendingLock_);
   return pendingCaption_;
 }
 
 void TSetupForm::SetPendingCaption(const std::string& caption) {
-  std::lock_guard<std::mutex> lock(pendingLock_);
+  Lock::Guard lock(pendingLock_);
   pendingCaption_ = caption;
 }
 
@@ -88,14 +88,14 @@ void TSetupForm::Queue(Update update) {
   HWND window = frame_.load();
   bool first = false;
   {
-    std::lock_guard<std::mutex> lock(pendingLock_);
+    Lock::Guard lock(pendingLock_);
     updates_.push_back(std::move(update));
     first = updates_.size() == 1;
   }
   // One message for a run of updates: the window applies all that are queued
   // when it comes, so a message is owed only when the queue was empty.
   if (first && !::PostMessageA(window, kApplyUpdate, 0, 0)) {
-    std::lock_guard<std::mutex> lock(pendingLock_);
+    Lock::Guard lock(pendingLock_);
     updates_.clear();  // the window is gone
   }
 }
@@ -111,7 +111,7 @@ void TSetupForm::Drain() {
 bool TSetupForm::ApplyOne() {
   Update update;
   {
-    std::lock_guard<std::mutex> lock(pendingLock_);
+    Lock::Guard lock(pendingLock_);
     if (updates_.empty()) return false;
     update = std::move(updates_.front());
     updates_.pop_front();
@@ -176,7 +176,7 @@ void TSetupForm::CreateChildren(HWND window) {
   HINSTANCE instance = ::GetModuleHandleA(nullptr);
   std::string text;
   {
-    std::lock_guard<std::mutex> lock(pendingLock_);
+    Lock::Guard lock(pendingLock_);
     text = pendingText_;
   }
   text_ = ::CreateWindowExA(0, "STATIC", text.c_str(), kTextStyle, 2, 2, 399, 20, window, nullptr,
@@ -245,7 +245,8 @@ void ProgressWindow::ShowProgress(const std::string& caption, const std::string&
   }
   // First use, or the last thread could not build its window: a new thread.
   if (form_) form_->Close();
-  form_ = std::make_shared<TSetupForm>(caption, text);
+  // Not make_shared: its control block asks for type information.
+  form_ = std::shared_ptr<TSetupForm>(new TSetupForm(caption, text));
   if (!form_->Start()) form_.reset();
 }
 

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/Platform.h"
@@ -16,6 +15,31 @@
 #include "platform/win32/Handles.h"
 
 namespace sylv::progress {
+
+// A lock of the process's own (a critical section), held by Guard for a
+// scope: the two threads' queue needs no more, and std::mutex would bring
+// the threads library into the .exe.
+class Lock {
+ public:
+  Lock() { ::InitializeCriticalSection(&section_); }
+  ~Lock() { ::DeleteCriticalSection(&section_); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+  class Guard {
+   public:
+    explicit Guard(Lock& lock) : lock_(lock) { ::EnterCriticalSection(&lock_.section_); }
+    ~Guard() { ::LeaveCriticalSection(&lock_.section_); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+   private:
+    Lock& lock_;
+  };
+
+ private:
+  CRITICAL_SECTION section_;
+};
 
 inline constexpr int kWindowWidth = 408;
 inline constexpr int kWindowHeight = 76;
@@ -80,7 +104,7 @@ class TSetupForm : public std::enable_shared_from_this<TSetupForm> {
   // On the window's thread: applies the oldest queued update; false when none.
   bool ApplyOne();
 
-  std::mutex pendingLock_;
+  Lock pendingLock_;
   std::string pendingCaption_;
   std::string pendingText_;
   std::deque<Update> updates_;  // guarded by pendingLock_

@@ -48,27 +48,29 @@ bool KeyGone(HKEY root, const std::string& path) {
 }  // namespace
 
 Status Win32Removal::DeleteKeyTree(RegRoot root, const std::string& path) {
-  if (path.empty()) return Status::Failed(ERROR_INVALID_PARAMETER);
+  if (path.empty()) return Status::Failed("delete key", ERROR_INVALID_PARAMETER);
   HKEY base = RootKey(root);
   DeleteSubkeys(base, path, 0);
   const LONG deleted = ::RegDeleteKeyA(base, path.c_str());
   if (KeyGone(base, path)) return Status::Ok();
-  return Status::Failed(deleted != ERROR_SUCCESS ? static_cast<uint32_t>(deleted) : ERROR_ACCESS_DENIED);
+  return Status::Failed("delete key", deleted != ERROR_SUCCESS ? static_cast<uint32_t>(deleted) : ERROR_ACCESS_DENIED);
 }
 
-bool Win32Removal::DeleteKeyIfEmpty(RegRoot root, const std::string& path) {
-  if (path.empty()) return false;
+Status Win32Removal::DeleteKeyIfEmpty(RegRoot root, const std::string& path) {
+  if (path.empty()) return Status::Failed("delete key", ERROR_INVALID_PARAMETER);
   HKEY base = RootKey(root);
   {
     UniqueKey key;
-    if (::RegOpenKeyExA(base, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
+    LONG rc = ::RegOpenKeyExA(base, path.c_str(), 0, KEY_READ, key.put());
+    if (rc != ERROR_SUCCESS) return Status::Failed("open key", static_cast<uint32_t>(rc));
     DWORD subkeys = 0, values = 0;
-    if (::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
-                           nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
-        subkeys != 0 || values != 0)
-      return false;
+    rc = ::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                            nullptr, nullptr, nullptr);
+    if (rc != ERROR_SUCCESS) return Status::Failed("query key", static_cast<uint32_t>(rc));
+    if (subkeys != 0 || values != 0) return Status::Failed("delete key", kErrorKeyHasChildren);
   }
-  return ::RegDeleteKeyA(base, path.c_str()) == ERROR_SUCCESS;
+  const LONG rc = ::RegDeleteKeyA(base, path.c_str());
+  return rc == ERROR_SUCCESS ? Status::Ok() : Status::Failed("delete key", static_cast<uint32_t>(rc));
 }
 
 bool Win32Removal::OnlyAdministratorsCanChange(const std::string& folder) {
