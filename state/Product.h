@@ -39,6 +39,11 @@ inline constexpr unsigned kInstanceMappingSize = 64;
 inline constexpr const char* kMainWindowClass = "TSylvMainForm";
 inline constexpr unsigned kQuitWaitMs = 512;
 
+// The maintainer's trace (platform/Trace.h): the setup's lines begin with its
+// name, and the environment variable names the file they are appended to.
+inline constexpr const char* kSetupTraceName = "sylvsetup";
+inline constexpr const char* kTraceVariable = "SYLV_TRACE";
+
 // The windows of a run by which a second setup or uninstaller brings the one
 // that holds the run to the front, in that order: the wizard, the progress
 // window (after them, a message box of the holder's).

@@ -165,8 +165,8 @@ class System : public sylv::ISystem {
   void Sleep(uint32_t) override {}
   bool MappingExisted(const std::string&, uint32_t) override { return false; }
   bool PostQuitToWindow(const std::string&) override { return false; }
-  sylv::RunClaim ClaimRun(sylv::RunProgram) override { return {}; }
-  void ShowOtherSetup() override {}
+  sylv::AdminClaim ClaimAdminName(const std::string&, uint32_t) override { return {}; }
+  void ShowHolderWindow(const std::vector<std::string>&) override {}
 };
 
 // The input's first bytes pick the locale; the rest, split at 0x00, is

@@ -410,8 +410,8 @@ class LocaleSystem : public ISystem {
   void Sleep(uint32_t) override {}
   bool MappingExisted(const std::string&, uint32_t) override { return false; }
   bool PostQuitToWindow(const std::string&) override { return false; }
-  RunClaim ClaimRun(RunProgram) override { return {}; }
-  void ShowOtherSetup() override {}
+  AdminClaim ClaimAdminName(const std::string&, uint32_t) override { return {}; }
+  void ShowHolderWindow(const std::vector<std::string>&) override {}
 
  private:
   uint32_t lcid_;
