@@ -8,6 +8,7 @@
 #include <shldisp.h>
 #include <shobjidl.h>
 
+#include "platform/SafePaths.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/ShellLink.h"
 #include "platform/win32/Wide.h"
@@ -23,7 +24,7 @@ bool Win32Shell::CreateShortcut(const std::string& target, const std::string& li
   if (!link) return false;
   ComPtr<IPersistFile> file;
   if (FAILED(link.As(&file))) return false;
-  const std::string folder = target.substr(0, target.rfind('\\') + 1);
+  const std::string folder = FolderOf(target);
   if (FAILED(link->SetPath(target.c_str())) || FAILED(link->SetWorkingDirectory(folder.c_str())) ||
       FAILED(link->SetDescription(description.c_str())) ||
       FAILED(link->SetArguments(arguments.c_str())) || FAILED(link->SetShowCmd(SW_SHOW)) ||
