@@ -338,10 +338,11 @@ class ISystem {
   // others have taken first is passed over (and named in the note), never
   // taken for a holder's claim.
   virtual AdminClaim ClaimAdminName(const std::string& name, uint32_t tag) = 0;
-  // Brings to the front the visible window of the first of `windowClasses`
-  // that the holder of the last refused claim shows (of any process when its
-  // process is not known); after them, a message box of the holder's own.
-  virtual void ShowHolderWindow(const std::vector<std::string>& windowClasses) = 0;
+  // Brings to the front the visible window of the first of the `count`
+  // classes in `windowClasses` that the holder of the last refused claim
+  // shows (of any process when its process is not known); after them, a
+  // message box of the holder's own.
+  virtual void ShowHolderWindow(const char* const* windowClasses, size_t count) = 0;
 };
 
 }  // namespace sylv

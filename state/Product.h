@@ -33,6 +33,11 @@ inline constexpr const char* kDefaultUserPrefix = ".DEFAULT\\";
 // uninstall.exe; the uninstall entry's "UninstallString" names it).
 inline constexpr const char* kUninstallerFile = "uninstall.exe";
 
+// The language modules the lookups fall back on, in the language folder
+// (install/ProductLayout.h), written in lower case.
+inline constexpr const char* kEnglishModuleFile = "english.lng";
+inline constexpr const char* kRussianModuleFile = "russian.lng";
+
 // The installed program, as the setup sees it.
 inline constexpr const char* kInstanceMappingName = "sylv_memfile";
 inline constexpr unsigned kInstanceMappingSize = 64;

@@ -22,7 +22,10 @@ RunClaim ClaimRun(ISystem& system, RunProgram self) {
   return claim;
 }
 
-void ShowOtherSetup(ISystem& system) { system.ShowHolderWindow({kWizardWindowClass, kProgressWindowClass}); }
+void ShowOtherSetup(ISystem& system) {
+  static const char* const kRunWindowClasses[] = {kWizardWindowClass, kProgressWindowClass};
+  system.ShowHolderWindow(kRunWindowClasses, 2);
+}
 
 bool ClaimOneRun(Setup& setup, RunProgram self) {
   SetupState& st = setup.st;

@@ -96,7 +96,7 @@ bool ReadSystemFolders(Setup& setup) {
   st.StartMenuFolder = std::move(menus.current);
   st.OldStartMenuFolders = std::move(menus.earlier);
 
-  st.DestFolder = programFiles + st.ProductName;
+  st.DestFolder = DefaultProductFolder(st, programFiles);
   const std::string prior = PriorInstallationFolder(setup);
   if (!prior.empty()) st.DestFolder = prior;
   EnsureTrailingBackslash(st.DestFolder);

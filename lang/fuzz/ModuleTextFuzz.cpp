@@ -166,7 +166,7 @@ class System : public sylv::ISystem {
   bool MappingExisted(const std::string&, uint32_t) override { return false; }
   bool PostQuitToWindow(const std::string&) override { return false; }
   sylv::AdminClaim ClaimAdminName(const std::string&, uint32_t) override { return {}; }
-  void ShowHolderWindow(const std::vector<std::string>&) override {}
+  void ShowHolderWindow(const char* const*, size_t) override {}
 };
 
 // The input's first bytes pick the locale; the rest, split at 0x00, is

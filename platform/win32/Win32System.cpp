@@ -106,9 +106,8 @@ HWND RunWindow(DWORD process, const char* windowClass) {
 
 AdminClaim Win32System::ClaimAdminName(const std::string& name, uint32_t tag) { return guard_.Claim(name, tag); }
 
-void Win32System::ShowHolderWindow(const std::vector<std::string>& windowClasses) {
-  std::vector<const char*> classes;
-  for (const std::string& windowClass : windowClasses) classes.push_back(windowClass.c_str());
+void Win32System::ShowHolderWindow(const char* const* windowClasses, size_t count) {
+  std::vector<const char*> classes(windowClasses, windowClasses + count);
   // A box only of the holder's own process: anybody's box is no sign of it.
   if (guard_.HolderProcess() != 0) classes.push_back(kMessageBoxClass);
   for (const char* windowClass : classes) {

@@ -20,7 +20,7 @@ class Win32System : public ISystem {
   bool MappingExisted(const std::string& name, uint32_t size) override;
   bool PostQuitToWindow(const std::string& className) override;
   AdminClaim ClaimAdminName(const std::string& name, uint32_t tag) override;
-  void ShowHolderWindow(const std::vector<std::string>& windowClasses) override;
+  void ShowHolderWindow(const char* const* windowClasses, size_t count) override;
 
  private:
   InstanceGuard guard_;

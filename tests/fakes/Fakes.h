@@ -246,9 +246,9 @@ class FakeSystem : public ISystem {
     return claim;
   }
   std::vector<std::string> shownClasses;  // the classes the last call looked for
-  void ShowHolderWindow(const std::vector<std::string>& windowClasses) override {
+  void ShowHolderWindow(const char* const* windowClasses, size_t count) override {
     log.push_back("show other setup");
-    shownClasses = windowClasses;
+    shownClasses.assign(windowClasses, windowClasses + count);
   }
 };
 

@@ -411,7 +411,7 @@ class LocaleSystem : public ISystem {
   bool MappingExisted(const std::string&, uint32_t) override { return false; }
   bool PostQuitToWindow(const std::string&) override { return false; }
   AdminClaim ClaimAdminName(const std::string&, uint32_t) override { return {}; }
-  void ShowHolderWindow(const std::vector<std::string>&) override {}
+  void ShowHolderWindow(const char* const*, size_t) override {}
 
  private:
   uint32_t lcid_;
