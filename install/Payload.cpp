@@ -1,6 +1,5 @@
 #include "install/Payload.h"
 
-#include "state/SetupState.h"
 
 namespace sylv {
 
@@ -37,20 +36,6 @@ std::string EntryResourceType(const std::string& entry) {
   const std::string name = FileNamePart(entry);
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
-std::string EntryTargetPath(const std::string& destFolder, const std::string& entry) {
-  if (EntryResourceType(entry) == "lng") {
-    std::string path = LanguageFolder(destFolder) + entry;
-    // The code list is kept apart from the modules by a "!" in its file name;
-    // only the name is looked at, never the folders above it.
-    const size_t nameStart = path.size() - FileNamePart(path).size();
-    const size_t codes = path.find("codes", nameStart);
-    if (codes != std::string::npos) path.insert(codes, "!");
-    return path;
-  }
-  if (entry.find('\\') == std::string::npos) return destFolder + entry;
-  return entry;
 }
 
 std::string StagingPath(const std::string& target) { return target + "0"; }

@@ -47,10 +47,6 @@ std::string FileNamePart(const std::string& path);
 std::string EntryResourceName(const std::string& entry);
 // The entry's last extension without its dot, as written ("exe").
 std::string EntryResourceType(const std::string& entry);
-// Where the entry is written: language modules into DestFolder's
-// "language\" folder (the code list as "!codes.lng"), other plain names into
-// DestFolder, entries with a folder part unchanged.
-std::string EntryTargetPath(const std::string& destFolder, const std::string& entry);
 // The staging copy written beside an existing target.
 std::string StagingPath(const std::string& target);
 

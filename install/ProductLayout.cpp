@@ -1,10 +1,26 @@
 #include "install/ProductLayout.h"
 
+#include "lang/Language.h"
+#include "platform/SafePaths.h"
 #include "platform/Text.h"
 #include "state/InstallLists.h"
 #include "state/Product.h"
 
 namespace sylv {
+
+std::string EntryTargetPath(const std::string& destFolder, const std::string& entry) {
+  if (EntryResourceType(entry) == "lng") {
+    std::string path = LanguageFolder(destFolder) + entry;
+    // The code list is kept apart from the modules by a "!" in its file name;
+    // only the name is looked at, never the folders above it.
+    const size_t nameStart = path.size() - FileNamePart(path).size();
+    const size_t codes = path.find("codes", nameStart);
+    if (codes != std::string::npos) path.insert(codes, "!");
+    return path;
+  }
+  if (entry.find('\\') == std::string::npos) return destFolder + entry;
+  return entry;
+}
 
 LayoutFile LayoutFileFor(const std::string& folder, const std::string& entry, const std::string& productName) {
   LayoutFile file;
@@ -63,6 +79,18 @@ StartMenuFolderNames NameStartMenuFolders(const SetupState& st) {
   return {st.CommonProgramsDir + name + "\\",
           {st.ProgramsDir + st.ProgNameEn + "\\", st.ProgramsDir + st.LocalProgName + "\\",
            st.CommonProgramsDir + otherName + "\\"}};
+}
+
+ShortcutNames ProductShortcutNames(Setup& setup) {
+  const bool russian = setup.st.RussianUi;
+  ShortcutNames names;
+  names.program = ShortcutFileName(LangText(setup, "progname"), russian ? kRussianProgName : kProductName);
+  names.uninstaller = ShortcutFileName(LangText(setup, "uninstall"), russian ? kUninstallShortcutRu : kUninstallShortcutEn);
+  return names;
+}
+
+std::vector<std::string> DesktopShortcutNames(const std::string& programName) {
+  return {programName, kProductName, kRussianProgName};
 }
 
 std::vector<EntryValue> UninstallEntryValues(const SetupState& st, const ProductLayout& layout,

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "install/Payload.h"
+#include "platform/SafePaths.h"
+#include "state/Product.h"
 #include "state/SetupState.h"
 
 namespace sylv {
@@ -39,6 +41,11 @@ struct LayoutFile {
 // A language module: it lies in the language folder, which the setup makes
 // before the list's first file.
 inline bool IsLanguageModule(const LayoutFile& file) { return file.type == "lng"; }
+
+// Where the entry is written: language modules into DestFolder's
+// "language\" folder (the code list as "!codes.lng"), other plain names into
+// DestFolder, entries with a folder part unchanged.
+std::string EntryTargetPath(const std::string& destFolder, const std::string& entry);
 
 // The file of one list entry under `folder` (ending with "\"): the
 // catalogue's row when it has one; an entry it lacks keeps the lists' own
@@ -88,6 +95,39 @@ struct StartMenuFolderNames {
   std::vector<std::string> earlier;
 };
 StartMenuFolderNames NameStartMenuFolders(const SetupState& st);
+
+// The product folder proposed when no earlier installation names one: the
+// product's name in the Program Files folder (`programFiles`, ending with "\").
+inline std::string DefaultProductFolder(const SetupState& st, const std::string& programFiles) {
+  return programFiles + st.ProductName;
+}
+
+// A language module's text that becomes a file name (a shortcut's): used only
+// when it is a plain name (IsPlainName, at most kMaxShortcutName bytes), else
+// `builtIn`.
+inline constexpr size_t kMaxShortcutName = 80;
+inline std::string ShortcutFileName(std::string text, const char* builtIn) {
+  if (!IsPlainName(text, kMaxShortcutName)) text = builtIn;
+  return text;
+}
+
+// The names of the product's start-menu shortcuts, without ".lnk": the
+// current module's [ProgName] and [Uninstall] where they are plain names,
+// else the built-in ones of the run's language.
+struct ShortcutNames {
+  std::string program;
+  std::string uninstaller;
+};
+ShortcutNames ProductShortcutNames(Setup& setup);
+
+// The built-in names of the product's shortcuts in both languages: the
+// program's, then the uninstaller's.
+inline constexpr const char* kBuiltinShortcutNames[] = {kProductName, kRussianProgName, kUninstallShortcutEn,
+                                                        kUninstallShortcutRu};
+
+// The names the program's desktop shortcut may bear: `programName` (the
+// module's [ProgName] as the run took it) and the built-in ones.
+std::vector<std::string> DesktopShortcutNames(const std::string& programName);
 
 // The seven text values of the uninstall entry, in the order they are
 // written: the program's name as the module gives it, the uninstaller, the

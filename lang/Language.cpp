@@ -2,13 +2,15 @@
 
 #include "lang/ModuleText.h"
 #include "platform/Text.h"
+#include "state/Product.h"
 
 namespace sylv {
 
 namespace {
 
-const char* const kRussianModuleName = "russian.lng";
-const char* const kEnglishModuleName = "english.lng";
+// The fallback modules' file names: the product's (state/Product.h).
+const char* const kRussianModuleName = kRussianModuleFile;
+const char* const kEnglishModuleName = kEnglishModuleFile;
 
 bool ValidIndex(const LangState& lang, int index) {
   return index >= 0 && static_cast<size_t>(index) < lang.ModuleFiles.size();

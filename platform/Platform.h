@@ -299,17 +299,16 @@ struct LocalDate {
   int year = 0, month = 0, day = 0;
 };
 
-// The programs of the product that run one at a time.
-enum class RunProgram : uint32_t { Setup = 1, Uninstaller = 2 };
-
-// The answer to a claim of the one run.
-struct RunClaim {
+// What a claim of a name that only administrators can hold found.
+struct AdminClaim {
+  // This program holds the name now; true as well when no object could be
+  // had under it (the note says so).
   bool claimed = true;
-  // When not claimed: the program that holds the run, where that is known.
+  // When not claimed: what the holder published beside its claim, where it
+  // could be read.
   bool holderKnown = false;
-  RunProgram holder = RunProgram::Setup;
-  // For the log: what the claim passed over (a name held by a program that is
-  // not ours, with its owner), else empty.
+  uint32_t holderTag = 0;
+  // For the log: what the claim passed over or fell back on, else empty.
   std::string note;
 };
 
@@ -335,13 +334,17 @@ class ISystem {
   // Posts WM_QUIT to the top-level window of that class; kErrorNotFound
   // when there is none.
   virtual Status PostQuitToWindow(const std::string& className) = 0;
-  // Claims the one run of the product's programs on the machine for `self`
-  // (held until the program ends). Only a program with administrators' rights
-  // can hold it: a name others have taken first is passed over (and named in
-  // the claim's note), never taken for a run of ours.
-  virtual RunClaim ClaimRun(RunProgram self) = 0;
-  // Brings the window of the program that holds the claim to the front.
-  virtual void ShowOtherSetup() = 0;
+  // Claims `name` for this program until it ends, as an object that only a
+  // program with administrators' rights can hold, and publishes `tag` and its
+  // process beside it for a later claim of the same name to read. A name
+  // others have taken first is passed over (and named in the note), never
+  // taken for a holder's claim.
+  virtual AdminClaim ClaimAdminName(const std::string& name, uint32_t tag) = 0;
+  // Brings to the front the visible window of the first of the `count`
+  // classes in `windowClasses` that the holder of the last refused claim
+  // shows (of any process when its process is not known); after them, a
+  // message box of the holder's own.
+  virtual void ShowHolderWindow(const char* const* windowClasses, size_t count) = 0;
 };
 
 }  // namespace sylv

@@ -49,48 +49,96 @@ bool IsPlainName(std::string_view name, size_t maxLength) {
   return IsStableName(name, maxLength) && name.find("..") == std::string_view::npos;
 }
 
+PathParts SplitPath(std::string_view path) {
+  PathParts parts;
+  parts.names = path;
+  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':' && (path.size() == 2 || path[2] == '\\')) {
+    parts.root = PathParts::Root::Drive;
+    parts.rootText = path.substr(0, 2);
+  } else if (path.size() > 2 && path[0] == '\\' && path[1] == '\\') {
+    // \\server\share: the only place a share's root is taken apart.
+    const size_t server = path.find('\\', 2);
+    if (server == std::string_view::npos || server == 2) return parts;
+    size_t share = path.find('\\', server + 1);
+    if (share == std::string_view::npos) share = path.size();
+    if (share == server + 1) return parts;
+    parts.root = PathParts::Root::Share;
+    parts.rootText = path.substr(0, share);
+    parts.server = path.substr(2, server - 2);
+    parts.share = path.substr(server + 1, share - server - 1);
+  } else {
+    return parts;
+  }
+  parts.names = path.substr(parts.rootText.size());
+  parts.rootSeparator = !parts.names.empty();
+  if (parts.rootSeparator) parts.names.remove_prefix(1);
+  return parts;
+}
+
+namespace {
+
+// Calls `visit` with each name of `names` (PathParts::names) in turn; true
+// at the first name it answers true for.
+template <typename Visit>
+bool AnyName(std::string_view names, Visit visit) {
+  for (size_t from = 0; from < names.size();) {
+    size_t end = names.find('\\', from);
+    if (end == std::string_view::npos) end = names.size();
+    if (visit(names.substr(from, end - from))) return true;
+    from = end + 1;
+  }
+  return false;
+}
+
+bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
+
+bool IsRooted(const PathParts& parts) {
+  return parts.root == PathParts::Root::Share || (parts.root == PathParts::Root::Drive && parts.rootSeparator);
+}
+
+enum class Relation { Outside, Same, Below };
+
+// Where `path` lies from `folder`: the same root and the same names (Same),
+// or `folder`'s names and more (Below), A-Z without case.
+Relation RelationOf(const std::string& path, const std::string& folder) {
+  const PathParts p = SplitPath(path), f = SplitPath(folder);
+  const std::string_view pn = WithoutFinalBackslash(p.names), fn = WithoutFinalBackslash(f.names);
+  if (p.root != f.root || !EqualIgnoringAsciiCase(p.rootText, f.rootText) || pn.size() < fn.size() ||
+      !EqualIgnoringAsciiCase(pn.substr(0, fn.size()), fn))
+    return Relation::Outside;
+  if (pn.size() == fn.size()) return Relation::Same;
+  const bool below = fn.empty() ? p.root != PathParts::Root::None : pn[fn.size()] == '\\';
+  return below ? Relation::Below : Relation::Outside;
+}
+
+}  // namespace
+
 bool IsLocalPath(const std::string& path) {
-  return path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == ':' && path[2] == '\\';
+  const PathParts parts = SplitPath(path);
+  return parts.root == PathParts::Root::Drive && parts.rootSeparator;
 }
 
 bool NormaliseFullPath(const std::string& path, std::string& out) {
-  size_t rootLength = 0;
-  if (IsLocalPath(path)) {
-    rootLength = 3;
-  } else if (path.size() > 2 && path[0] == '\\' && path[1] == '\\') {
-    // \\server\share\ : two plain names make the root.
-    const size_t server = path.find('\\', 2);
-    if (server == std::string::npos) return false;
-    size_t share = path.find('\\', server + 1);
-    if (share == std::string::npos) share = path.size();
-    if (!IsPlainName(std::string_view(path).substr(2, server - 2), path.size()) ||
-        !IsPlainName(std::string_view(path).substr(server + 1, share - server - 1), path.size()))
-      return false;
-    rootLength = share == path.size() ? share : share + 1;
-  } else {
+  const PathParts parts = SplitPath(path);
+  // Two plain names make a share's root.
+  if (!IsRooted(parts) || (parts.root == PathParts::Root::Share &&
+                           (!IsPlainName(parts.server, path.size()) || !IsPlainName(parts.share, path.size()))))
     return false;
-  }
   std::vector<std::string_view> names;
-  const std::string_view rest = std::string_view(path).substr(rootLength);
-  size_t from = 0;
-  while (from <= rest.size()) {
-    size_t end = rest.find('\\', from);
-    if (end == std::string_view::npos) end = rest.size();
-    const std::string_view name = rest.substr(from, end - from);
-    if (name.empty() || name == ".") {
-      // a doubled or final backslash, or "." standing for nothing
-    } else if (name == "..") {
-      if (names.empty()) return false;
+  const bool faulty = AnyName(parts.names, [&](std::string_view name) {
+    if (name.empty() || name == ".") return false;  // a doubled backslash, or "." standing for nothing
+    if (name == "..") {
+      if (names.empty()) return true;
       names.pop_back();
-    } else if (!IsStableName(name, path.size())) {
       return false;
-    } else {
-      names.push_back(name);
     }
-    from = end + 1;
-  }
-  std::string result = path.substr(0, rootLength);
-  if (result.back() != '\\') result += '\\';
+    if (!IsStableName(name, path.size())) return true;
+    names.push_back(name);
+    return false;
+  });
+  if (faulty) return false;
+  std::string result(parts.rootText);
+  result += '\\';
   for (size_t i = 0; i < names.size(); ++i) {
     if (i) result += '\\';
     result.append(names[i]);
@@ -100,37 +148,22 @@ bool NormaliseFullPath(const std::string& path, std::string& out) {
   return true;
 }
 
-bool IsSameFolder(const std::string& a, const std::string& b) {
-  return EqualIgnoringAsciiCase(WithoutFinalBackslash(a), WithoutFinalBackslash(b));
-}
+bool IsSameFolder(const std::string& a, const std::string& b) { return RelationOf(a, b) == Relation::Same; }
 
 bool IsBelowFolder(const std::string& path, const std::string& folder) {
-  const std::string_view f = WithoutFinalBackslash(folder);
-  const std::string_view p = WithoutFinalBackslash(path);
-  if (f.empty() || p.size() <= f.size() + 1 || p[f.size()] != '\\') return false;
-  return EqualIgnoringAsciiCase(p.substr(0, f.size()), f);
+  return RelationOf(path, folder) == Relation::Below;
 }
 
 bool IsFullPath(const std::string& path) {
-  if (IsLocalPath(path)) return path.find("\\\\", 2) == std::string::npos;
-  if (path.size() > 2 && path[0] == '\\' && path[1] == '\\') {
-    const size_t share = path.find('\\', 2);
-    return share != std::string::npos && share > 2 && share + 1 < path.size() &&
-           path.find("\\\\", 2) == std::string::npos;
-  }
-  return false;
+  const PathParts parts = SplitPath(path);
+  return IsRooted(parts) && !AnyName(parts.names, [](std::string_view name) { return name.empty(); });
 }
 
+bool IsFullFolderPath(const std::string& folder) { return IsFullPath(folder) && !SplitPath(folder).names.empty(); }
+
 bool HasDotNames(const std::string& path) {
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('\\', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string_view name = std::string_view(path).substr(start, end - start);
-    if (name == "." || name == "..") return true;
-    start = end + 1;
-  }
-  return false;
+  const PathParts parts = SplitPath(path);
+  return IsDotName(parts.server) || IsDotName(parts.share) || AnyName(parts.names, IsDotName);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -140,18 +173,12 @@ std::string FolderOf(const std::string& path) {
 
 bool IsInsideFolder(const std::string& path, const std::string& folder) {
   if (!IsFullPath(path) || !IsFullPath(folder) || HasDotNames(path) || HasDotNames(folder)) return false;
-  return IsSameFolder(path, folder) || IsBelowFolder(path, folder);
+  return RelationOf(path, folder) != Relation::Outside;
 }
 
 bool IsDriveRoot(const std::string& folder) {
-  const std::string_view f = WithoutFinalBackslash(folder);
-  if (f.size() == 2 && IsDriveLetter(f[0]) && f[1] == ':') return true;
-  if (f.size() > 2 && f[0] == '\\' && f[1] == '\\') {
-    const size_t share = f.find('\\', 2);
-    return share != std::string_view::npos && share > 2 && share + 1 < f.size() &&
-           f.find('\\', share + 1) == std::string_view::npos;
-  }
-  return false;
+  const PathParts parts = SplitPath(folder);
+  return parts.root != PathParts::Root::None && parts.names.empty();
 }
 
 bool MayDeleteStartMenuFolder(const std::string& folder, const std::vector<std::string>& roots,

@@ -23,6 +23,23 @@ inline constexpr size_t kMaxPathLength = 259;
 // and not ending in a dot or a blank (which Windows would silently drop).
 bool IsPlainName(std::string_view name, size_t maxLength = 64);
 
+// A path taken apart once, as every rule below reads it: its root (a drive,
+// "C:", or a share, "\\server\share", both names not empty) and the names
+// below it, as one text between the root's "\" and the end ("a\b\" in
+// "C:\a\b\"). A final "\" ends the last name, it makes none; a doubled "\"
+// leaves an empty name. A text without such a root is all names ("Apps\x",
+// "C:x", "\x").
+struct PathParts {
+  enum class Root { None, Drive, Share };
+  Root root = Root::None;
+  std::string_view rootText;       // "C:", "\\server\share"; empty without a root
+  std::string_view server, share;  // a share's two names
+  bool rootSeparator = false;      // a "\" follows the root ("C:\", "\\server\share\x")
+  std::string_view names;
+};
+// The parts point into `path`, which must outlive them.
+PathParts SplitPath(std::string_view path);
+
 // Resolves the names "." and ".." in a full path and collapses doubled
 // backslashes ("C:\a\.\b\..\\c\" -> "C:\a\c\"). The root is a drive ("C:\") or a
 // share ("\\server\share\"). The result keeps the final "\" when the path had
@@ -62,6 +79,10 @@ std::string FolderOf(const std::string& path);
 bool IsInsideFolder(const std::string& path, const std::string& folder);
 // "C:\", "C:" and "\\server\share\": the root of a drive or share.
 bool IsDriveRoot(const std::string& folder);
+// True for a full path of a folder below a drive or share ("C:\x",
+// "\\server\share\x", with or without a trailing "\"): never a relative path,
+// a bare drive or a path ending in an empty name.
+bool IsFullFolderPath(const std::string& folder);
 
 // True when `folder` may be emptied of the product's shortcuts and removed as
 // a start-menu folder of the product: "." and ".." resolved, it lies strictly

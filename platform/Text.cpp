@@ -48,20 +48,6 @@ std::string FileSystemPath(const std::string& path) {
   return p;
 }
 
-bool IsFullFolderPath(const std::string& folder) {
-  const std::string p = FolderWithoutBackslash(folder);
-  if (p.empty() || p.back() == '\\') return false;
-  if (p.size() > 3 && IsDriveLetter(p[0]) && p[1] == ':' && p[2] == '\\')
-    return p.find("\\\\", 2) == std::string::npos;
-  if (p.size() > 2 && p[0] == '\\' && p[1] == '\\') {
-    // \\server\share\name at least, no empty name.
-    const size_t share = p.find('\\', 2);
-    return share != std::string::npos && share > 2 && p.find('\\', share + 2) != std::string::npos &&
-           p.find("\\\\", 2) == std::string::npos;
-  }
-  return false;
-}
-
 }  // namespace sylv
 
 namespace sylv {

@@ -43,9 +43,4 @@ std::string RegistryKeyPath(const std::string& path);
 // off except a lone "\" (the root of the current drive).
 std::string FileSystemPath(const std::string& path);
 
-// True for a full path of a folder below a drive or share ("C:\x",
-// "\\server\share\x", with or without a trailing "\"): never a relative path,
-// a bare drive or a path ending in an empty name.
-bool IsFullFolderPath(const std::string& folder);
-
 }  // namespace sylv

@@ -1,7 +1,7 @@
-// A maintainer's trace of failures. Nothing here reaches the user: the setup
-// .exe sends each line to the debugger (OutputDebugString) and, when the
-// environment variable SYLV_TRACE names a file, appends it there
-// (platform/win32/Win32Trace). Without a sink, lines go nowhere.
+// A maintainer's trace of failures. Nothing here reaches the user: a program
+// sends each line to the debugger (OutputDebugString) and, when the
+// environment variable it names (state/Product.h) names a file, appends it
+// there (platform/win32/Win32Trace). Without a sink, lines go nowhere.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ using TraceSink = void (*)(const std::string& line);
 // Installs the sink for the whole program (nullptr: none); answers the one before.
 TraceSink SetTraceSink(TraceSink sink);
 
-// "what subject: error CODE", e.g. "write C:\Sylv\sylv.exe: error 32".
+// "what subject: error CODE", e.g. "write C:\Apps\app.exe: error 32".
 void TraceFailure(const std::string& what, const std::string& subject, uint32_t code);
 
 }  // namespace sylv

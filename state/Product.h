@@ -33,11 +33,21 @@ inline constexpr const char* kDefaultUserPrefix = ".DEFAULT\\";
 // uninstall.exe; the uninstall entry's "UninstallString" names it).
 inline constexpr const char* kUninstallerFile = "uninstall.exe";
 
+// The language modules the lookups fall back on, in the language folder
+// (install/ProductLayout.h), written in lower case.
+inline constexpr const char* kEnglishModuleFile = "english.lng";
+inline constexpr const char* kRussianModuleFile = "russian.lng";
+
 // The installed program, as the setup sees it.
 inline constexpr const char* kInstanceMappingName = "sylv_memfile";
 inline constexpr unsigned kInstanceMappingSize = 64;
 inline constexpr const char* kMainWindowClass = "TSylvMainForm";
 inline constexpr unsigned kQuitWaitMs = 512;
+
+// The maintainer's trace (platform/Trace.h): the setup's lines begin with its
+// name, and the environment variable names the file they are appended to.
+inline constexpr const char* kSetupTraceName = "sylvsetup";
+inline constexpr const char* kTraceVariable = "SYLV_TRACE";
 
 // The windows of a run by which a second setup or uninstaller brings the one
 // that holds the run to the front, in that order: the wizard, the progress

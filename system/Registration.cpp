@@ -79,15 +79,6 @@ void CreateShortcutIn(Setup& setup, const std::string& folder, bool ownFolder, c
     setup.log.Write("failed", link + " (the shortcut cannot be saved: " + Describe(saved) + ")");
 }
 
-// The module's shortcut names, or the built-in ones of the run's language.
-std::string ProgramLinkName(Setup& setup) {
-  return ShortcutFileName(LangText(setup, "progname"), setup.st.RussianUi ? kRussianProgName : kProductName);
-}
-
-std::string UninstallLinkName(Setup& setup) {
-  return ShortcutFileName(LangText(setup, "uninstall"), setup.st.RussianUi ? kUninstallShortcutRu : kUninstallShortcutEn);
-}
-
 }  // namespace
 
 std::vector<std::string> ShellProgramsFolders(Setup& setup) {
@@ -110,10 +101,10 @@ ProductShortcuts ProductShortcutRule(Setup& setup) {
       if (EqualIgnoringAsciiCase(n, name)) return;
     rule.names.push_back(name);
   };
-  for (const std::string& name : {ProgramLinkName(setup), UninstallLinkName(setup), std::string(kProductName),
-                                  std::string(kRussianProgName), std::string(kUninstallShortcutEn),
-                                  std::string(kUninstallShortcutRu)})
-    addName(name);
+  const ShortcutNames current = ProductShortcutNames(setup);
+  addName(current.program);
+  addName(current.uninstaller);
+  for (const char* name : kBuiltinShortcutNames) addName(name);
   std::vector<std::string> folders{st.DestFolder};
   if (IsFullFolderPath(st.InitialDestFolder) && !IsSameFolder(st.InitialDestFolder, st.DestFolder))
     folders.push_back(st.InitialDestFolder);
@@ -184,10 +175,6 @@ StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
   return result;
 }
 
-std::string ShortcutFileName(const std::string& text, const std::string& builtIn) {
-  return IsPlainName(text, kMaxShortcutName) ? text : builtIn;
-}
-
 std::string FormatInstallDate(Setup& setup) {
   const LocalDate today = setup.os.system.Today();
   return std::to_string(today.year) + TwoDigits(today.month) + TwoDigits(today.day);
@@ -216,8 +203,9 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   const std::string description = LangLines(setup, "progdescr0");
   // Module texts that name shortcut files must be plain names: a module
   // cannot choose where a shortcut is written.
-  const std::string linkName = ProgramLinkName(setup);
-  const std::string uninstallName = UninstallLinkName(setup);
+  const ShortcutNames names = ProductShortcutNames(setup);
+  const std::string& linkName = names.program;
+  const std::string& uninstallName = names.uninstaller;
   const ProductLayout layout = MakeProductLayout(st, st.DestFolder);
 
   WriteUninstallEntry(setup, layout, programName);

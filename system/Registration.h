@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "install/ProductLayout.h"
 #include "state/SetupState.h"
 
 namespace sylv {
@@ -25,12 +26,6 @@ void RunInstalledProgram(Setup& setup);
 // The largest program file whose bytes the run keeps to check it before the
 // start.
 inline constexpr size_t kMaxProgramBytes = 64 * 1024 * 1024;
-
-// A language module's text that becomes a file name (a shortcut's): used only
-// when it is a plain name (IsPlainName, at most kMaxShortcutName bytes), else
-// `builtIn`.
-inline constexpr size_t kMaxShortcutName = 80;
-std::string ShortcutFileName(const std::string& text, const std::string& builtIn);
 
 // The start menu's Programs folders as the shell reports them, the current
 // user's and all users' (empty where the shell names none): the only folders

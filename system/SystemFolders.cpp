@@ -95,7 +95,7 @@ std::string FolderOfUninstaller(const std::string& command, const std::string& p
   if (!UninstallStringProgram(command, path)) return std::string();
   // The folder is judged as the wizard judges a typed one: the installation
   // the entry names was made there, whatever its last name.
-  const DestinationCheck check = CheckDestination(path.substr(0, path.rfind('\\') + 1), productName);
+  const DestinationCheck check = CheckDestination(FolderOf(path), productName);
   return check.verdict == DestinationVerdict::Accept ? check.folder : std::string();
 }
 
@@ -118,7 +118,7 @@ bool ReadSystemFolders(Setup& setup) {
   st.StartMenuFolder = std::move(menus.current);
   st.OldStartMenuFolders = std::move(menus.earlier);
 
-  st.DestFolder = programFiles + st.ProductName;
+  st.DestFolder = DefaultProductFolder(st, programFiles);
   const std::string prior = PriorInstallationFolder(setup);
   if (!prior.empty()) st.DestFolder = prior;
   EnsureTrailingBackslash(st.DestFolder);

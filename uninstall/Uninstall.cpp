@@ -399,7 +399,7 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   if (InstalledProgramRunning(setup)) AskProgramToQuit(setup);
 
   // The shortcuts' names are taken while the modules are still there.
-  std::vector<std::string> names{texts.programName, kProductName, kRussianProgName};
+  const std::vector<std::string> names = DesktopShortcutNames(texts.programName);
   const ProductShortcuts startMenuRule = ProductShortcutRule(setup);
   // The lookups are done: the current module, which they kept open, goes
   // with the other files.

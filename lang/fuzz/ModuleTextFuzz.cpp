@@ -193,8 +193,8 @@ class System : public sylv::ISystem {
     return sylv::Status::Ok();
   }
   sylv::Status PostQuitToWindow(const std::string&) override { return sylv::Status::Failed(sylv::kErrorNotFound); }
-  sylv::RunClaim ClaimRun(sylv::RunProgram) override { return {}; }
-  void ShowOtherSetup() override {}
+  sylv::AdminClaim ClaimAdminName(const std::string&, uint32_t) override { return {}; }
+  void ShowHolderWindow(const char* const*, size_t) override {}
 };
 
 // The input's first bytes pick the locale; the rest, split at 0x00, is

@@ -11,25 +11,21 @@ namespace {
 // What the holder's mapping holds.
 struct HolderRecord {
   DWORD process;
-  DWORD program;  // RunProgram
+  DWORD tag;  // what the holder's caller published
 };
 
 // The namespaces tried in turn: the machine's, then the session's own.
 constexpr const char* kPlaces[] = {"Global\\", ""};
 
-bool KnownProgram(DWORD value) {
-  return value == static_cast<DWORD>(RunProgram::Setup) || value == static_cast<DWORD>(RunProgram::Uninstaller);
-}
-
 }  // namespace
 
-RunClaim InstanceGuard::Claim(RunProgram self) {
-  RunClaim claim;
+AdminClaim InstanceGuard::Claim(const std::string& name, uint32_t tag) {
+  AdminClaim claim;
   if (run_) return claim;
   holderProcess_ = 0;
   bool tried = false;
   for (const char* prefix : kPlaces) {
-    switch (TryPlace(prefix, self, claim)) {
+    switch (TryPlace(prefix + name, tag, claim)) {
       case Place::Claimed:
         return claim;
       case Place::HeldByOurs:
@@ -47,8 +43,7 @@ RunClaim InstanceGuard::Claim(RunProgram self) {
   return claim;
 }
 
-InstanceGuard::Place InstanceGuard::TryPlace(const std::string& prefix, RunProgram self, RunClaim& claim) {
-  const std::string name = prefix + kRunClaimName;
+InstanceGuard::Place InstanceGuard::TryPlace(const std::string& name, uint32_t tag, AdminClaim& claim) {
   AdminOnlySecurity security(AdminOnlySecurity::For::NamedObject);
   ::SetLastError(ERROR_SUCCESS);
   UniqueHandle mutex(::CreateMutexA(security.Attributes(), FALSE, name.c_str()));
@@ -63,12 +58,12 @@ InstanceGuard::Place InstanceGuard::TryPlace(const std::string& prefix, RunProgr
   if (mutex) {
     if (error != ERROR_ALREADY_EXISTS) {
       run_ = std::move(mutex);
-      PublishHolder(prefix, self);
+      PublishHolder(name, tag);
       return Place::Claimed;
     }
     owner = OwnerOf(mutex.get(), SE_KERNEL_OBJECT);
     if (owner.administrators) {
-      ReadHolder(prefix, claim);
+      ReadHolder(name, claim);
       return Place::HeldByOurs;
     }
   } else if (error == ERROR_ACCESS_DENIED) {
@@ -85,8 +80,8 @@ InstanceGuard::Place InstanceGuard::TryPlace(const std::string& prefix, RunProgr
   return Place::Foreign;
 }
 
-void InstanceGuard::PublishHolder(const std::string& prefix, RunProgram self) {
-  const std::string name = prefix + kRunHolderName;
+void InstanceGuard::PublishHolder(const std::string& claimName, uint32_t tag) {
+  const std::string name = claimName + kHolderSuffix;
   AdminOnlySecurity security(AdminOnlySecurity::For::NamedObject);
   ::SetLastError(ERROR_SUCCESS);
   UniqueHandle mapping(
@@ -96,14 +91,14 @@ void InstanceGuard::PublishHolder(const std::string& prefix, RunProgram self) {
   if (!mapping || ::GetLastError() == ERROR_ALREADY_EXISTS) return;
   void* view = ::MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(HolderRecord));
   if (!view) return;
-  const HolderRecord record{::GetCurrentProcessId(), static_cast<DWORD>(self)};
+  const HolderRecord record{::GetCurrentProcessId(), tag};
   ::CopyMemory(view, &record, sizeof record);
   ::UnmapViewOfFile(view);
   holder_ = std::move(mapping);
 }
 
-void InstanceGuard::ReadHolder(const std::string& prefix, RunClaim& claim) {
-  const std::string name = prefix + kRunHolderName;
+void InstanceGuard::ReadHolder(const std::string& claimName, AdminClaim& claim) {
+  const std::string name = claimName + kHolderSuffix;
   UniqueHandle mapping(::OpenFileMappingA(FILE_MAP_READ | READ_CONTROL, FALSE, name.c_str()));
   if (!mapping || !OwnerOf(mapping.get(), SE_KERNEL_OBJECT).administrators) return;
   const void* view = ::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(HolderRecord));
@@ -111,9 +106,9 @@ void InstanceGuard::ReadHolder(const std::string& prefix, RunClaim& claim) {
   HolderRecord record;
   ::CopyMemory(&record, view, sizeof record);
   ::UnmapViewOfFile(view);
-  if (!KnownProgram(record.program) || record.process == 0) return;
+  if (record.process == 0) return;
   claim.holderKnown = true;
-  claim.holder = static_cast<RunProgram>(record.program);
+  claim.holderTag = record.tag;
   holderProcess_ = record.process;
 }
 

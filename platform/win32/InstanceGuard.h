@@ -1,5 +1,5 @@
-// The one run of the product's programs on a machine: the setup and the
-// uninstaller never run at the same time, nor two of either.
+// A name only administrators can hold, for as long as the program runs: the
+// claim of one run at a time on a machine (system/OneRun.h names it).
 //
 // The claim is a named mutex that only Administrators and SYSTEM may open,
 // owned by Administrators, held until the program ends; beside it a small
@@ -22,10 +22,9 @@
 
 namespace sylv::win {
 
-// The name of the claim, without its namespace ("Global\").
-inline constexpr const char* kRunClaimName = "SylvSetupRun";
-// The name of the mapping beside it that says who holds it.
-inline constexpr const char* kRunHolderName = "SylvSetupRunHolder";
+// The name of the mapping beside a claim that says who holds it: the claim's
+// name and this.
+inline constexpr const char* kHolderSuffix = "Holder";
 
 class InstanceGuard {
  public:
@@ -33,18 +32,19 @@ class InstanceGuard {
   InstanceGuard(const InstanceGuard&) = delete;
   InstanceGuard& operator=(const InstanceGuard&) = delete;
 
-  // Claims the run for `self`; a claim once made is kept until the object
-  // ends (a second call answers claimed again).
-  RunClaim Claim(RunProgram self);
+  // Claims `name` (without its namespace, "Global\") and publishes `tag`
+  // beside it; a claim once made is kept until the object ends (a second
+  // call answers claimed again).
+  AdminClaim Claim(const std::string& name, uint32_t tag);
   // The process that holds the run, as the last refused claim found it; 0
   // when it is not known.
   DWORD HolderProcess() const { return holderProcess_; }
 
  private:
   enum class Place { Claimed, HeldByOurs, Foreign, Unavailable };
-  Place TryPlace(const std::string& prefix, RunProgram self, RunClaim& claim);
-  void PublishHolder(const std::string& prefix, RunProgram self);
-  void ReadHolder(const std::string& prefix, RunClaim& claim);
+  Place TryPlace(const std::string& name, uint32_t tag, AdminClaim& claim);
+  void PublishHolder(const std::string& name, uint32_t tag);
+  void ReadHolder(const std::string& name, AdminClaim& claim);
 
   UniqueHandle run_;     // the claim
   UniqueHandle holder_;  // the mapping that says who holds it

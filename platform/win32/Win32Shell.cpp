@@ -8,6 +8,7 @@
 #include <shldisp.h>
 #include <shobjidl.h>
 
+#include "platform/SafePaths.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/ShellLink.h"
 #include "platform/win32/Wide.h"
@@ -24,7 +25,7 @@ Status Win32Shell::CreateShortcut(const std::string& target, const std::string& 
   ComPtr<IPersistFile> file;
   HRESULT hr = link.As(&file);
   if (FAILED(hr)) return Status::Failed("create shell link", static_cast<uint32_t>(hr));
-  const std::string folder = target.substr(0, target.rfind('\\') + 1);
+  const std::string folder = FolderOf(target);
   if (FAILED(hr = link->SetPath(target.c_str())) || FAILED(hr = link->SetWorkingDirectory(folder.c_str())) ||
       FAILED(hr = link->SetDescription(description.c_str())) ||
       FAILED(hr = link->SetArguments(arguments.c_str())) || FAILED(hr = link->SetShowCmd(SW_SHOW)) ||

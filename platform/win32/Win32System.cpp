@@ -115,11 +115,10 @@ HWND RunWindow(DWORD process, const char* windowClass) {
 
 }  // namespace
 
-RunClaim Win32System::ClaimRun(RunProgram self) { return guard_.Claim(self); }
+AdminClaim Win32System::ClaimAdminName(const std::string& name, uint32_t tag) { return guard_.Claim(name, tag); }
 
-void Win32System::ShowOtherSetup() {
-  std::vector<const char*> classes;
-  for (const std::string& windowClass : runWindowClasses_) classes.push_back(windowClass.c_str());
+void Win32System::ShowHolderWindow(const char* const* windowClasses, size_t count) {
+  std::vector<const char*> classes(windowClasses, windowClasses + count);
   // A box only of the holder's own process: anybody's box is no sign of it.
   if (guard_.HolderProcess() != 0) classes.push_back(kMessageBoxClass);
   for (const char* windowClass : classes) {

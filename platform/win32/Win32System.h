@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -12,12 +11,6 @@ namespace sylv::win {
 
 class Win32System : public ISystem {
  public:
-  // `runWindowClasses`: the classes of the top-level windows of a run, in the
-  // order ShowOtherSetup looks for them; after them it looks for a message
-  // box of the holder's.
-  explicit Win32System(std::vector<std::string> runWindowClasses = {})
-      : runWindowClasses_(std::move(runWindowClasses)) {}
-
   uint32_t UserDefaultLcid() override;
   Status PlatformId(uint32_t& id) override;
   LocalDate Today() override;
@@ -26,11 +19,10 @@ class Win32System : public ISystem {
   void Sleep(uint32_t milliseconds) override;
   Status MappingExisted(const std::string& name, uint32_t size, bool& existed) override;
   Status PostQuitToWindow(const std::string& className) override;
-  RunClaim ClaimRun(RunProgram self) override;
-  void ShowOtherSetup() override;
+  AdminClaim ClaimAdminName(const std::string& name, uint32_t tag) override;
+  void ShowHolderWindow(const char* const* windowClasses, size_t count) override;
 
  private:
-  std::vector<std::string> runWindowClasses_;
   InstanceGuard guard_;
 };
 

@@ -10,9 +10,10 @@ namespace sylv::win {
 namespace {
 
 char g_traceFile[MAX_PATH];
+const char* g_program = "";
 
 void Win32TraceSink(const std::string& text) {
-  const std::string line = "sylvsetup: " + text + "\r\n";
+  const std::string line = g_program + std::string(": ") + text + "\r\n";
   ::OutputDebugStringA(line.c_str());
   if (!g_traceFile[0]) return;
   // Opened for each line: failures are rare, and the file is whole whenever
@@ -26,8 +27,9 @@ void Win32TraceSink(const std::string& text) {
 
 }  // namespace
 
-void InstallWin32Trace() {
-  const DWORD n = ::GetEnvironmentVariableA("SYLV_TRACE", g_traceFile, sizeof g_traceFile);
+void InstallWin32Trace(const char* program, const char* variable) {
+  g_program = program;
+  const DWORD n = ::GetEnvironmentVariableA(variable, g_traceFile, sizeof g_traceFile);
   if (n == 0 || n >= sizeof g_traceFile) g_traceFile[0] = 0;
   SetTraceSink(&Win32TraceSink);
 }

@@ -7,6 +7,7 @@
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32LogFile.h"
 #include "setup/SetupRun.h"
+#include "state/Product.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32MessageBoxes.h"
@@ -20,7 +21,7 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   // Before anything can load a DLL: only from the system folder.
   sylv::win::RestrictDllSearch();
-  sylv::win::InstallWin32Trace();
+  sylv::win::InstallWin32Trace(sylv::kSetupTraceName, sylv::kTraceVariable);
   sylv::win::ComApartment com;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
@@ -45,7 +46,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   sylv::win::Win32Files files;
   sylv::win::Win32Resources resources;
   sylv::win::Win32Shell shell;
-  sylv::win::Win32System system({sylv::kWizardWindowClass, sylv::kProgressWindowClass});
+  sylv::win::Win32System system;
   sylv::win::SetupWizard wizard;
   sylv::Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};
 

@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/Trace.h"
 #include "state/SetupState.h"
+#include "system/OneRun.h"
 
 namespace sylv::fakes {
 
@@ -249,17 +250,23 @@ class FakeSystem : public ISystem {
   bool holderKnown = true;
   std::string claimNote;              // what a claim passed over
   std::vector<RunProgram> claimedBy;  // each claim's program
-  RunClaim ClaimRun(RunProgram self) override {
+  std::vector<std::string> claimedNames;
+  AdminClaim ClaimAdminName(const std::string& name, uint32_t tag) override {
     log.push_back("claim");
-    claimedBy.push_back(self);
-    RunClaim claim;
+    claimedBy.push_back(static_cast<RunProgram>(tag));
+    claimedNames.push_back(name);
+    AdminClaim claim;
     claim.claimed = !otherSetupRunning;
     claim.holderKnown = otherSetupRunning && holderKnown;
-    claim.holder = holder;
+    claim.holderTag = static_cast<uint32_t>(holder);
     claim.note = claimNote;
     return claim;
   }
-  void ShowOtherSetup() override { log.push_back("show other setup"); }
+  std::vector<std::string> shownClasses;  // the classes the last call looked for
+  void ShowHolderWindow(const char* const* windowClasses, size_t count) override {
+    log.push_back("show other setup");
+    shownClasses.assign(windowClasses, windowClasses + count);
+  }
 };
 
 class FakeProgress : public IProgress {

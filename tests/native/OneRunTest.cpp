@@ -84,6 +84,8 @@ TEST(OneRun, ARefusedRunSaysWhichProgramHoldsItAndTouchesNothing) {
       {RunProgram::Uninstaller, RunProgram::Setup, true, 1049, "Установка Сильв уже выполняется."},
       {RunProgram::Uninstaller, RunProgram::Uninstaller, true, 1033, "Sylv uninstaller is already running."},
       {RunProgram::Uninstaller, RunProgram::Setup, false, 1049, "Установка Сильв уже выполняется."},
+      // A holder that published something else than a program of ours.
+      {RunProgram::Uninstaller, static_cast<RunProgram>(7), true, 1033, "Sylv setup is already running."},
   };
   for (const Case& c : cases) {
     for (bool silent : {false, true}) {
@@ -95,6 +97,10 @@ TEST(OneRun, ARefusedRunSaysWhichProgramHoldsItAndTouchesNothing) {
       r.m.system.holderKnown = c.holderKnown;
       EXPECT_EQ(c.self == RunProgram::Setup ? r.RunTheSetup() : r.RunTheUninstaller(), kExitAlreadyRunning);
       EXPECT_EQ(r.m.system.claimedBy, std::vector<RunProgram>{c.self});
+      EXPECT_EQ(r.m.system.claimedNames, std::vector<std::string>{"SylvSetupRun"});
+      if (!silent) {
+        EXPECT_EQ(r.m.system.shownClasses, (std::vector<std::string>{"TSetupForm", "PlainWindow"}));
+      }
       // The box (only logged when unattended), and the holder brought forward
       // unless the run is unattended.
       ASSERT_EQ(r.m.boxes.shown.size(), silent ? 0u : 1u);

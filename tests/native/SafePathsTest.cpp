@@ -21,6 +21,45 @@ TEST(IsPlainName, OnlyOneFileNameAsItStands) {
   EXPECT_TRUE(IsPlainName(std::string(65, 'a'), 65));
 }
 
+// The one parse every rule reads: the root, and the names below it as spelt.
+TEST(SplitPath, ARootOfADriveOrShareAndTheNamesBelowIt) {
+  using Root = PathParts::Root;
+  struct Case {
+    const char* path;
+    Root root;
+    const char* rootText;
+    bool separator;
+    const char* names;
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\Sylv\\", Root::Drive, "C:", true, "Program Files\\Sylv\\"},
+      {"c:\\x", Root::Drive, "c:", true, "x"},
+      {"C:\\", Root::Drive, "C:", true, ""},
+      {"C:", Root::Drive, "C:", false, ""},
+      {"C:\\\\x", Root::Drive, "C:", true, "\\x"},  // an empty name first
+      {"\\\\server\\share\\Sylv\\x", Root::Share, "\\\\server\\share", true, "Sylv\\x"},
+      {"\\\\server\\share", Root::Share, "\\\\server\\share", false, ""},
+      {"\\\\server\\share\\", Root::Share, "\\\\server\\share", true, ""},
+      {"\\\\?\\C:\\Sylv", Root::Share, "\\\\?\\C:", true, "Sylv"},  // names the rules refuse
+      {"\\\\server", Root::None, "", false, "\\\\server"},
+      {"\\\\server\\", Root::None, "", false, "\\\\server\\"},
+      {"\\\\\\share", Root::None, "", false, "\\\\\\share"},
+      {"C:Sylv", Root::None, "", false, "C:Sylv"},
+      {"Sylv\\x", Root::None, "", false, "Sylv\\x"},
+      {"", Root::None, "", false, ""},
+  };
+  for (const Case& c : cases) {
+    const PathParts parts = SplitPath(c.path);
+    EXPECT_EQ(parts.root, c.root) << c.path;
+    EXPECT_EQ(parts.rootText, c.rootText) << c.path;
+    EXPECT_EQ(parts.rootSeparator, c.separator) << c.path;
+    EXPECT_EQ(parts.names, c.names) << c.path;
+  }
+  const PathParts share = SplitPath("\\\\srv\\data\\x");
+  EXPECT_EQ(share.server, "srv");
+  EXPECT_EQ(share.share, "data");
+}
+
 TEST(NormaliseFullPath, ResolvesDotsWithinItsRoot) {
   struct Case {
     const char* in;
@@ -91,8 +130,27 @@ TEST(IsBelowFolder, StrictlyBelowWithoutRegardToCase) {
       {"C:\\Sylv\\", "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsBelowFolder(c.path, c.folder), c.below) << c.path << " in " << c.folder;
-  EXPECT_TRUE(IsSameFolder("C:\\Program Files\\Sylv\\", "c:\\program files\\SYLV"));
-  EXPECT_FALSE(IsSameFolder("C:\\Program Files\\Sylv\\", "C:\\Program Files\\"));
+}
+
+TEST(IsSameFolder, TheSameRootAndNamesWithoutRegardToCaseOrAFinalBackslash) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\Sylv\\", "c:\\program files\\SYLV", true},
+      {"C:\\", "C:", true},
+      {"\\\\server\\share\\x\\", "\\\\SERVER\\share\\X", true},
+      {"C:\\Program Files\\Sylv\\", "C:\\Program Files\\", false},
+      {"C:\\Sylv", "D:\\Sylv", false},
+      {"C:\\Sylv\\\\", "C:\\Sylv", false},  // an empty name is a name
+      {"\\\\server\\share\\Sylv", "C:\\Sylv", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSameFolder(c.a, c.b), c.same) << c.a << " and " << c.b;
+    EXPECT_EQ(IsSameFolder(c.b, c.a), c.same) << c.b << " and " << c.a;
+  }
 }
 
 // The rules both programs apply before they remove anything, each one table.

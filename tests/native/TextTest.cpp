@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/SafePaths.h"
 #include "platform/Text.h"
 
 namespace sylv {

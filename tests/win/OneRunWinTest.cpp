@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/win32/InstanceGuard.h"
+#include "system/OneRun.h"
 #include "tests/win/WinTestSupport.h"
 
 namespace sylv {
@@ -49,6 +50,17 @@ bool ClaimPublished() {
 
 const std::string kGlobal = "Global\\SylvSetupRun";
 
+// A claim of the one run as the programs make it, through `guard`.
+RunClaim Claim(win::InstanceGuard& guard, RunProgram self) {
+  const AdminClaim found = guard.Claim(kRunClaimName, static_cast<uint32_t>(self));
+  RunClaim claim;
+  claim.claimed = found.claimed;
+  claim.holderKnown = found.holderKnown;
+  claim.holder = static_cast<RunProgram>(found.holderTag);
+  claim.note = found.note;
+  return claim;
+}
+
 // Objects that programs of any user may leave under the claim's name before
 // a setup starts: none of them stops it, and the log is told what was passed
 // over and whose it is.
@@ -70,13 +82,13 @@ TEST(OneRun, NamesTakenByOthersAreNeverTheClaim) {
     Holder squatter(c.arguments, [] { return NameTaken(kGlobal); });
     ASSERT_TRUE(squatter.Started());
     win::InstanceGuard first;
-    const RunClaim claim = first.Claim(RunProgram::Setup);
+    const RunClaim claim = Claim(first, RunProgram::Setup);
     EXPECT_TRUE(claim.claimed);
     EXPECT_NE(claim.note.find(kGlobal + " is held by a program of "), std::string::npos) << claim.note;
     EXPECT_NE(claim.note.find(c.noteHas), std::string::npos) << claim.note;
     // The claim still keeps a second run out, in the session's own namespace.
     win::InstanceGuard second;
-    const RunClaim again = second.Claim(RunProgram::Uninstaller);
+    const RunClaim again = Claim(second, RunProgram::Uninstaller);
     EXPECT_FALSE(again.claimed) << again.note;
     EXPECT_TRUE(again.holderKnown);
     EXPECT_EQ(again.holder, RunProgram::Setup);
@@ -93,7 +105,7 @@ TEST(OneRun, TheNoteNamesTheOwnerOfWhatWasPassedOver) {
   DWORD size = sizeof user;
   ASSERT_TRUE(::GetUserNameA(user, &size));
   win::InstanceGuard guard;
-  const RunClaim claim = guard.Claim(RunProgram::Setup);
+  const RunClaim claim = Claim(guard, RunProgram::Setup);
   EXPECT_TRUE(claim.claimed);
   EXPECT_NE(claim.note.find(std::string("\\") + user + ", not an administrator's"), std::string::npos) << claim.note;
 }
@@ -105,7 +117,7 @@ TEST(OneRun, BothNamesTakenTheRunGoesOnWithoutAClaim) {
   ASSERT_TRUE(global.Started());
   ASSERT_TRUE(session.Started());
   win::InstanceGuard guard;
-  const RunClaim claim = guard.Claim(RunProgram::Setup);
+  const RunClaim claim = Claim(guard, RunProgram::Setup);
   EXPECT_TRUE(claim.claimed);
   EXPECT_NE(claim.note.find("the run goes on without the claim"), std::string::npos) << claim.note;
 }
@@ -119,14 +131,14 @@ TEST(OneRun, AClaimOfAnotherProgramOfOursRefusesAndIsNamed) {
     Holder other(std::string("claim ") + program, ClaimPublished);
     ASSERT_TRUE(other.Started());
     win::InstanceGuard guard;
-    const RunClaim claim = guard.Claim(RunProgram::Setup);
+    const RunClaim claim = Claim(guard, RunProgram::Setup);
     EXPECT_FALSE(claim.claimed);
     EXPECT_TRUE(claim.holderKnown);
     EXPECT_EQ(claim.holder, std::string(program) == "setup" ? RunProgram::Setup : RunProgram::Uninstaller);
     EXPECT_EQ(guard.HolderProcess(), other.Id());
     EXPECT_EQ(claim.note, "");
     other.End();
-    EXPECT_TRUE(win::InstanceGuard().Claim(RunProgram::Setup).claimed);
+    EXPECT_TRUE([] { win::InstanceGuard fresh; return Claim(fresh, RunProgram::Setup).claimed; }());
   }
 }
 
@@ -134,7 +146,7 @@ TEST(OneRun, AClaimOfAnotherProgramOfOursRefusesAndIsNamed) {
 // theirs.
 TEST(OneRun, TheClaimIsOwnedByAdministratorsAndOpenToThemAlone) {
   win::InstanceGuard guard;
-  ASSERT_TRUE(guard.Claim(RunProgram::Setup).claimed);
+  ASSERT_TRUE(Claim(guard, RunProgram::Setup).claimed);
   win::UniqueHandle mutex(::OpenMutexA(READ_CONTROL, FALSE, kGlobal.c_str()));
   ASSERT_TRUE(mutex);
   PSECURITY_DESCRIPTOR descriptor = nullptr;

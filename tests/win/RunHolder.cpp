@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/win32/InstanceGuard.h"
+#include "platform/win32/Win32System.h"
+#include "system/OneRun.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ int Hold(bool held) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "claim" && argc == 3) {
-    sylv::win::InstanceGuard guard;
+    sylv::win::Win32System system;
     const auto self = std::string(argv[2]) == "uninstaller" ? sylv::RunProgram::Uninstaller : sylv::RunProgram::Setup;
-    return Hold(guard.Claim(self).claimed);
+    return Hold(sylv::ClaimRun(system, self).claimed);
   }
   if ((mode == "mutex" || mode == "event") && argc == 4) {
     std::string sddl = argv[3];

@@ -433,8 +433,8 @@ class LocaleSystem : public ISystem {
     return Status::Ok();
   }
   Status PostQuitToWindow(const std::string&) override { return Status::Failed(kErrorNotFound); }
-  RunClaim ClaimRun(RunProgram) override { return {}; }
-  void ShowOtherSetup() override {}
+  AdminClaim ClaimAdminName(const std::string&, uint32_t) override { return {}; }
+  void ShowHolderWindow(const char* const*, size_t) override {}
 
  private:
   uint32_t lcid_;

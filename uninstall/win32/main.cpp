@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "platform/win32/DllSearch.h"
-#include "platform/win32/InstanceGuard.h"
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32LogFile.h"
 #include "state/CommandLine.h"
 #include "state/Product.h"
+#include "system/OneRun.h"
 #include "platform/Inert.h"
 #include "platform/SafePaths.h"
 #include "platform/win32/Handles.h"
@@ -111,8 +111,8 @@ int Finish(const wchar_t* handleText, const wchar_t* program) {
   const WideText self = OwnPathW();
   // The run is the copy's now: a setup started since the uninstaller ended
   // has the product folder, and nothing of it is touched.
-  sylv::win::InstanceGuard guard;
-  if (guard.Claim(sylv::RunProgram::Uninstaller).claimed && IsFullPathW(program) &&
+  sylv::win::Win32System system;
+  if (sylv::ClaimRun(system, sylv::RunProgram::Uninstaller).claimed && IsFullPathW(program) &&
       ::lstrcmpiW(self.data(), program) != 0 && SameBytes(self.data(), program)) {
     for (int i = 0; i < kDeleteTries && !::DeleteFileW(program); ++i) {
       if (::GetFileAttributesW(program) == INVALID_FILE_ATTRIBUTES) break;
@@ -175,7 +175,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   sylv::LoggedBoxes loggedBoxes(silent ? nullptr : &shownBoxes, log);
   sylv::uninstall::MutableBoxes boxes(loggedBoxes);
   sylv::win::Win32Shell shell;
-  sylv::win::Win32System system({sylv::kWizardWindowClass, sylv::kProgressWindowClass});
+  sylv::win::Win32System system;
   sylv::NoProgress progress;
   sylv::NoWizard wizard;
   sylv::Platform platform{registry, files, resources, boxes, shell, system, progress, wizard};

@@ -1,5 +1,6 @@
-// The setup is a GUI program without a console, statically linked. Two things
-// of the C++ runtime are replaced here because of what they drag into the .exe:
+// The programs are GUI programs without a console, statically linked. Two
+// things of the C++ runtime are replaced here because of what they drag into
+// an .exe (each program links this object itself: sylv_quiet_terminate):
 //
 // - the verbose terminate handler, which prints a demangled type name to a
 //   stderr nobody sees, together with its demangler (about 50 KB);
