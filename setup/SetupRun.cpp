@@ -61,6 +61,13 @@ bool TakeDestination(Setup& setup) {
     ShowErrorBox(setup, Say(texts::kFolderNotLocal, {text}));
     return false;
   }
+  if (check.verdict == DestinationVerdict::Accept &&
+      CheckProductFolder(check.folder, st, st.SystemFolders, st.WindowsFolder, ShellProgramsFolders(setup)) !=
+          ProductFolderVerdict::Accept) {
+    // The uninstaller would refuse to act there.
+    ShowErrorBox(setup, Say(texts::kFolderOfSystem, {text}));
+    return false;
+  }
   if (check.verdict == DestinationVerdict::Accept) {
     st.DestFolder = check.folder;
     return true;

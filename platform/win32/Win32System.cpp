@@ -1,6 +1,9 @@
 #include "platform/win32/Win32System.h"
 
 #include <windows.h>
+#include <shlobj.h>
+
+#include <iterator>
 
 #include "platform/win32/Handles.h"
 
@@ -116,6 +119,43 @@ void Win32System::ShowHolderWindow(const char* const* windowClasses, size_t coun
     if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
     ::SetForegroundWindow(window);
     return;
+  }
+}
+
+void ReadSystemFolderPaths(std::vector<std::string>& folders, std::string& windowsFolder) {
+  static const int kShellFolders[] = {
+      CSIDL_PROGRAM_FILES,     CSIDL_PROGRAM_FILESX86,    CSIDL_PROGRAM_FILES_COMMON,
+      CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_PROFILE,       CSIDL_PERSONAL,
+      CSIDL_DESKTOPDIRECTORY,  CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PROGRAMS,
+      CSIDL_COMMON_PROGRAMS,   CSIDL_STARTMENU,           CSIDL_COMMON_STARTMENU,
+      CSIDL_STARTUP,           CSIDL_COMMON_STARTUP,      CSIDL_APPDATA,
+      CSIDL_LOCAL_APPDATA,     CSIDL_COMMON_APPDATA,      CSIDL_COMMON_DOCUMENTS,
+      CSIDL_MYMUSIC,           CSIDL_MYPICTURES,          CSIDL_MYVIDEO,
+      CSIDL_FAVORITES,         CSIDL_TEMPLATES,           CSIDL_FONTS,
+      CSIDL_WINDOWS,           CSIDL_SYSTEM,              CSIDL_SYSTEMX86};
+  folders.clear();
+  windowsFolder.clear();
+  char buffer[MAX_PATH + 1];
+  // The Windows folder, the system folders, the temporary folder, the folder
+  // that holds the users' profiles, then the shell's folders.
+  for (int i = -5; i < static_cast<int>(std::size(kShellFolders)); ++i) {
+    buffer[0] = 0;
+    DWORD n = 0;
+    switch (i) {
+      case -5: n = ::GetWindowsDirectoryA(buffer, MAX_PATH); break;
+      case -4: n = ::GetSystemDirectoryA(buffer, MAX_PATH); break;
+      case -3: n = ::GetSystemWow64DirectoryA(buffer, MAX_PATH); break;
+      case -2: n = ::GetTempPathA(MAX_PATH, buffer); break;
+      case -1: n = ::GetEnvironmentVariableA("PUBLIC", buffer, MAX_PATH); break;
+      default:
+        if (SUCCEEDED(::SHGetFolderPathA(nullptr, kShellFolders[i], nullptr, SHGFP_TYPE_CURRENT, buffer)))
+          n = static_cast<DWORD>(::lstrlenA(buffer));
+    }
+    if (n == 0 || n >= MAX_PATH) continue;
+    if (i == -5)
+      windowsFolder.assign(buffer, n);
+    else
+      folders.emplace_back(buffer, n);
   }
 }
 
