@@ -50,11 +50,11 @@ ProductFolderVerdict CheckProductFolder(const std::string& folder, const SetupSt
   const std::string* const shellFolders[] = {&st.ProgramsDir, &st.CommonProgramsDir, &st.DesktopDir,
                                              &st.CommonDesktopDir, &st.StartupDir};
   bool refused = false;
-  for (const std::string& f : systemFolders) refused = refused || (IsFullPath(f) && IsInsideFolder(f, folder));
-  for (const std::string* f : shellFolders) refused = refused || (IsFullPath(*f) && IsInsideFolder(*f, folder));
+  for (const std::string& f : systemFolders) refused = refused || IsInsideFolder(f, folder);
+  for (const std::string* f : shellFolders) refused = refused || IsInsideFolder(*f, folder);
   // ... or inside the Windows folder or a Programs folder.
-  refused = refused || (IsFullPath(windowsFolder) && IsInsideFolder(folder, windowsFolder));
-  for (const std::string& f : programsFolders) refused = refused || (IsFullPath(f) && IsInsideFolder(folder, f));
+  refused = refused || IsInsideFolder(folder, windowsFolder);
+  for (const std::string& f : programsFolders) refused = refused || IsInsideFolder(folder, f);
   return refused ? ProductFolderVerdict::SystemFolder : ProductFolderVerdict::Accept;
 }
 

@@ -110,11 +110,11 @@ HWND RunWindow(DWORD process, const char* windowClass) {
 AdminClaim Win32System::ClaimAdminName(const std::string& name, uint32_t tag) { return guard_.Claim(name, tag); }
 
 void Win32System::ShowHolderWindow(const char* const* windowClasses, size_t count) {
-  std::vector<const char*> classes(windowClasses, windowClasses + count);
-  // A box only of the holder's own process: anybody's box is no sign of it.
-  if (guard_.HolderProcess() != 0) classes.push_back(kMessageBoxClass);
-  for (const char* windowClass : classes) {
-    HWND window = RunWindow(guard_.HolderProcess(), windowClass);
+  // After them, a box only of the holder's own process: anybody's box is no
+  // sign of it.
+  const size_t last = guard_.HolderProcess() != 0 ? count + 1 : count;
+  for (size_t i = 0; i < last; ++i) {
+    HWND window = RunWindow(guard_.HolderProcess(), i < count ? windowClasses[i] : kMessageBoxClass);
     if (!window) continue;
     if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
     ::SetForegroundWindow(window);
@@ -136,26 +136,20 @@ void ReadSystemFolderPaths(std::vector<std::string>& folders, std::string& windo
   folders.clear();
   windowsFolder.clear();
   char buffer[MAX_PATH + 1];
-  // The Windows folder, the system folders, the temporary folder, the folder
-  // that holds the users' profiles, then the shell's folders.
-  for (int i = -5; i < static_cast<int>(std::size(kShellFolders)); ++i) {
+  // The temporary folder, the folder that holds the users' profiles, then the
+  // shell's folders (the system folders and the Windows folder among them).
+  for (int i = -2; i < static_cast<int>(std::size(kShellFolders)); ++i) {
     buffer[0] = 0;
     DWORD n = 0;
-    switch (i) {
-      case -5: n = ::GetWindowsDirectoryA(buffer, MAX_PATH); break;
-      case -4: n = ::GetSystemDirectoryA(buffer, MAX_PATH); break;
-      case -3: n = ::GetSystemWow64DirectoryA(buffer, MAX_PATH); break;
-      case -2: n = ::GetTempPathA(MAX_PATH, buffer); break;
-      case -1: n = ::GetEnvironmentVariableA("PUBLIC", buffer, MAX_PATH); break;
-      default:
-        if (SUCCEEDED(::SHGetFolderPathA(nullptr, kShellFolders[i], nullptr, SHGFP_TYPE_CURRENT, buffer)))
-          n = static_cast<DWORD>(::lstrlenA(buffer));
-    }
+    if (i == -2)
+      n = ::GetTempPathA(MAX_PATH, buffer);
+    else if (i == -1)
+      n = ::GetEnvironmentVariableA("PUBLIC", buffer, MAX_PATH);
+    else if (SUCCEEDED(::SHGetFolderPathA(nullptr, kShellFolders[i], nullptr, SHGFP_TYPE_CURRENT, buffer)))
+      n = static_cast<DWORD>(::lstrlenA(buffer));
     if (n == 0 || n >= MAX_PATH) continue;
-    if (i == -5)
-      windowsFolder.assign(buffer, n);
-    else
-      folders.emplace_back(buffer, n);
+    folders.push_back(std::string(buffer, n));
+    if (i >= 0 && kShellFolders[i] == CSIDL_WINDOWS) windowsFolder = folders.back();
   }
 }
 
