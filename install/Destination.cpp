@@ -40,4 +40,22 @@ DestinationCheck CheckDestination(const std::string& text, const std::string& pr
   return check;
 }
 
+ProductFolderVerdict CheckProductFolder(const std::string& folder, const SetupState& st,
+                                        const std::vector<std::string>& systemFolders,
+                                        const std::string& windowsFolder,
+                                        const std::vector<std::string>& programsFolders) {
+  if (IsDriveRoot(folder)) return ProductFolderVerdict::DriveRoot;
+  // A folder of the system, or one that holds it (the product folder never
+  // holds a folder of the system)...
+  const std::string* const shellFolders[] = {&st.ProgramsDir, &st.CommonProgramsDir, &st.DesktopDir,
+                                             &st.CommonDesktopDir, &st.StartupDir};
+  bool refused = false;
+  for (const std::string& f : systemFolders) refused = refused || IsInsideFolder(f, folder);
+  for (const std::string* f : shellFolders) refused = refused || IsInsideFolder(*f, folder);
+  // ... or inside the Windows folder or a Programs folder.
+  refused = refused || IsInsideFolder(folder, windowsFolder);
+  for (const std::string& f : programsFolders) refused = refused || IsInsideFolder(folder, f);
+  return refused ? ProductFolderVerdict::SystemFolder : ProductFolderVerdict::Accept;
+}
+
 }  // namespace sylv

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "state/SetupState.h"
 
 namespace sylv {
 
@@ -30,5 +33,30 @@ struct DestinationCheck {
 // judged on the product's name as typed first, so that a text without it
 // always asks for it.
 DestinationCheck CheckDestination(const std::string& text, const std::string& productName);
+
+// Where a product folder may not be, as both programs judge it: the setup
+// before it writes there, the uninstaller before it removes anything.
+enum class ProductFolderVerdict {
+  Accept,
+  DriveRoot,     // the root of a drive or share
+  SystemFolder,  // a folder of the system or one that holds one, or inside the
+                 // Windows folder or a start menu's Programs folder
+};
+
+// The one folder rule of both programs. `folder` is a full path without "."
+// or ".." names. The machine's folders: `systemFolders` (the Windows and
+// system folders, the shell's folders, the temporary folder, as the entry
+// found them), `windowsFolder`, the start menu's Programs folders as the
+// shell reports them (`programsFolders`, ShellProgramsFolders), and the
+// shell folders of ReadSystemFolders in `st` (the Programs, desktop and
+// Startup folders). A folder of the system is never the product folder nor
+// lies inside it. Nothing in the Windows folder or in a Programs folder the
+// shell reports (it holds the start-menu folders both programs empty and
+// remove) is one; a per-user registry value does not widen that. Folders
+// that are not known (empty) do not count.
+ProductFolderVerdict CheckProductFolder(const std::string& folder, const SetupState& st,
+                                        const std::vector<std::string>& systemFolders,
+                                        const std::string& windowsFolder,
+                                        const std::vector<std::string>& programsFolders);
 
 }  // namespace sylv

@@ -66,14 +66,19 @@ bool TakeDestination(Setup& setup) {
     ShowErrorBox(setup, Say(texts::kFolderNotLocal, {text}));
     return false;
   }
-  if (check.verdict == DestinationVerdict::Accept) {
+  // A folder the uninstaller would refuse to act in is refused here too.
+  const bool systemFolder =
+      check.verdict == DestinationVerdict::Accept &&
+      CheckProductFolder(check.folder, st, st.SystemFolders, st.WindowsFolder, ShellProgramsFolders(setup)) !=
+          ProductFolderVerdict::Accept;
+  if (check.verdict == DestinationVerdict::Accept && !systemFolder) {
     st.DestFolder = check.folder;
     return true;
   }
   if (check.verdict == DestinationVerdict::NoProductWord)
     ShowErrorBox(setup, Say(texts::kFolderWithoutProductWord, {text, st.ProductName}));
   else
-    ShowErrorBox(setup, Say(texts::kFolderNotFullPath, {text}));
+    ShowErrorBox(setup, Say(systemFolder ? texts::kFolderOfSystem : texts::kFolderNotFullPath, {text}));
   return false;
 }
 

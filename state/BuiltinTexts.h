@@ -52,6 +52,10 @@ inline constexpr BuiltinText kFolderWithoutProductWord{
 inline constexpr BuiltinText kFolderNotFullPath{
     "The folder %1 is refused: it must be a full path, short enough for the program's files.",
     "Папка %1 не подходит: нужен полный путь, достаточно короткий для файлов программы."};
+// %1: the folder as given.
+inline constexpr BuiltinText kFolderOfSystem{
+    "The folder %1 is refused: it is a folder of the system, holds one or lies in one.",
+    "Папка %1 не подходит: это системная папка, она содержит системную папку или находится в ней."};
 // %1: the language folder; %2: the product's English name; %3: its Russian
 // name; %4: its version.
 inline constexpr BuiltinText kModulesGone{

@@ -82,6 +82,11 @@ struct SetupState {
   bool Silent = false;       // unattended: no wizard, no window, no box
   bool NoDesktop = false;    // no desktop shortcut
   std::string ChosenFolder;  // the destination given on the command line; empty: none
+  // The folders of the system (the Windows and system folders, the shell's
+  // folders, the temporary folder) as the entry found them, and the Windows
+  // folder: the product folder rule (CheckProductFolder) refuses them.
+  std::vector<std::string> SystemFolders;
+  std::string WindowsFolder;
   std::string CommandLine;   // the command line as received (after the program's name), for the log
 
   // The run's exit code (ExitCodes.h), set where the run ends.

@@ -2,6 +2,7 @@
 
 #include "install/Destination.h"
 #include "platform/Text.h"
+#include "system/Registration.h"
 
 namespace sylv {
 
@@ -18,7 +19,10 @@ FolderVerdict AcceptDestFolder(Setup& setup, const std::string& typed) {
   // the folder written to.
   const DestinationCheck check = CheckDestination(st.DestFolder, st.ProductName);
   if (check.verdict == DestinationVerdict::NoProductWord) return FolderVerdict::NoProductWord;
-  if (check.verdict != DestinationVerdict::Accept) return FolderVerdict::BadFolder;
+  if (check.verdict != DestinationVerdict::Accept ||
+      CheckProductFolder(check.folder, st, st.SystemFolders, st.WindowsFolder, ShellProgramsFolders(setup)) !=
+          ProductFolderVerdict::Accept)
+    return FolderVerdict::BadFolder;
   st.DestFolder = check.folder;
   if (setup.os.files.DirectoryExists(st.DestFolder) || setup.os.files.ForceDirectories(st.DestFolder))
     return FolderVerdict::Accepted;

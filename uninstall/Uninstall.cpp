@@ -1,5 +1,6 @@
 #include "uninstall/Uninstall.h"
 
+#include "install/Destination.h"
 #include "install/Payload.h"
 #include "install/ProductLayout.h"
 #include "platform/SafePaths.h"
@@ -154,20 +155,10 @@ Refusal CheckWhereabouts(Setup& setup, const Whereabouts& where) {
   if (!IsFullPath(where.program) || !IsSameFolder(FolderOf(where.program), where.folder) ||
       HasDotNames(where.folder))
     return Refusal::NotFullPath;
-  if (IsDriveRoot(where.folder)) return Refusal::DriveRoot;
-
-  std::vector<std::string> system = where.systemFolders;
-  for (const std::string* f : {&st.ProgramsDir, &st.CommonProgramsDir, &st.DesktopDir,
-                               &st.CommonDesktopDir, &st.StartupDir})
-    system.push_back(*f);
-  for (const std::string& folder : system) {
-    if (!IsFullPath(folder)) continue;
-    // The folder itself, or one that holds it (the product folder never
-    // holds a folder of the system).
-    if (IsInsideFolder(folder, where.folder)) return Refusal::SystemFolder;
-  }
-  if (IsFullPath(where.windowsFolder) && IsInsideFolder(where.folder, where.windowsFolder))
-    return Refusal::SystemFolder;
+  if (const auto verdict = CheckProductFolder(where.folder, st, where.systemFolders, where.windowsFolder,
+                                                ShellProgramsFolders(setup));
+      verdict != ProductFolderVerdict::Accept)
+    return verdict == ProductFolderVerdict::DriveRoot ? Refusal::DriveRoot : Refusal::SystemFolder;
   IFiles& files = setup.os.files;
   if (!files.DirectoryExists(where.folder)) return Refusal::Gone;
   const ProductLayout layout = MakeProductLayout(st, where.folder);

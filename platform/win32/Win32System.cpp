@@ -1,6 +1,9 @@
 #include "platform/win32/Win32System.h"
 
 #include <windows.h>
+#include <shlobj.h>
+
+#include <iterator>
 
 #include "platform/win32/Handles.h"
 
@@ -118,15 +121,46 @@ HWND RunWindow(DWORD process, const char* windowClass) {
 AdminClaim Win32System::ClaimAdminName(const std::string& name, uint32_t tag) { return guard_.Claim(name, tag); }
 
 void Win32System::ShowHolderWindow(const char* const* windowClasses, size_t count) {
-  std::vector<const char*> classes(windowClasses, windowClasses + count);
-  // A box only of the holder's own process: anybody's box is no sign of it.
-  if (guard_.HolderProcess() != 0) classes.push_back(kMessageBoxClass);
-  for (const char* windowClass : classes) {
-    HWND window = RunWindow(guard_.HolderProcess(), windowClass);
+  // After them, a box only of the holder's own process: anybody's box is no
+  // sign of it.
+  const size_t last = guard_.HolderProcess() != 0 ? count + 1 : count;
+  for (size_t i = 0; i < last; ++i) {
+    HWND window = RunWindow(guard_.HolderProcess(), i < count ? windowClasses[i] : kMessageBoxClass);
     if (!window) continue;
     if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
     ::SetForegroundWindow(window);
     return;
+  }
+}
+
+void ReadSystemFolderPaths(std::vector<std::string>& folders, std::string& windowsFolder) {
+  static const int kShellFolders[] = {
+      CSIDL_PROGRAM_FILES,     CSIDL_PROGRAM_FILESX86,    CSIDL_PROGRAM_FILES_COMMON,
+      CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_PROFILE,       CSIDL_PERSONAL,
+      CSIDL_DESKTOPDIRECTORY,  CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PROGRAMS,
+      CSIDL_COMMON_PROGRAMS,   CSIDL_STARTMENU,           CSIDL_COMMON_STARTMENU,
+      CSIDL_STARTUP,           CSIDL_COMMON_STARTUP,      CSIDL_APPDATA,
+      CSIDL_LOCAL_APPDATA,     CSIDL_COMMON_APPDATA,      CSIDL_COMMON_DOCUMENTS,
+      CSIDL_MYMUSIC,           CSIDL_MYPICTURES,          CSIDL_MYVIDEO,
+      CSIDL_FAVORITES,         CSIDL_TEMPLATES,           CSIDL_FONTS,
+      CSIDL_WINDOWS,           CSIDL_SYSTEM,              CSIDL_SYSTEMX86};
+  folders.clear();
+  windowsFolder.clear();
+  char buffer[MAX_PATH + 1];
+  // The temporary folder, the folder that holds the users' profiles, then the
+  // shell's folders (the system folders and the Windows folder among them).
+  for (int i = -2; i < static_cast<int>(std::size(kShellFolders)); ++i) {
+    buffer[0] = 0;
+    DWORD n = 0;
+    if (i == -2)
+      n = ::GetTempPathA(MAX_PATH, buffer);
+    else if (i == -1)
+      n = ::GetEnvironmentVariableA("PUBLIC", buffer, MAX_PATH);
+    else if (SUCCEEDED(::SHGetFolderPathA(nullptr, kShellFolders[i], nullptr, SHGFP_TYPE_CURRENT, buffer)))
+      n = static_cast<DWORD>(::lstrlenA(buffer));
+    if (n == 0 || n >= MAX_PATH) continue;
+    folders.push_back(std::string(buffer, n));
+    if (i >= 0 && kShellFolders[i] == CSIDL_WINDOWS) windowsFolder = folders.back();
   }
 }
 

@@ -26,6 +26,13 @@ class Win32System : public ISystem {
   InstanceGuard guard_;
 };
 
+// The folders of the system that no program takes for a folder of its own
+// (`folders`): the system folders, the temporary folder, the shell's folders
+// (Program Files, the profile, documents, desktop, start menu, Startup,
+// application data, fonts, Windows) and the folder of the users' profiles
+// ("PUBLIC"); and the Windows folder (empty when the system does not say).
+void ReadSystemFolderPaths(std::vector<std::string>& folders, std::string& windowsFolder);
+
 class Win32Shell : public IShell {
  public:
   Status CreateShortcut(const std::string& target, const std::string& linkPath,

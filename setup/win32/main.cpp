@@ -56,6 +56,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   setup.st.Silent = switches.silent;
   setup.st.NoDesktop = switches.noDesktop;
   setup.st.ChosenFolder = switches.folder;
+  sylv::win::ReadSystemFolderPaths(setup.st.SystemFolders, setup.st.WindowsFolder);
   setup.st.CommandLine = arguments ? arguments : "";
   const int code = !command.ok()          ? sylv::RefuseCommandLine(setup, command)
                    : command.switches.help ? sylv::ShowHelp(setup)

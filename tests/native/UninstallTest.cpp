@@ -15,6 +15,7 @@
 #include "system/Registration.h"
 #include "system/SystemFolders.h"
 #include "tests/native/SystemTestSupport.h"
+#include "ui/WizardRules.h"
 #include "uninstall/Uninstall.h"
 
 namespace {
@@ -698,6 +699,63 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"DotNames", "C:\\Apps\\..\\Program Files\\Sylv\\uninstall.exe", true,
                     un::Refusal::NotFullPath, "cannot tell"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One folder rule for both programs: the setup (the wizard's Next and an
+// unattended /D=) refuses exactly the folders the uninstaller would refuse to
+// act in, so that nothing is installed where it cannot be removed.
+TEST(FolderRule, TheSetupRefusesWhatTheUninstallerWouldRefuse) {
+  const std::string userPrograms = "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\";
+  const std::string commonPrograms = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\";
+  const std::pair<std::string, bool> cases[] = {
+      {"C:\\Windows\\Sylv\\", true},
+      {"c:\\windows\\system32\\Sylv\\", true},
+      {userPrograms + "Sylv\\", true},
+      {commonPrograms + "Nature\\Sylv\\", true},
+      {"C:\\Program Files\\Sylv\\", false},
+      {"C:\\Games\\Sylv\\", false},
+      {"C:\\Users\\me\\Desktop\\Sylv\\", false},
+      {"C:\\Sylv\\", false},
+  };
+  for (const auto& [folder, refused] : cases) {
+    SCOPED_TRACE(folder);
+    // The uninstaller standing in the folder beside the main program.
+    {
+      Rig r;
+      r.m.files.AddFile(folder + "uninstall.exe", "uninstaller");
+      r.m.files.AddFile(folder + "Sylv.exe", "program");
+      sylv::Setup s(r.platform);
+      InitSetupState(s);
+      FillProductIdentity(s.st);
+      ASSERT_TRUE(ReadSystemFolders(s));
+      EXPECT_EQ(un::CheckWhereabouts(s, Rig::Where(folder + "uninstall.exe")),
+                refused ? un::Refusal::SystemFolder : un::Refusal::None);
+    }
+    // The setup on the same machine's folders.
+    for (bool silent : {false, true}) {
+      Rig r;
+      sylv::Setup s(r.platform);
+      InitSetupState(s);
+      const un::Whereabouts machine = Rig::Where(kProgram);
+      s.st.SystemFolders = machine.systemFolders;
+      s.st.WindowsFolder = machine.windowsFolder;
+      if (!silent) {
+        FillProductIdentity(s.st);
+        ASSERT_TRUE(ReadSystemFolders(s));
+        EXPECT_EQ(AcceptDestFolder(s, folder), refused ? FolderVerdict::BadFolder : FolderVerdict::Accepted);
+        continue;
+      }
+      s.st.Silent = true;
+      s.st.ChosenFolder = folder;
+      RunSetup(s);
+      const bool refusedBox = !r.m.boxes.shown.empty() &&
+                              r.m.boxes.shown[0].text.find("is a folder of the system") != std::string::npos;
+      EXPECT_EQ(s.st.Result == kExitFolderRefused && refusedBox, refused);
+      if (refused) {
+        EXPECT_FALSE(r.m.files.DirectoryExists(folder));
+      }
+    }
+  }
+}
 
 TEST(Uninstall, AUserWithoutRightsIsRefusedAndNothingIsRemoved) {
   Rig r;

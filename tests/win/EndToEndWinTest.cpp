@@ -1327,6 +1327,22 @@ TEST(EndToEnd, SilentRefusedFolderAndBadSwitch) {
     EXPECT_EQ(lines.back(), "result: 7 (folder refused)");
   }
   ASSERT_TRUE(::DeleteFileA(log.c_str()));
+  // A folder the uninstaller would refuse to act in: the Windows folder's.
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments("/S /LOG=" + log + " /D=C:\\windows\\Sylv"));
+    ASSERT_TRUE(setup.WaitExit());
+    EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitFolderRefused));
+    EXPECT_TRUE(setup.WindowsSeen().empty()) << setup.WindowsSeen()[0];
+    EXPECT_FALSE(PathExists("C:\\windows\\Sylv"));
+    const std::vector<std::string> lines = LogLines(log);
+    ASSERT_FALSE(lines.empty());
+    bool said = false;
+    for (const std::string& line : lines) said = said || line.find("is a folder of the system") != std::string::npos;
+    EXPECT_TRUE(said);
+    EXPECT_EQ(lines.back(), "result: 7 (folder refused)");
+  }
+  ASSERT_TRUE(::DeleteFileA(log.c_str()));
   {
     SetupDriver setup;
     ASSERT_TRUE(setup.StartWithArguments("/S /LOG=" + log + " /SILENT"));

@@ -42,43 +42,6 @@ using sylv::win::FolderOfW;
 using sylv::win::OwnPathW;
 using sylv::win::WideText;
 
-std::string WindowsFolder() {
-  char buffer[MAX_PATH + 1] = {};
-  const UINT n = ::GetWindowsDirectoryA(buffer, MAX_PATH);
-  return n > 0 && n <= MAX_PATH ? std::string(buffer, n) : std::string();
-}
-
-// The folders of the system that the uninstaller never takes for its own.
-std::vector<std::string> SystemFolders() {
-  std::vector<std::string> folders;
-  char buffer[MAX_PATH + 1] = {};
-  UINT n = ::GetSystemDirectoryA(buffer, MAX_PATH);
-  if (n > 0 && n <= MAX_PATH) folders.emplace_back(buffer, n);
-  n = ::GetSystemWow64DirectoryA(buffer, MAX_PATH);
-  if (n > 0 && n <= MAX_PATH) folders.emplace_back(buffer, n);
-  DWORD t = ::GetTempPathA(MAX_PATH, buffer);
-  if (t > 0 && t <= MAX_PATH) folders.emplace_back(buffer, t);
-  static const int kShellFolders[] = {
-      CSIDL_PROGRAM_FILES,     CSIDL_PROGRAM_FILESX86,    CSIDL_PROGRAM_FILES_COMMON,
-      CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_PROFILE,       CSIDL_PERSONAL,
-      CSIDL_DESKTOPDIRECTORY,  CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PROGRAMS,
-      CSIDL_COMMON_PROGRAMS,   CSIDL_STARTMENU,           CSIDL_COMMON_STARTMENU,
-      CSIDL_STARTUP,           CSIDL_COMMON_STARTUP,      CSIDL_APPDATA,
-      CSIDL_LOCAL_APPDATA,     CSIDL_COMMON_APPDATA,      CSIDL_COMMON_DOCUMENTS,
-      CSIDL_MYMUSIC,           CSIDL_MYPICTURES,          CSIDL_MYVIDEO,
-      CSIDL_FAVORITES,         CSIDL_TEMPLATES,           CSIDL_FONTS,
-      CSIDL_WINDOWS,           CSIDL_SYSTEM,              CSIDL_SYSTEMX86};
-  for (int id : kShellFolders) {
-    buffer[0] = 0;
-    if (SUCCEEDED(::SHGetFolderPathA(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, buffer)) && buffer[0])
-      folders.emplace_back(buffer);
-  }
-  // The folder that holds the users' profiles.
-  n = ::GetEnvironmentVariableA("PUBLIC", buffer, MAX_PATH);
-  if (n > 0 && n < MAX_PATH) folders.emplace_back(buffer, n);
-  return folders;
-}
-
 // True when both files hold the same bytes.
 bool SameBytes(const wchar_t* a, const wchar_t* b) {
   auto read = [](const wchar_t* path, std::string& data) {
@@ -157,8 +120,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   sylv::uninstall::Whereabouts where;
   if (n > 0 && n < MAX_PATH) where.program.assign(own, n);
   where.folder = sylv::FolderOf(where.program);
-  where.systemFolders = SystemFolders();
-  where.windowsFolder = WindowsFolder();
+  sylv::win::ReadSystemFolderPaths(where.systemFolders, where.windowsFolder);
   char temp[MAX_PATH + 1] = {};
   const DWORD t = ::GetTempPathA(MAX_PATH, temp);
   if (t > 0 && t <= MAX_PATH) ::SetCurrentDirectoryA(temp);
