@@ -488,10 +488,11 @@ TEST(Uninstall, ForeignEntryStays) {
 }
 
 // The user's "Programs" values name the product folder's parent: the
-// product folder is no start-menu folder of the product, so the user's
-// folder in it stays with its file, and the final box names only the product
-// folder, which really stays.
-TEST(Uninstall, ProgramsValueNamingTheProductFoldersParentKeepsTheUsersFolder) {
+// product folder then lies inside a Programs folder, which the one folder
+// rule refuses for both programs (the setup would not install there). The
+// uninstaller says so and removes nothing: the user's folder, the product's
+// files and its entry stay.
+TEST(Uninstall, ProgramsValueNamingTheProductFoldersParentIsRefused) {
   Install();
   const std::string dest = Dest();
   const std::string parent = dest.substr(0, dest.size() - std::string("Sylv\\").size());
@@ -500,14 +501,18 @@ TEST(Uninstall, ProgramsValueNamingTheProductFoldersParentKeepsTheUsersFolder) {
   SetText(HKEY_CURRENT_USER, explorer + "User Shell Folders", "Programs", parent);
   ASSERT_TRUE(MakeFolders(dest + "My recordings\\"));
   ASSERT_TRUE(WriteBytes(dest + "My recordings\\brook.wav", "mine"));
+  const Picture before = TakePicture();
   Uninstaller uninstaller(dest + "uninstall.exe");
   ASSERT_TRUE(uninstaller.Started());
-  EXPECT_EQ(RunUninstaller(uninstaller, IDYES), kDoneEn + "\r\n\r\n" + kStayEn + "\r\n" + dest);
+  Box box;
+  ASSERT_TRUE(uninstaller.NextBox(box));
+  EXPECT_EQ(box.text, "The uninstaller is in a folder of the system, " + dest + ".\r\nNothing has been removed.");
+  uninstaller.Answer(box, IDOK);
   ASSERT_TRUE(uninstaller.Ended());
-  EXPECT_EQ(FolderEntries(dest), std::vector<std::string>{"My recordings"});
+  const Picture after = TakePicture();
+  EXPECT_EQ(Lines(Minus(after, before)), "");
+  EXPECT_EQ(Lines(Minus(before, after)), "");
   EXPECT_EQ(ReadBytes(dest + "My recordings\\brook.wav"), "mine");
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
-  EXPECT_FALSE(PathExists(ShellFolder(CSIDL_COMMON_PROGRAMS) + "Sylv"));
 }
 
 // An "UninstallString" as Windows writes such values, in quotes and with

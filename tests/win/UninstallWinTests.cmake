@@ -17,7 +17,7 @@ set(uninstall_scenarios
   "refusals|CopiesInTheDriveRootAndTheWindowsFolderRefuse|C"
   "silent_round_trip|SilentRoundTripLeavesNothing|C"
   "one_at_a_time|SetupAndUninstallerRunOneAtATime|C"
-  "programs_value|ProgramsValueNamingTheProductFoldersParentKeepsTheUsersFolder|C"
+  "programs_value|ProgramsValueNamingTheProductFoldersParentIsRefused|C"
   "quoted_entry|QuotedEntryWithArgumentsIsItsOwn|C"
   "run_again|ARemovalThatStoppedShortFinishesWhenRunAgain|C"
   "cut_after_main_program|ARemovalCutShortAfterTheMainProgramIsFinished|C"
