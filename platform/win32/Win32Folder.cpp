@@ -128,7 +128,7 @@ constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr ULONG kShareHeld = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
 
-class Win32Folder : public IFolder {
+class Win32Folder final : public IFolder {
  public:
   Win32Folder(UniqueFile handle, std::string path) : handle_(std::move(handle)), path_(std::move(path)) {}
   const std::string& Path() const override { return path_; }
@@ -174,19 +174,13 @@ class Win32Folder : public IFolder {
 
   Status Kind(const std::string& name, EntryKind& kind) override {
     kind = EntryKind::None;
-    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(ERROR_INVALID_NAME);
-    NTSTATUS status = 0;
-    UniqueFile entry = OpenRelative(handle_.get(), name, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
-                                    FILE_OPEN_REPARSE_POINT, status);
-    if (!entry) {
-      const Status failed = NtFailed(status);
-      return failed.code() == ERROR_FILE_NOT_FOUND ? Status::Ok() : failed;
-    }
+    UniqueFile entry;
     Facts facts;
-    if (const Status asked = FactsOf(entry.get(), facts); !asked) return asked;
-    kind = LeadsAway(facts) || !NamedAsAsked(handle_.get(), entry.get(), name) ? EntryKind::Link
-           : (facts.attributes & FILE_ATTRIBUTE_DIRECTORY)                       ? EntryKind::Folder
-                                                                                 : EntryKind::File;
+    const Status opened = OpenChecked(name, FILE_READ_ATTRIBUTES, kShareAll, 0, entry, facts);
+    if (opened.code() == ERROR_FILE_NOT_FOUND) return Status::Ok();
+    if (opened.code() == kErrorStoppedOnSymlink) kind = EntryKind::Link;
+    if (!opened) return kind == EntryKind::Link ? Status::Ok() : opened;
+    kind = (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::File;
     return Status::Ok();
   }
 
@@ -221,32 +215,21 @@ class Win32Folder : public IFolder {
   }
 
   Status MoveOver(const std::string& from, const std::string& to) override {
-    if (!IsPlainName(from, kMaxPathLength) || !IsPlainName(to, kMaxPathLength))
-      return Status::Failed(ERROR_INVALID_NAME);
+    if (!IsPlainName(to, kMaxPathLength)) return Status::Failed(ERROR_INVALID_NAME);
     // The target as it is: a link or a file of two names is not replaced; a
     // read-only one neither, as Windows refuses it (Wine would rename over
     // it).
-    {
-      NTSTATUS status = 0;
-      UniqueFile target = OpenRelative(handle_.get(), to, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
-                                       FILE_OPEN_REPARSE_POINT, status);
-      if (target) {
-        Facts facts;
-        if (const Status asked = FactsOf(target.get(), facts); !asked) return asked;
-        if (LeadsAway(facts) || !NamedAsAsked(handle_.get(), target.get(), to))
-          return Status::Failed(kErrorStoppedOnSymlink);
-        if (facts.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
-          return Status::Failed(ERROR_ACCESS_DENIED);
-      }
-    }
-    NTSTATUS status = 0;
-    UniqueFile source = OpenRelative(handle_.get(), from, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
-                                     FILE_OPEN, FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, status);
-    if (!source) return NtFailed(status);
+    UniqueFile entry;
     Facts facts;
-    if (const Status asked = FactsOf(source.get(), facts); !asked) return asked;
-    if (LeadsAway(facts) || !NamedAsAsked(handle_.get(), source.get(), from))
-      return Status::Failed(kErrorStoppedOnSymlink);
+    const Status target = OpenChecked(to, FILE_READ_ATTRIBUTES, kShareAll, 0, entry, facts);
+    if (target && (facts.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+      return Status::Failed(ERROR_ACCESS_DENIED);
+    if (!target && target.code() != ERROR_FILE_NOT_FOUND) return target;
+    UniqueFile source;
+    if (const Status opened = OpenChecked(from, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
+                                          FILE_NON_DIRECTORY_FILE, source, facts);
+        !opened)
+      return opened;
     // The new name, relative to the held folder as well.
     const Wide wide(to, CP_ACP);
     const size_t bytes = wide.size() * sizeof(WCHAR);
@@ -266,19 +249,30 @@ class Win32Folder : public IFolder {
   Status RemoveFolder(const std::string& name) override { return Remove(name, FILE_DIRECTORY_FILE); }
 
  private:
+  // Opens `name` without following a reparse point and asks its handle
+  // what it is: a link, a file of two names, or (Wine) an entry whose
+  // handle names another file is refused (kErrorStoppedOnSymlink).
+  Status OpenChecked(const std::string& name, ACCESS_MASK access, ULONG share, ULONG options, UniqueFile& entry,
+                     Facts& facts) {
+    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(ERROR_INVALID_NAME);
+    NTSTATUS status = 0;
+    entry = OpenRelative(handle_.get(), name, access, share, FILE_OPEN, options | FILE_OPEN_REPARSE_POINT, status);
+    if (!entry) return NtFailed(status);
+    if (const Status asked = FactsOf(entry.get(), facts); !asked) return asked;
+    if (LeadsAway(facts) || !NamedAsAsked(handle_.get(), entry.get(), name))
+      return Status::Failed(kErrorStoppedOnSymlink);
+    return Status::Ok();
+  }
+
   // Deletes `name` through the handle that was checked; Ok only when the
   // name is gone afterwards (or goes when the last other handle closes).
   Status Remove(const std::string& name, ULONG kind) {
-    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(ERROR_INVALID_NAME);
     {
-      NTSTATUS status = 0;
-      UniqueFile entry = OpenRelative(handle_.get(), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
-                                      kind | FILE_OPEN_REPARSE_POINT, status);
-      if (!entry) return NtFailed(status);
+      UniqueFile entry;
       Facts facts;
-      if (const Status asked = FactsOf(entry.get(), facts); !asked) return asked;
-      if (LeadsAway(facts) || !NamedAsAsked(handle_.get(), entry.get(), name))
-        return Status::Failed(kErrorStoppedOnSymlink);
+      if (const Status opened = OpenChecked(name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, kind, entry, facts);
+          !opened)
+        return opened;
       if (const Status marked = MarkForDeletion(entry.get()); !marked) return marked;
     }
     // Whether the name is really gone: a system may take the request and

@@ -21,6 +21,7 @@ set(uninstall_scenarios
   "quoted_entry|QuotedEntryWithArgumentsIsItsOwn|C"
   "run_again|ARemovalThatStoppedShortFinishesWhenRunAgain|C"
   "linked_language|LinkedLanguageFolderIsNotFollowed|C"
+  "swapped_folders|FoldersSwappedForLinksDuringTheRemovalLeadNowhere|C"
   # The check a release must pass before it is published (tools/release.sh
   # runs this entry on the setup it is about to publish).
   "release_check|ReleaseInstallsAndRemovesUnattended|C")
