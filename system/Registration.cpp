@@ -1,5 +1,7 @@
 #include "system/Registration.h"
 
+#include <memory>
+
 #include <exception>
 
 #include "install/InstallList.h"
@@ -127,20 +129,37 @@ StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
     result.failed.emplace_back(base, kErrorStoppedOnSymlink);
     return result;
   }
-  for (const DirEntry& entry : files.ListDir(base + "*")) {
-    if (entry.name == "." || entry.name == "..") continue;
+  // The folder is held from its listing to its last shortcut; each is
+  // looked at and deleted through it.
+  std::unique_ptr<IFolder> held;
+  std::vector<DirEntry> entries;
+  Status listed = files.OpenFolder(base, held);
+  if (listed) listed = held->List(entries);
+  if (!listed) {
+    result.failed.emplace_back(base, listed.code());
+    return result;
+  }
+  for (const DirEntry& entry : entries) {
     const std::string path = base + entry.name;
-    if (entry.directory || PassesThroughLink(files, base, path, true) || !IsProductShortcut(setup, rule, path)) {
+    EntryKind kind = EntryKind::None;
+    if (entry.directory || !held->Kind(entry.name, kind) || kind != EntryKind::File ||
+        !IsProductShortcut(setup, rule, path)) {
       result.others.push_back(path);
       continue;
     }
-    if (const Status gone = files.RemoveFile(path))
+    if (const Status gone = held->RemoveFile(entry.name))
       setup.log.Write("removed", path);
     else
       result.failed.emplace_back(path, gone.code());
   }
+  held.reset();
   if (result.others.empty() && result.failed.empty()) {
-    if (const Status gone = files.RemoveEmptyDir(base)) {
+    // Let go, the folder is removed through the one above it.
+    const std::string above = FolderOf(base.substr(0, base.size() - 1));
+    std::unique_ptr<IFolder> parent;
+    Status gone = files.OpenFolder(above, parent);
+    if (gone) gone = parent->RemoveFolder(base.substr(above.size(), base.size() - above.size() - 1));
+    if (gone) {
       result.removed = true;
       setup.log.Write("removed", base);
     } else {

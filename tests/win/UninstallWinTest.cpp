@@ -539,7 +539,10 @@ TEST(Uninstall, FoldersSwappedForLinksDuringTheRemovalLeadNowhere) {
       EXPECT_FALSE(PathExists(path)) << "logged as removed: " << path;
     }
   }
-  for (size_t at = 0; (at = log.find("failed: ", at)) != std::string::npos; ++at) ++failed;
+  for (size_t at = 0; (at = log.find("failed: ", at)) != std::string::npos; ++at) {
+    ++failed;
+    std::cout << log.substr(at, log.find("\r\n", at) - at) << "\n";
+  }
   std::cout << "removal under swaps: " << removed << " removed, " << failed << " failed, exit "
             << uninstaller.ExitCode() << "\n";
 }
