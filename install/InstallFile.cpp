@@ -24,9 +24,16 @@ InstallResult Fail(Setup& setup, const std::string& target, const char* step, co
 
 // Writes the whole buffer; a file this call created and could not finish is
 // removed again, so no truncated copy is left behind.
-Status WriteWhole(IFiles& files, const std::string& path, const ResourceBytes& data, bool existed) {
-  const Status written = files.WriteFile(path, data.data, data.size, false);
-  if (!written && !existed) files.RemoveFile(path);
+// A copy that could not be removed is logged with the system's code; what
+// became of the step is the caller's to report.
+void RemoveLogged(Setup& setup, const std::string& path) {
+  if (const Status gone = setup.os.files.RemoveFile(path); !gone)
+    setup.log.Write("failed", path + " (delete file: system error " + std::to_string(gone.code()) + ")");
+}
+
+Status WriteWhole(Setup& setup, const std::string& path, const ResourceBytes& data, bool existed) {
+  const Status written = setup.os.files.WriteFile(path, data.data, data.size, false);
+  if (!written && !existed) RemoveLogged(setup, path);
   return written;
 }
 
@@ -58,7 +65,7 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
 
   const bool exists = files.FileExists(target);
   if (!checkExisting || !exists || !IsVersionedType(resourceType)) {
-    const Status written = WriteWhole(files, target, data, exists);
+    const Status written = WriteWhole(setup, target, data, exists);
     if (!written) return Fail(setup, target, "write", target, written);
     setup.log.Write("written", target);
     return InstallResult::Written;
@@ -70,14 +77,14 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
   // disk before it is moved over its target, so that a power cut after the
   // move cannot leave an empty or partial file in the target's place.
   const std::string staging = StagingPath(target);
-  if (files.FileExists(staging) || files.IsLink(staging)) files.RemoveFile(staging);
+  if (files.FileExists(staging) || files.IsLink(staging)) RemoveLogged(setup, staging);
   const Status staged = files.WriteNewFile(staging, data.data, data.size, true);
   if (!staged) return Fail(setup, target, "write", staging, staged);
 
   const ReplacementDecision decision = DecideReplacement(setup, resourceType, staging, target);
   InstallResult result;
   if (decision.action == Replacement::Keep) {
-    files.RemoveFile(staging);
+    RemoveLogged(setup, staging);
     setup.log.Write("kept", target + " (the installed version " + decision.installed +
                                 " is newer than the carried " + decision.carried + ")");
     result = InstallResult::Kept;

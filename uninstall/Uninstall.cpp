@@ -74,6 +74,15 @@ struct Texts {
 
 std::string Builtin(const Setup& setup, const BuiltinText& text) { return Say(text, setup.st.RussianUi); }
 
+// Deletes a key when it is empty: one that holds something, or is not
+// there, is no failure; any other refusal is logged.
+void DeleteKeyIfEmpty(Setup& setup, IRemoval& removal, RegRoot root, const std::string& path) {
+  const Status gone = removal.DeleteKeyIfEmpty(root, path);
+  if (!gone && gone.code() != kErrorDirNotEmpty && gone.code() != kErrorFileNotFound)
+    setup.log.Write("failed", RootName(root) + path + " (delete empty key: system error " +
+                                  std::to_string(gone.code()) + ")");
+}
+
 // Loads the modules of the uninstaller's folder without their boxes. The
 // loader opens (and so creates) the settings key to look for a stored
 // choice: a key that was not there before is taken away again.
@@ -90,8 +99,8 @@ bool LoadModulesQuietly(Setup& setup, IRemoval& removal, MutableBoxes& boxes) {
   boxes.muted = false;
   reg.CloseKey();
 
-  if (!hadSettings) removal.DeleteKeyIfEmpty(root, SettingsKeyPath(st));
-  if (!hadMaker) removal.DeleteKeyIfEmpty(root, MakerKeyPath(st));
+  if (!hadSettings) DeleteKeyIfEmpty(setup, removal, root, SettingsKeyPath(st));
+  if (!hadMaker) DeleteKeyIfEmpty(setup, removal, root, MakerKeyPath(st));
   if (!loaded) {
     st.Lang = LangState{};
     st.LocalProgName = kRussianProgName;
@@ -404,10 +413,10 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
         reg.CloseKey();
         reg.SetRoot(step.root);
         if (!reg.KeyExists(step.path)) {
-          removal.DeleteKeyIfEmpty(step.root, MakerKeyPath(setup.st));
+          DeleteKeyIfEmpty(setup, removal, step.root, MakerKeyPath(setup.st));
         } else if (const Status gone = removal.DeleteKeyTree(step.root, step.path)) {
           setup.log.Write("removed", step.path);
-          removal.DeleteKeyIfEmpty(step.root, MakerKeyPath(setup.st));
+          DeleteKeyIfEmpty(setup, removal, step.root, MakerKeyPath(setup.st));
         } else {
           fail(RootName(step.root) + step.path, "delete key", gone.code());
         }

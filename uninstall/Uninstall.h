@@ -27,8 +27,10 @@ class IRemoval {
   // Deletes a key with all its values and subkeys; a failure carries the
   // system's code.
   virtual Status DeleteKeyTree(RegRoot root, const std::string& path) = 0;
-  // Deletes a key only when it holds neither values nor subkeys.
-  virtual bool DeleteKeyIfEmpty(RegRoot root, const std::string& path) = 0;
+  // Deletes a key only when it holds neither values nor subkeys: a key that
+  // holds something stays (kErrorDirNotEmpty), a missing one answers
+  // kErrorFileNotFound.
+  virtual Status DeleteKeyIfEmpty(RegRoot root, const std::string& path) = 0;
 };
 
 // Message boxes that can be muted: the language loader's boxes are not shown

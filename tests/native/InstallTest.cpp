@@ -640,6 +640,23 @@ TEST(InstallFile, StagingCopyIsANewFileAfterALeftoverIsDeleted) {
   }
 }
 
+// A staging copy that cannot be deleted is not passed over in silence: the
+// leftover in use and the kept version's copy are each logged with the
+// system's code.
+TEST(InstallFile, AStagingCopyThatCannotBeDeletedIsLogged) {
+  Rig r;
+  fakes::FakeLogSink sink;
+  const RunLog log(&sink);
+  r.setup.log = log;
+  const std::string target = kDest + "sylv.exe", staging = target + "0";
+  r.files.AddFile(target, "MZ2.0.0.0\nold");
+  r.files.AddFile(staging, "leftover").locked = true;
+  EXPECT_EQ(r.Install("sylv.exe"), InstallResult::Failed);
+  ASSERT_FALSE(sink.lines.empty());
+  EXPECT_EQ(sink.lines[0], "failed: " + staging + " (delete file: system error 32)");
+  EXPECT_EQ(r.files.Data(staging), "leftover");
+}
+
 // Each module of a linked language folder fails on its own, as any failed
 // file does; a linked product folder gets no language folder made in it.
 TEST(InstallFileList, NothingIsWrittenThroughALinkedFolder) {

@@ -21,7 +21,10 @@ class NoRemoval : public uninstall::IRemoval {
     Touched();
     return Status::Failed(kErrorAccessDenied);
   }
-  bool DeleteKeyIfEmpty(RegRoot, const std::string&) override { return Touched(); }
+  Status DeleteKeyIfEmpty(RegRoot, const std::string&) override {
+    Touched();
+    return Status::Failed(kErrorAccessDenied);
+  }
 
  private:
   static bool Touched() {

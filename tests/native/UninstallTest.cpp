@@ -48,8 +48,9 @@ class FakeRemoval : public un::IRemoval {
     m_.registry.EraseKey(root, path, false);
     return m_.registry.Find(root, path) == nullptr ? Status::Ok() : Status::Failed(kErrorAccessDenied);
   }
-  bool DeleteKeyIfEmpty(RegRoot root, const std::string& path) override {
-    return m_.registry.EraseKey(root, path, true);
+  Status DeleteKeyIfEmpty(RegRoot root, const std::string& path) override {
+    if (!m_.registry.Find(root, path)) return Status::Failed(kErrorFileNotFound);
+    return m_.registry.EraseKey(root, path, true) ? Status::Ok() : Status::Failed(kErrorDirNotEmpty);
   }
 
   bool denyDelete = false;

@@ -55,19 +55,22 @@ Status Win32Removal::DeleteKeyTree(RegRoot root, const std::string& path) {
   return Status::Failed(deleted != ERROR_SUCCESS ? static_cast<uint32_t>(deleted) : ERROR_ACCESS_DENIED);
 }
 
-bool Win32Removal::DeleteKeyIfEmpty(RegRoot root, const std::string& path) {
-  if (path.empty()) return false;
+Status Win32Removal::DeleteKeyIfEmpty(RegRoot root, const std::string& path) {
+  if (path.empty()) return Status::Failed(ERROR_INVALID_PARAMETER);
   HKEY base = RootKey(root);
   {
     UniqueKey key;
-    if (::RegOpenKeyExA(base, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
+    if (const LONG opened = ::RegOpenKeyExA(base, path.c_str(), 0, KEY_READ, key.put()); opened != ERROR_SUCCESS)
+      return Status::Failed(static_cast<uint32_t>(opened));
     DWORD subkeys = 0, values = 0;
-    if (::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
-                           nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
-        subkeys != 0 || values != 0)
-      return false;
+    if (const LONG asked = ::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                                              &values, nullptr, nullptr, nullptr, nullptr);
+        asked != ERROR_SUCCESS)
+      return Status::Failed(static_cast<uint32_t>(asked));
+    if (subkeys != 0 || values != 0) return Status::Failed(kErrorDirNotEmpty);
   }
-  return ::RegDeleteKeyA(base, path.c_str()) == ERROR_SUCCESS;
+  const LONG deleted = ::RegDeleteKeyA(base, path.c_str());
+  return deleted == ERROR_SUCCESS ? Status::Ok() : Status::Failed(static_cast<uint32_t>(deleted));
 }
 
 }  // namespace sylv::win

@@ -8,7 +8,7 @@ namespace sylv::win {
 class Win32Removal : public uninstall::IRemoval {
  public:
   Status DeleteKeyTree(RegRoot root, const std::string& path) override;
-  bool DeleteKeyIfEmpty(RegRoot root, const std::string& path) override;
+  Status DeleteKeyIfEmpty(RegRoot root, const std::string& path) override;
 };
 
 }  // namespace sylv::win
