@@ -150,6 +150,14 @@ class IFolder {
   // operation. A read-only target, a link or a file of more than one name
   // is not replaced.
   virtual Status MoveOver(const std::string& from, const std::string& to) = 0;
+  // Writes all bytes over the existing file `name` in place (its length
+  // becomes `size`). A link or a file of more than one name is not written
+  // (kErrorStoppedOnSymlink): the bytes would land in another's file.
+  virtual Status OverwriteFile(const std::string& name, const void* data, size_t size) = 0;
+  // Frees `name` of a file or a link: a link goes as itself, never what it
+  // leads to; a file of more than one name loses this name only. Where the
+  // system opens what a link leads to, the entry stays (kErrorStoppedOnSymlink).
+  virtual Status RemoveName(const std::string& name) = 0;
   // Deletes the file `name`: a link or a file of more than one name stays
   // (kErrorStoppedOnSymlink); deleted through the handle that was checked.
   // Ok only when the name is gone afterwards.

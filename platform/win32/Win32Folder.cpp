@@ -225,6 +225,9 @@ class Win32Folder final : public IFolder {
     if (target && (facts.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
       return Status::Failed(ERROR_ACCESS_DENIED);
     if (!target && target.code() != ERROR_FILE_NOT_FOUND) return target;
+    // Let go before the rename: Wine refuses to rename over a file that is
+    // open anywhere (its own handle included).
+    entry.reset();
     UniqueFile source;
     if (const Status opened = OpenChecked(from, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
                                           FILE_NON_DIRECTORY_FILE, source, facts);
@@ -243,6 +246,39 @@ class Win32Folder final : public IFolder {
     const NTSTATUS renamed = Nt().setInformation(source.get(), &io, rename, static_cast<ULONG>(buffer.size()),
                                                  FileRenameInformation);
     return NT_SUCCESS(renamed) ? Status::Ok() : NtFailed(renamed);
+  }
+
+  Status OverwriteFile(const std::string& name, const void* data, size_t size) override {
+    // Opened as it is, checked on its handle before a byte is written: a
+    // link or a file of two names is left as it was.
+    UniqueFile file;
+    Facts facts;
+    if (const Status opened =
+            OpenChecked(name, GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, FILE_NON_DIRECTORY_FILE, file, facts);
+        !opened)
+      return opened;
+    DWORD done = 0;
+    if (size && !::WriteFile(file.get(), data, static_cast<DWORD>(size), &done, nullptr))
+      return Status::Failed(::GetLastError());
+    if (done != size) return Status::Failed(ERROR_HANDLE_DISK_FULL);
+    if (!::SetEndOfFile(file.get())) return Status::Failed(::GetLastError());
+    return Status::Ok();
+  }
+
+  Status RemoveName(const std::string& name) override {
+    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(ERROR_INVALID_NAME);
+    NTSTATUS status = 0;
+    UniqueFile entry = OpenRelative(handle_.get(), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
+                                    FILE_OPEN_REPARSE_POINT, status);
+    if (!entry) return NtFailed(status);
+    Facts facts;
+    if (const Status asked = FactsOf(entry.get(), facts); !asked) return asked;
+    // A reparse point opened as itself goes as itself; a folder is no
+    // file's; a handle that names another entry (Wine) stays.
+    const bool reparse = (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!reparse && (facts.attributes & FILE_ATTRIBUTE_DIRECTORY)) return Status::Failed(ERROR_ACCESS_DENIED);
+    if (!reparse && !NamedAsAsked(handle_.get(), entry.get(), name)) return Status::Failed(kErrorStoppedOnSymlink);
+    return MarkForDeletion(entry.get());
   }
 
   Status RemoveFile(const std::string& name) override { return Remove(name, FILE_NON_DIRECTORY_FILE); }

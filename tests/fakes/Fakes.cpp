@@ -537,6 +537,17 @@ class FakeFolder : public IFolder {
     if (n && n->link) return Status::Failed(kErrorStoppedOnSymlink);
     return files_.RemoveFile(At(name));
   }
+  Status OverwriteFile(const std::string& name, const void* data, size_t size) override {
+    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(kErrorInvalidName);
+    const FakeFiles::Node* n = files_.Get(At(name));
+    if (!n) return Status::Failed(kErrorFileNotFound);
+    if (n->link) return Status::Failed(kErrorStoppedOnSymlink);
+    return files_.WriteFile(At(name), data, size, false);
+  }
+  Status RemoveName(const std::string& name) override {
+    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(kErrorInvalidName);
+    return files_.RemoveFile(At(name));
+  }
   Status RemoveFolder(const std::string& name) override {
     if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(kErrorInvalidName);
     const FakeFiles::Node* n = files_.Get(At(name));

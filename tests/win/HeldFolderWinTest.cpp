@@ -85,6 +85,7 @@ TEST(HeldFolder, ReachesTheFolderItCheckedAfterALinuxProcessSwapsItForALink) {
 TEST(HeldFolder, RefusesLinksAndFilesOfTwoNames) {
   TwoProducts t("held_links");
   Put(t.prod + "shared.exe", "ours");
+  Put(t.prod + "plain.exe", "old");  // replaced below: no handle of the check may stay open
   Put(t.other + "target.exe", "theirs");
   ASSERT_TRUE(RunUnixScript(t.root, "links",
                             "ln '" + t.Unix(t.prod + "shared.exe") + "' '" + t.Unix(t.other + "shared.exe") + "'\n" +
