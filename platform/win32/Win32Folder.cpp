@@ -130,7 +130,10 @@ constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE
 
 class Win32Folder final : public IFolder {
  public:
-  Win32Folder(UniqueFile handle, std::string path) : handle_(std::move(handle)), path_(std::move(path)) {}
+  // `final` is where the folder lay when it was held (the final path of the
+  // first folder held by path, and below it each name opened through it).
+  Win32Folder(UniqueFile handle, std::string path, std::string final)
+      : handle_(std::move(handle)), path_(std::move(path)), final_(std::move(final)) {}
   const std::string& Path() const override { return path_; }
 
   Status OpenFolder(const std::string& name, bool create, std::unique_ptr<IFolder>& folder) override {
@@ -147,7 +150,7 @@ class Win32Folder final : public IFolder {
       return Status::Failed(kErrorStoppedOnSymlink);
     std::string path = path_;
     EnsureTrailingBackslash(path);
-    folder = std::make_unique<Win32Folder>(std::move(sub), path + name);
+    folder = std::make_unique<Win32Folder>(std::move(sub), path + name, final_.empty() ? final_ : final_ + "\\" + name);
     return Status::Ok();
   }
 
@@ -242,6 +245,11 @@ class Win32Folder final : public IFolder {
     rename->RootDirectory = handle_.get();
     rename->FileNameLength = static_cast<ULONG>(bytes);
     memcpy(rename->FileName, wide.c_str(), bytes);
+    // The held folder still lies where it was held. Windows renames
+    // relative to the folder's handle; Wine by the folder's path text, which
+    // a Linux process may have made a link to another folder meanwhile.
+    if (!final_.empty() && !EqualIgnoringAsciiCase(FinalPath(handle_.get()), final_))
+      return Status::Failed(kErrorStoppedOnSymlink);
     IO_STATUS_BLOCK io{};
     const NTSTATUS renamed = Nt().setInformation(source.get(), &io, rename, static_cast<ULONG>(buffer.size()),
                                                  FileRenameInformation);
@@ -322,6 +330,7 @@ class Win32Folder final : public IFolder {
 
   UniqueFile handle_;
   std::string path_;
+  std::string final_;
 };
 
 }  // namespace
@@ -342,7 +351,8 @@ Status Win32Files::OpenFolder(const std::string& path, std::unique_ptr<IFolder>&
       (own_attributes != INVALID_FILE_ATTRIBUTES && (own_attributes & FILE_ATTRIBUTE_REPARSE_POINT)))
     return Status::Failed(kErrorStoppedOnSymlink);
   if (!(facts.attributes & FILE_ATTRIBUTE_DIRECTORY)) return Status::Failed(ERROR_DIRECTORY);
-  folder = std::make_unique<Win32Folder>(std::move(handle), own);
+  std::string final = FinalPath(handle.get());
+  folder = std::make_unique<Win32Folder>(std::move(handle), own, std::move(final));
   return Status::Ok();
 }
 
