@@ -42,10 +42,14 @@ void WriteUninstallEntry(Setup& setup, const ProductLayout& layout, const std::s
 // through a link: not into the folder as a link, nor over a shortcut's name
 // that is one.
 void CreateShortcutIn(Setup& setup, const std::string& folder, bool ownFolder, const std::string& name,
-                      const std::string& target, const std::string& description) {
+                      const std::string& target, const std::string& description, IFolder* held = nullptr) {
   if (!IsFullFolderPath(folder)) return;
   const std::string link = folder + name + ".lnk";
-  if (ownFolder && PassesThroughLink(setup.os.files, folder, link)) {
+  // A link at the shortcut's own name, asked through the held folder, would
+  // take the saved bytes elsewhere as well.
+  EntryKind kind = EntryKind::None;
+  if (ownFolder && (PassesThroughLink(setup.os.files, folder, link) ||
+                    (held && held->Kind(name + ".lnk", kind) && kind == EntryKind::Link))) {
     setup.log.Write("failed", link + " (a link on the way)");
     return;
   }
@@ -216,9 +220,16 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
 
   const std::string& program = layout.mainProgram;
   if (!setup.os.files.ReadFile(program, st.InstalledProgram, kMaxProgramBytes)) st.InstalledProgram.clear();
-  CreateShortcutIn(setup, layout.startMenuFolder, true, linkName, program, description);
+  // The start-menu folder is held from its check to its last shortcut: no
+  // Windows program can rename or replace it meanwhile. A folder that cannot
+  // be held (a link, or none) is left to the path check of each shortcut,
+  // which logs it.
+  std::unique_ptr<IFolder> menu;
+  if (IsFullFolderPath(layout.startMenuFolder)) setup.os.files.OpenFolder(layout.startMenuFolder, menu);
+  CreateShortcutIn(setup, layout.startMenuFolder, true, linkName, program, description, menu.get());
   if (desktopIcon) CreateShortcutIn(setup, layout.desktopFolder, false, linkName, program, description);
-  CreateShortcutIn(setup, layout.startMenuFolder, true, uninstallName, layout.uninstaller, description);
+  CreateShortcutIn(setup, layout.startMenuFolder, true, uninstallName, layout.uninstaller, description, menu.get());
+  menu.reset();
 
   // The one key the run leaves open: the settings key is opened (and made
   // when missing) for the installed program and stays the shared accessor's

@@ -1346,6 +1346,30 @@ TEST(EndToEnd, FoldersSwappedForLinksDuringTheInstallLeadNowhere) {
             << setup.ExitCode() << "\n";
 }
 
+// A second name of another product's file planted at the uninstaller
+// shortcut's name in the product's start-menu folder: the shortcut is not
+// saved through it (the path shows no link there; the held folder's look at
+// the name shows the second name), and the other shortcut is made.
+TEST(EndToEnd, AShortcutNameOfTwoNamesIsNotSavedThrough) {
+  const std::string menu = ShellFolder(CSIDL_COMMON_PROGRAMS) + "Sylv\\";
+  const std::string shortcut = menu + "Uninstall the program.lnk";
+  ASSERT_TRUE(MakeFolders(menu));
+  ASSERT_TRUE(MakeFolders("C:\\Other\\"));
+  ASSERT_TRUE(WriteBytes("C:\\Other\\theirs.lnk", "the other product's file"));
+  ASSERT_TRUE(RunUnixScript("C:\\Other", "hardlink",
+                            "ln '" + UnixPathOf("C:\\Other\\theirs.lnk") + "' '" + UnixPathOf(menu.substr(0, menu.size() - 1)) +
+                                "/Uninstall the program.lnk'",
+                            true));
+  SetupDriver setup;
+  ASSERT_TRUE(setup.StartWithArguments("/S /LOG=C:\\sylv.log"));
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(ReadBytes("C:\\Other\\theirs.lnk"), "the other product's file");
+  const std::vector<std::string> lines = LogLines("C:\\sylv.log");
+  EXPECT_TRUE(HasLine(lines, "failed: " + shortcut + " (a link on the way)"));
+  EXPECT_TRUE(PathExists(menu + "Sylv.lnk"));
+  std::cout << "exit " << setup.ExitCode() << "\n";
+}
+
 // A folder the folder rule refuses, given to /S: exit code 7 and nothing
 // written but the log. A bad switch: exit code 3, nothing written, no log;
 // without /S a box lists the switches.

@@ -34,7 +34,8 @@ set(e2e_scenarios
   "silent_refused|SilentRefusedFolderAndBadSwitch|C"
   "earlier_folder|EarlierFolderOfAnyNameIsFoundAgain|C"
   "silent_lines|UnattendedLinesAsScriptsWriteThem|C"
-  "swapped_folders|FoldersSwappedForLinksDuringTheInstallLeadNowhere|C")
+  "swapped_folders|FoldersSwappedForLinksDuringTheInstallLeadNowhere|C"
+  "shortcut_two_names|AShortcutNameOfTwoNamesIsNotSavedThrough|C")
 foreach(s IN LISTS e2e_scenarios)
   string(REPLACE "|" ";" fields "${s}")
   list(GET fields 0 name)
