@@ -1,11 +1,13 @@
 #include "install/InstallFile.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "install/FileVersions.h"
 #include "install/Payload.h"
 #include "platform/SafePaths.h"
+#include "platform/Text.h"
 #include "platform/Trace.h"
 
 namespace sylv {
@@ -22,12 +24,12 @@ InstallResult Fail(Setup& setup, const std::string& target, const char* step, co
   return InstallResult::Failed;
 }
 
-// Writes the whole buffer; a file this call created and could not finish is
-// removed again, so no truncated copy is left behind.
-Status WriteWhole(IFiles& files, const std::string& path, const ResourceBytes& data, bool existed) {
-  const Status written = files.WriteFile(path, data.data, data.size, false);
-  if (!written && !existed) files.RemoveFile(path);
-  return written;
+// A copy that could not be removed is logged with the system's code; what
+// became of the step is the caller's to report. A name already free is no
+// failure.
+void RemoveLogged(Setup& setup, IFolder& folder, const std::string& name, const std::string& path) {
+  if (const Status gone = folder.RemoveName(name); !gone && gone.code() != kErrorFileNotFound)
+    setup.log.Write("failed", path + " (delete file: system error " + std::to_string(gone.code()) + ")");
 }
 
 // The folder the setup owns around a target: the product folder for its
@@ -40,10 +42,52 @@ std::string OwnedFolder(const std::string& destFolder, const std::string& target
 
 }  // namespace
 
-InstallResult InstallFile(Setup& setup, const std::string& resourceName,
-                          const std::string& resourceType, const std::string& target,
-                          bool checkExisting) {
-  IFiles& files = setup.os.files;
+TargetFolders::TargetFolders(IFiles& files, std::string base) : files_(files), base_(std::move(base)) {
+  EnsureTrailingBackslash(base_);
+}
+
+TargetFolders::Held& TargetFolders::Get(const std::string& name) {
+  for (Held& held : held_)
+    if (held.name == name) return held;
+  Held made{name, Status::Ok(), nullptr};
+  if (name.empty()) {
+    made.status = files_.OpenFolder(base_, made.folder);
+  } else if (name.find('\\') != std::string::npos) {
+    made.status = files_.OpenFolder(name, made.folder);  // a folder of its own, outside the base
+  } else {
+    // Through the base folder: a swapped base leads it nowhere else.
+    const Held& base = Get(std::string());
+    made.status = base.folder ? base.folder->OpenFolder(name, false, made.folder) : base.status;
+  }
+  held_.push_back(std::move(made));
+  return held_.back();
+}
+
+Status TargetFolders::Hold(const std::string& name) { return Get(name).status; }
+
+Status TargetFolders::Find(const std::string& target, IFolder*& folder, std::string& name) {
+  folder = nullptr;
+  const size_t end = target.rfind('\\');
+  if (end == std::string::npos || end + 1 == target.size()) return Status::Failed(kErrorInvalidName);
+  if (!IsBelowFolder(target, base_)) {
+    // A list entry written as a full path: its own folder, held by its path.
+    Held& held = Get(target.substr(0, end + 1));
+    folder = held.folder.get();
+    name = target.substr(end + 1);
+    return held.status;
+  }
+  const std::string inside = target.substr(base_.size());
+  const size_t slash = inside.rfind('\\');
+  const std::string sub = slash == std::string::npos ? std::string() : inside.substr(0, slash);
+  name = inside.substr(slash + 1);
+  if (sub.find('\\') != std::string::npos) return Status::Failed(kErrorInvalidName);
+  Held& held = Get(sub);
+  folder = held.folder.get();
+  return held.status;
+}
+
+InstallResult InstallFile(Setup& setup, TargetFolders& folders, const std::string& resourceName,
+                          const std::string& resourceType, const std::string& target, bool checkExisting) {
   // Written straight from where the resource lies: no copy in between.
   ResourceBytes data;
   // A name the setup does not carry is a failed file: nothing is written.
@@ -53,12 +97,26 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
 
   // Nothing is written through a link: a linked product or language folder
   // leads to another program's files, and so does a target that is a link.
-  if (PassesThroughLink(files, OwnedFolder(setup.st.DestFolder, target), target))
+  // Every name is reached through the held folder, never by its path again.
+  IFolder* folder = nullptr;
+  std::string name;
+  if (const Status held = folders.Find(target, folder, name); !held) {
+    if (held.code() == kErrorStoppedOnSymlink) return Fail(setup, target, "a link on the way", target, held);
+    // A folder that is not there answers as a write through it would.
+    return Fail(setup, target, "write", target,
+                held.code() == kErrorFileNotFound ? Status::Failed(kErrorPathNotFound) : held);
+  }
+  EntryKind kind = EntryKind::None;
+  if (const Status asked = folder->Kind(name, kind); !asked) return Fail(setup, target, "write", target, asked);
+  if (kind == EntryKind::Link)
     return Fail(setup, target, "a link on the way", target, Status::Failed(kErrorStoppedOnSymlink));
 
-  const bool exists = files.FileExists(target);
+  const bool exists = kind != EntryKind::None;
   if (!checkExisting || !exists || !IsVersionedType(resourceType)) {
-    const Status written = WriteWhole(files, target, data, exists);
+    // A new file only where none was; an existing one is written in place
+    // through a handle checked to be its own (no link, one name).
+    const Status written = exists ? folder->OverwriteFile(name, data.data, data.size)
+                                  : folder->WriteNewFile(name, data.data, data.size, false);
     if (!written) return Fail(setup, target, "write", target, written);
     setup.log.Write("written", target);
     return InstallResult::Written;
@@ -70,18 +128,20 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
   // disk before it is moved over its target, so that a power cut after the
   // move cannot leave an empty or partial file in the target's place.
   const std::string staging = StagingPath(target);
-  if (files.FileExists(staging) || files.IsLink(staging)) files.RemoveFile(staging);
-  const Status staged = files.WriteNewFile(staging, data.data, data.size, true);
+  const std::string stagingName = FileNamePart(staging);
+  RemoveLogged(setup, *folder, stagingName, staging);
+  const Status staged = folder->WriteNewFile(stagingName, data.data, data.size, true);
   if (!staged) return Fail(setup, target, "write", staging, staged);
 
+  // The versions are read by path: they only steer the question.
   const ReplacementDecision decision = DecideReplacement(setup, resourceType, staging, target);
   InstallResult result;
   if (decision.action == Replacement::Keep) {
-    files.RemoveFile(staging);
+    RemoveLogged(setup, *folder, stagingName, staging);
     setup.log.Write("kept", target + " (the installed version " + decision.installed +
                                 " is newer than the carried " + decision.carried + ")");
     result = InstallResult::Kept;
-  } else if (const Status moved = files.MoveFileOver(staging, target)) {
+  } else if (const Status moved = folder->MoveOver(stagingName, name)) {
     setup.log.Write("replaced", target);
     result = InstallResult::Replaced;
   } else {
@@ -91,6 +151,13 @@ InstallResult InstallFile(Setup& setup, const std::string& resourceName,
   }
   if (decision.asked) setup.os.progress.ShowProgress(std::string(), std::string());
   return result;
+}
+
+InstallResult InstallFile(Setup& setup, const std::string& resourceName,
+                          const std::string& resourceType, const std::string& target,
+                          bool checkExisting) {
+  TargetFolders folders(setup.os.files, OwnedFolder(setup.st.DestFolder, target));
+  return InstallFile(setup, folders, resourceName, resourceType, target, checkExisting);
 }
 
 }  // namespace sylv

@@ -63,10 +63,17 @@ bool InstallFileList(Setup& setup) {
     }
   }
 
+  // The product folder, and the language folder through it, are held from
+  // before the first file to after the last: every file is reached through
+  // them. A folder that cannot be held fails each of its files on its own.
+  TargetFolders held(setup.os.files, st.DestFolder);
+  held.Hold(std::string());
+  if (needsLanguageFolder) held.Hold(folder.substr(st.DestFolder.size(), folder.size() - st.DestFolder.size() - 1));
+
   for (size_t k = 1; k <= n; ++k) {
     const LayoutFile& file = files[k - 1];
     progress.SetProgressText(file.target);
-    const InstallResult result = InstallFile(setup, file.resource, file.type, file.target, true);
+    const InstallResult result = InstallFile(setup, held, file.resource, file.type, file.target, true);
     if (result == InstallResult::Failed) st.FailedFiles.push_back(file.target);
     progress.SetProgressPosition(static_cast<int>(k));
     WaitForTarget(setup, file.target, result);

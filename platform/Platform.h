@@ -101,9 +101,64 @@ class IOpenFile {
   virtual ~IOpenFile() = default;
 };
 
+// What a name in a folder is, asked without following a link.
+enum class EntryKind { None, File, Folder, Link };
+
+// A folder held open from its check to its last step there: no one can
+// rename, replace or delete it meanwhile (it is held with deleting by others
+// denied), and every file is reached through it, never through its path
+// again, so that a folder swapped for a link above or beside it leads
+// nowhere else. Names are single names in it: no "\", "/", ":", never "." or
+// "..". Every operation answers the system's code on failure.
+class IFolder {
+ public:
+  virtual ~IFolder() = default;
+  // The path it was opened by (for the log).
+  virtual const std::string& Path() const = 0;
+  // Holds the subfolder `name`; with `create` it is made when missing (as
+  // the product makes its folders). A subfolder that is a link is refused
+  // (kErrorStoppedOnSymlink).
+  virtual Status OpenFolder(const std::string& name, bool create, std::unique_ptr<IFolder>& folder) = 0;
+  // Its entries other than "." and "..", in listing order.
+  virtual Status List(std::vector<DirEntry>& entries) = 0;
+  // What `name` is: a link (a reparse point, or a file with more than one
+  // name, which another folder may share) is told as Link; kind None when
+  // there is no such entry (still Ok).
+  virtual Status Kind(const std::string& name, EntryKind& kind) = 0;
+  // Whole file, opened for reading with writing by others denied; a file of
+  // more than `limit` bytes is not read.
+  virtual Status ReadFile(const std::string& name, std::string& data, size_t limit) = 0;
+  // Creates `name` as a new file only (kErrorFileExists when any entry has
+  // the name, a link included) and writes all bytes; with `flush` they reach
+  // the disk before it returns. A file it made and could not fill is removed.
+  virtual Status WriteNewFile(const std::string& name, const void* data, size_t size, bool flush) = 0;
+  // Moves the file `from` over the file `to`, both in this folder, in one
+  // operation. A read-only target, a link or a file of more than one name
+  // is not replaced.
+  virtual Status MoveOver(const std::string& from, const std::string& to) = 0;
+  // Writes all bytes over the existing file `name` in place (its length
+  // becomes `size`). A link or a file of more than one name is not written
+  // (kErrorStoppedOnSymlink): the bytes would land in another's file.
+  virtual Status OverwriteFile(const std::string& name, const void* data, size_t size) = 0;
+  // Frees `name` of a file or a link: a link goes as itself, never what it
+  // leads to; a file of more than one name loses this name only. Where the
+  // system opens what a link leads to, the entry stays (kErrorStoppedOnSymlink).
+  virtual Status RemoveName(const std::string& name) = 0;
+  // Deletes the file `name`: a link or a file of more than one name stays
+  // (kErrorStoppedOnSymlink); deleted through the handle that was checked.
+  // Ok only when the name is gone afterwards.
+  virtual Status RemoveFile(const std::string& name) = 0;
+  // Removes the subfolder `name` when it is empty and no link; a folder held
+  // by this program (an IFolder) must be let go first.
+  virtual Status RemoveFolder(const std::string& name) = 0;
+};
+
 class IFiles {
  public:
   virtual ~IFiles() = default;
+  // Holds the existing folder `path` (a full path; a trailing "\" allowed).
+  // A folder that is itself a link is refused (kErrorStoppedOnSymlink).
+  virtual Status OpenFolder(const std::string& path, std::unique_ptr<IFolder>& folder) = 0;
   virtual bool FileExists(const std::string& path) = 0;       // a file, not a folder
   virtual bool DirectoryExists(const std::string& path) = 0;  // trailing "\" allowed
   // True when the entry at `path` is itself a link (a junction, a symbolic

@@ -1,5 +1,7 @@
 #include "system/Registration.h"
 
+#include <memory>
+
 #include "install/InstallList.h"
 #include "install/ProductLayout.h"
 #include "lang/Language.h"
@@ -66,10 +68,14 @@ void WriteUninstallEntry(Setup& setup, const ProductLayout& layout, const std::s
 // through a link: not into the folder as a link, nor over a shortcut's name
 // that is one.
 void CreateShortcutIn(Setup& setup, const std::string& folder, bool ownFolder, const std::string& name,
-                      const std::string& target, const std::string& description) {
+                      const std::string& target, const std::string& description, IFolder* held = nullptr) {
   if (!IsFullFolderPath(folder)) return;
   const std::string link = folder + name + ".lnk";
-  if (ownFolder && PassesThroughLink(setup.os.files, folder, link)) {
+  // A link at the shortcut's own name, asked through the held folder, would
+  // take the saved bytes elsewhere as well.
+  EntryKind kind = EntryKind::None;
+  if (ownFolder && (PassesThroughLink(setup.os.files, folder, link) ||
+                    (held && held->Kind(name + ".lnk", kind) && kind == EntryKind::Link))) {
     setup.log.Write("failed", link + " (a link on the way)");
     return;
   }
@@ -152,20 +158,37 @@ StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
     result.failed.emplace_back(base, kErrorStoppedOnSymlink);
     return result;
   }
-  for (const DirEntry& entry : files.ListDir(base + "*")) {
-    if (entry.name == "." || entry.name == "..") continue;
+  // The folder is held from its listing to its last shortcut; each is
+  // looked at and deleted through it.
+  std::unique_ptr<IFolder> held;
+  std::vector<DirEntry> entries;
+  Status listed = files.OpenFolder(base, held);
+  if (listed) listed = held->List(entries);
+  if (!listed) {
+    result.failed.emplace_back(base, listed.code());
+    return result;
+  }
+  for (const DirEntry& entry : entries) {
     const std::string path = base + entry.name;
-    if (entry.directory || PassesThroughLink(files, base, path, true) || !IsProductShortcut(setup, rule, path)) {
+    EntryKind kind = EntryKind::None;
+    if (entry.directory || !held->Kind(entry.name, kind) || kind != EntryKind::File ||
+        !IsProductShortcut(setup, rule, path)) {
       result.others.push_back(path);
       continue;
     }
-    if (const Status gone = files.RemoveFile(path))
+    if (const Status gone = held->RemoveFile(entry.name))
       setup.log.Write("removed", path);
     else
       result.failed.emplace_back(path, gone.code());
   }
+  held.reset();
   if (result.others.empty() && result.failed.empty()) {
-    if (const Status gone = files.RemoveEmptyDir(base)) {
+    // Let go, the folder is removed through the one above it.
+    const std::string above = FolderOf(base.substr(0, base.size() - 1));
+    std::unique_ptr<IFolder> parent;
+    Status gone = files.OpenFolder(above, parent);
+    if (gone) gone = parent->RemoveFolder(base.substr(above.size(), base.size() - above.size() - 1));
+    if (gone) {
       result.removed = true;
       setup.log.Write("removed", base);
     } else {
@@ -225,9 +248,16 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
 
   const std::string& program = layout.mainProgram;
   if (!setup.os.files.ReadFile(program, st.InstalledProgram, kMaxProgramBytes)) st.InstalledProgram.clear();
-  CreateShortcutIn(setup, layout.startMenuFolder, true, linkName, program, description);
+  // The start-menu folder is held from its check to its last shortcut: no
+  // Windows program can rename or replace it meanwhile. A folder that cannot
+  // be held (a link, or none) is left to the path check of each shortcut,
+  // which logs it.
+  std::unique_ptr<IFolder> menu;
+  if (IsFullFolderPath(layout.startMenuFolder)) setup.os.files.OpenFolder(layout.startMenuFolder, menu);
+  CreateShortcutIn(setup, layout.startMenuFolder, true, linkName, program, description, menu.get());
   if (desktopIcon) CreateShortcutIn(setup, layout.desktopFolder, false, linkName, program, description);
-  CreateShortcutIn(setup, layout.startMenuFolder, true, uninstallName, layout.uninstaller, description);
+  CreateShortcutIn(setup, layout.startMenuFolder, true, uninstallName, layout.uninstaller, description, menu.get());
+  menu.reset();
 
   // The one key the run leaves open: the settings key is opened (and made
   // when missing) for the installed program and stays the shared accessor's

@@ -1,5 +1,8 @@
 #include "uninstall/Uninstall.h"
 
+#include <memory>
+#include <utility>
+
 #include "install/Destination.h"
 #include "install/Payload.h"
 #include "install/ProductLayout.h"
@@ -49,14 +52,6 @@ bool EntryNamesThisUninstaller(Setup& setup, const std::string& keyPath, const s
   return UninstallStringProgram(command, named) && IsSameFolder(named, program);
 }
 
-// Takes away a key the run made (or emptied), when nothing is left in it;
-// a key that holds something, or is gone already, is no failure.
-void RemoveKeyIfEmpty(Setup& setup, IRemoval& removal, RegRoot root, const std::string& path) {
-  const Status gone = removal.DeleteKeyIfEmpty(root, path);
-  if (!gone && !gone.Is(kErrorKeyHasChildren) && !gone.Is(kErrorFileNotFound))
-    setup.log.Write("failed", path + " (" + Describe(gone) + ")");
-}
-
 std::string RootName(RegRoot root) {
   switch (root) {
     case RegRoot::LocalMachine: return "HKEY_LOCAL_MACHINE\\";
@@ -76,6 +71,15 @@ struct Texts {
 };
 
 std::string Builtin(const Setup& setup, const BuiltinText& text) { return Say(text, setup.st.RussianUi); }
+
+// Takes away a key the run made (or emptied), when nothing is left in it;
+// a key that holds something, or is gone already, is no failure; any other
+// refusal is logged.
+void RemoveKeyIfEmpty(Setup& setup, IRemoval& removal, RegRoot root, const std::string& path) {
+  const Status gone = removal.DeleteKeyIfEmpty(root, path);
+  if (!gone && !gone.Is(kErrorKeyHasChildren) && !gone.Is(kErrorFileNotFound))
+    setup.log.Write("failed", RootName(root) + path + " (" + Describe(gone) + ")");
+}
 
 // Loads the modules of the uninstaller's folder without their boxes. The
 // loader opens (and so creates) the settings key to look for a stored
@@ -254,11 +258,70 @@ Outcome Finish(Setup& setup, Outcome outcome, int code) {
 
 }  // namespace
 
+namespace {
+
+// The folders the removal works in, each held from its first step there to
+// its last (IFolder): the product folder, its subfolders reached through it,
+// and the folders of the shortcuts. A file is reached through the folder
+// that holds it, never by its path again.
+class HeldFolders {
+ public:
+  HeldFolders(IFiles& files, const std::string& product) : files_(files), product_(WithBackslash(product)) {}
+
+  // The held folder of `folder` (a full path); the system's code when it
+  // cannot be held (kErrorStoppedOnSymlink: a link on the way).
+  Status Hold(const std::string& folder, IFolder*& held) {
+    held = nullptr;
+    const std::string wanted = WithBackslash(folder);
+    for (auto& [path, open] : open_)
+      if (IsSameFolder(path, wanted)) {
+        held = open.get();
+        return Status::Ok();
+      }
+    std::unique_ptr<IFolder> opened;
+    if (IsInsideFolder(wanted, product_) && !IsSameFolder(wanted, product_)) {
+      // Below the product folder: opened through the folder above it.
+      IFolder* parent = nullptr;
+      const std::string above = FolderOf(wanted.substr(0, wanted.size() - 1));
+      if (const Status up = Hold(above, parent); !up) return up;
+      const std::string name = wanted.substr(above.size(), wanted.size() - above.size() - 1);
+      if (const Status down = parent->OpenFolder(name, false, opened); !down) return down;
+    } else if (const Status at = files_.OpenFolder(wanted, opened); !at) {
+      return at;
+    }
+    held = opened.get();
+    open_.emplace_back(wanted, std::move(opened));
+    return Status::Ok();
+  }
+
+  // Lets go of `folder` and of every folder held below it, so that it can
+  // be removed through the folder above it.
+  void Release(const std::string& folder) {
+    for (auto it = open_.begin(); it != open_.end();)
+      it = IsInsideFolder(it->first, WithBackslash(folder)) ? open_.erase(it) : std::next(it);
+  }
+
+ private:
+  IFiles& files_;
+  std::string product_;
+  std::vector<std::pair<std::string, std::unique_ptr<IFolder>>> open_;
+};
+
+// The name of `path` in its folder.
+std::string NameIn(const std::string& path) {
+  std::string trimmed = path;
+  while (!trimmed.empty() && trimmed.back() == '\\') trimmed.pop_back();
+  return trimmed.substr(FolderOf(trimmed).size());
+}
+
+}  // namespace
+
 std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereabouts& where,
                                   const std::vector<Step>& plan, const ProductShortcuts& startMenuRule) {
   IFiles& files = setup.os.files;
   IRegistry& reg = setup.SharedRegistry();
   const std::string ownName = where.program.substr(where.folder.size());
+  HeldFolders held(files, where.folder);
   std::vector<std::string> stayed;
   // A step that failed: what stays, what was tried, and the system's code
   // (0: none to tell).
@@ -267,27 +330,53 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
     setup.log.Write("failed", what + " (" + operation + ": " +
                                   (code ? "system error " + std::to_string(code) : std::string("stays")) + ")");
   };
+  // Every step's outcome in one shape: removed, or failed with its code.
+  auto logStep = [&](const std::string& what, const char* operation, const Status& done) {
+    if (done)
+      setup.log.Write("removed", what);
+    else
+      fail(what, operation, done.code());
+  };
+  // Removes the file `path` through its held folder; a shortcut only when
+  // it points into the product folder.
+  auto removeFile = [&](const std::string& path, bool shortcut) {
+    const char* operation = shortcut ? "delete shortcut" : "delete file";
+    IFolder* folder = nullptr;
+    const Status hold = held.Hold(FolderOf(path), folder);
+    if (!hold) {
+      // A folder that is not there holds nothing; one that cannot be held
+      // (a link on the way) keeps what the path shows.
+      if (hold.code() != kErrorFileNotFound && hold.code() != kErrorPathNotFound && files.FileExists(path))
+        fail(path, operation, hold.code());
+      return;
+    }
+    EntryKind kind = EntryKind::None;
+    const Status asked = folder->Kind(NameIn(path), kind);
+    if (!asked) return fail(path, operation, asked.code());
+    if (kind == EntryKind::None || kind == EntryKind::Folder) return;
+    if (kind == EntryKind::Link) return fail(path, operation, kErrorStoppedOnSymlink);
+    std::string target;
+    if (shortcut && (!setup.os.shell.ShortcutTarget(path, target) || !IsInsideFolder(target, where.folder))) return;
+    logStep(path, operation, folder->RemoveFile(NameIn(path)));
+  };
   for (const Step& step : plan) {
     if (!StepAllowed(setup.st, where, step)) continue;
     switch (step.kind) {
       case StepKind::File:
-        if (!files.FileExists(step.path)) break;
-        if (PassesThroughLink(files, where.folder, step.path, true)) {
-          fail(step.path, "delete file", kErrorStoppedOnSymlink);
-          break;
-        }
-        if (const Status gone = files.RemoveFile(step.path))
-          setup.log.Write("removed", step.path);
-        else
-          fail(step.path, "delete file", gone.code());
+        removeFile(step.path, false);
         break;
       case StepKind::Folder: {
-        if (!files.DirectoryExists(step.path)) break;
-        if (PassesThroughLink(files, where.folder, step.path, false)) {
-          fail(WithBackslash(step.path), "remove folder", kErrorStoppedOnSymlink);
-          break;
-        }
-        const Status gone = files.RemoveEmptyDir(step.path);
+        // Let go, then removed through the folder above it.
+        held.Release(step.path);
+        const std::string shown = WithBackslash(step.path);
+        const std::string above = FolderOf(shown.substr(0, shown.size() - 1));
+        IFolder* parent = nullptr;
+        Status gone = held.Hold(above, parent);
+        EntryKind kind = EntryKind::None;
+        if (gone) gone = parent->Kind(NameIn(step.path), kind);
+        if (gone && (kind == EntryKind::None || kind == EntryKind::File)) break;
+        if (gone && kind == EntryKind::Link) gone = Status::Failed(kErrorStoppedOnSymlink);
+        if (gone) gone = parent->RemoveFolder(NameIn(step.path));
         if (gone) {
           setup.log.Write("removed", step.path);
           break;
@@ -296,7 +385,7 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
         const std::vector<std::string> rest = FolderContents(files, step.path);
         const bool onlySelf = IsSameFolder(step.path, where.folder) && rest.size() == 1 &&
                               EqualIgnoringAsciiCase(rest[0], ownName);
-        if (!onlySelf) fail(WithBackslash(step.path), "remove folder", gone.code());
+        if (!onlySelf) fail(shown, "remove folder", gone.code());
         break;
       }
       case StepKind::StartMenuFolder: {
@@ -310,17 +399,9 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
         }
         break;
       }
-      case StepKind::Shortcut: {
-        std::string target;
-        if (!files.FileExists(step.path) || !setup.os.shell.ShortcutTarget(step.path, target) ||
-            !IsInsideFolder(target, where.folder))
-          break;
-        if (const Status gone = files.RemoveFile(step.path))
-          setup.log.Write("removed", step.path);
-        else
-          fail(step.path, "delete shortcut", gone.code());
+      case StepKind::Shortcut:
+        removeFile(step.path, true);
         break;
-      }
       case StepKind::UninstallEntry:
         if (!EntryNamesThisUninstaller(setup, step.path, where.program)) break;
         if (const Status gone = removal.DeleteKeyTree(step.root, step.path))
@@ -343,6 +424,7 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
       }
     }
   }
+  held.Release(where.folder);
   // The final box names only what is really still there.
   std::vector<std::string> left;
   for (const std::string& what : stayed) {

@@ -176,6 +176,8 @@ Status ReadWhole(HANDLE file, std::string& data, size_t limit) {
 
 }  // namespace
 
+Status ReadWholeFile(void* file, std::string& data, size_t limit) { return ReadWhole(file, data, limit); }
+
 bool Win32Files::ReadFile(const std::string& path, std::string& data, size_t limit) {
   data.clear();
   UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

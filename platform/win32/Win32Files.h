@@ -8,9 +8,12 @@ namespace sylv::win {
 // "\\?\C:\x" as "C:\x", "\\?\UNC\server\share\x" as "\\server\share\x";
 // empty when it cannot tell. (HANDLE as void*: no <windows.h> here.)
 std::string FinalPath(void* handle);
+// The whole of an open file of at most `limit` bytes, from its start.
+Status ReadWholeFile(void* file, std::string& data, size_t limit);
 
 class Win32Files : public IFiles {
  public:
+  Status OpenFolder(const std::string& path, std::unique_ptr<IFolder>& folder) override;  // Win32Folder.cpp
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   bool IsLink(const std::string& path) override;

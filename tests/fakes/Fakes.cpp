@@ -1,5 +1,7 @@
 #include "tests/fakes/Fakes.h"
 
+#include "platform/SafePaths.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -486,6 +488,109 @@ bool FakeFiles::SetCurrentDir(const std::string& path) {
 std::string FakeFiles::FileVersionText(const std::string& path) {
   Node* n = Get(path);
   return n && !n->dir ? n->version : std::string();
+}
+
+namespace {
+
+// A folder held through the fake: its node counts the holders, and every
+// name is reached as the folder's path and the name.
+class FakeFolder : public IFolder {
+ public:
+  FakeFolder(FakeFiles& files, std::string path) : files_(files), path_(std::move(path)) {
+    ++files_.Get(path_)->held;
+    files_.log.push_back("hold " + path_);
+  }
+  ~FakeFolder() override {
+    if (FakeFiles::Node* n = files_.Get(path_)) --n->held;
+  }
+  const std::string& Path() const override { return path_; }
+
+  Status OpenFolder(const std::string& name, bool create, std::unique_ptr<IFolder>& folder) override {
+    folder.reset();
+    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(kErrorInvalidName);
+    const std::string path = At(name);
+    FakeFiles::Node* n = files_.Get(path);
+    if (!n && create) {
+      if (const Status made = files_.CreateDir(path); !made) return made;
+      n = files_.Get(path);
+    }
+    if (!n) return Status::Failed(kErrorFileNotFound);
+    if (n->link) return Status::Failed(kErrorStoppedOnSymlink);
+    if (!n->dir) return Status::Failed(kErrorDirectory);
+    folder = std::make_unique<FakeFolder>(files_, n->path);
+    return Status::Ok();
+  }
+  Status List(std::vector<DirEntry>& entries) override {
+    entries = files_.ListDir(path_ + "\\*");
+    return Status::Ok();
+  }
+  Status Kind(const std::string& name, EntryKind& kind) override {
+    kind = EntryKind::None;
+    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(kErrorInvalidName);
+    if (const FakeFiles::Node* n = files_.Get(At(name)))
+      kind = n->link ? EntryKind::Link : n->dir ? EntryKind::Folder : EntryKind::File;
+    return Status::Ok();
+  }
+  Status ReadFile(const std::string& name, std::string& data, size_t limit) override {
+    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(kErrorInvalidName);
+    const FakeFiles::Node* n = files_.Get(At(name));
+    if (!n) return Status::Failed(kErrorFileNotFound);
+    if (n->data.size() > limit) return Status::Failed(kErrorFileTooLarge);
+    if (!files_.ReadFile(At(name), data, limit)) return Status::Failed(kErrorSharingViolation);
+    return Status::Ok();
+  }
+  Status WriteNewFile(const std::string& name, const void* data, size_t size, bool flush) override {
+    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(kErrorInvalidName);
+    return files_.WriteNewFile(At(name), data, size, flush);
+  }
+  Status MoveOver(const std::string& from, const std::string& to) override {
+    if (!IsPlainName(from, kMaxPathLength) || !IsPlainName(to, kMaxPathLength))
+      return Status::Failed(kErrorInvalidName);
+    const FakeFiles::Node* n = files_.Get(At(to));
+    if (n && n->link) return Status::Failed(kErrorStoppedOnSymlink);
+    if (n && n->readOnly) return Status::Failed(kErrorAccessDenied);
+    return files_.MoveFileOver(At(from), At(to));
+  }
+  Status RemoveFile(const std::string& name) override {
+    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(kErrorInvalidName);
+    const FakeFiles::Node* n = files_.Get(At(name));
+    if (n && n->link) return Status::Failed(kErrorStoppedOnSymlink);
+    return files_.RemoveFile(At(name));
+  }
+  Status OverwriteFile(const std::string& name, const void* data, size_t size) override {
+    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(kErrorInvalidName);
+    const FakeFiles::Node* n = files_.Get(At(name));
+    if (!n) return Status::Failed(kErrorFileNotFound);
+    if (n->link) return Status::Failed(kErrorStoppedOnSymlink);
+    return files_.WriteFile(At(name), data, size, false);
+  }
+  Status RemoveName(const std::string& name) override {
+    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(kErrorInvalidName);
+    return files_.RemoveFile(At(name));
+  }
+  Status RemoveFolder(const std::string& name) override {
+    if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(kErrorInvalidName);
+    const FakeFiles::Node* n = files_.Get(At(name));
+    if (n && n->link) return Status::Failed(kErrorStoppedOnSymlink);
+    return files_.RemoveEmptyDir(At(name));
+  }
+
+ private:
+  std::string At(const std::string& name) const { return path_ + "\\" + name; }
+  FakeFiles& files_;
+  std::string path_;
+};
+
+}  // namespace
+
+Status FakeFiles::OpenFolder(const std::string& path, std::unique_ptr<IFolder>& folder) {
+  folder.reset();
+  Node* n = Get(path);
+  if (!n) return Status::Failed(kErrorFileNotFound);
+  if (n->link) return Status::Failed(kErrorStoppedOnSymlink);
+  if (!n->dir) return Status::Failed(kErrorDirectory);
+  folder = std::make_unique<FakeFolder>(*this, n->path);
+  return Status::Ok();
 }
 
 // ---------------------------------------------------------------- resources

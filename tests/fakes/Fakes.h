@@ -132,6 +132,10 @@ class FakeFiles : public IFiles {
   std::vector<std::string> log;  // "write PATH", "flush PATH", "delete PATH", "replace FROM>TO", "mkdir PATH"
   int readCount = 0;
 
+  // Holds the folder's node (`held`: it cannot be removed meanwhile); a
+  // folder held so logs "hold PATH", and its file operations log as the
+  // path operations do.
+  Status OpenFolder(const std::string& path, std::unique_ptr<IFolder>& folder) override;
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   bool IsLink(const std::string& path) override;

@@ -448,12 +448,12 @@ TEST(InstallFile, VersionRulePerType) {
 TEST(InstallFile, StagingCopyOnlyBesideAnExistingVersionedTarget) {
   Rig r;
   EXPECT_EQ(r.Install("sylv.exe"), InstallResult::Written);
-  EXPECT_EQ(r.files.log, std::vector<std::string>{"write C:\\Sylv\\sylv.exe"});
+  EXPECT_EQ(r.files.log, (std::vector<std::string>{"hold C:\\Sylv", "write C:\\Sylv\\sylv.exe"}));
 
   r.files.log.clear();
   EXPECT_EQ(r.Install("sylv.exe"), InstallResult::Replaced);
   // The staging copy reaches the disk before it is moved over the target.
-  EXPECT_EQ(r.files.log, (std::vector<std::string>{"write C:\\Sylv\\sylv.exe0", "flush C:\\Sylv\\sylv.exe0",
+  EXPECT_EQ(r.files.log, (std::vector<std::string>{"hold C:\\Sylv", "write C:\\Sylv\\sylv.exe0", "flush C:\\Sylv\\sylv.exe0",
                                                    "replace C:\\Sylv\\sylv.exe0>C:\\Sylv\\sylv.exe"}));
 
   // "sylv.exe" and "sylv.3bs" are two resources.
@@ -466,7 +466,7 @@ TEST(InstallFile, StagingCopyOnlyBesideAnExistingVersionedTarget) {
   r.files.AddFile(kDest + "readme.txt", "old text");
   r.files.log.clear();
   EXPECT_EQ(r.Install("readme.txt"), InstallResult::Written);
-  EXPECT_EQ(r.files.log, std::vector<std::string>{"write C:\\Sylv\\readme.txt"});
+  EXPECT_EQ(r.files.log, (std::vector<std::string>{"hold C:\\Sylv", "write C:\\Sylv\\readme.txt"}));
   EXPECT_EQ(r.files.Data(kDest + "readme.txt"), "new text");
 
   // checkExisting false writes over a newer file without asking.
@@ -633,11 +633,28 @@ TEST(InstallFile, StagingCopyIsANewFileAfterALeftoverIsDeleted) {
     else
       r.files.AddFile(staging, "leftover");
     EXPECT_EQ(r.Install("sylv.exe"), InstallResult::Replaced);
-    EXPECT_EQ(r.files.log, (std::vector<std::string>{"delete " + staging, "write " + staging, "flush " + staging,
+    EXPECT_EQ(r.files.log, (std::vector<std::string>{"hold C:\\Sylv", "delete " + staging, "write " + staging, "flush " + staging,
                                                      "replace " + staging + ">" + target}));
     EXPECT_FALSE(r.files.Get(target)->link);
     EXPECT_EQ(r.files.Data(target).substr(0, 9), "MZ2.6.9.1");
   }
+}
+
+// A staging copy that cannot be deleted is not passed over in silence: the
+// leftover in use and the kept version's copy are each logged with the
+// system's code.
+TEST(InstallFile, AStagingCopyThatCannotBeDeletedIsLogged) {
+  Rig r;
+  fakes::FakeLogSink sink;
+  const RunLog log(&sink);
+  r.setup.log = log;
+  const std::string target = kDest + "sylv.exe", staging = target + "0";
+  r.files.AddFile(target, "MZ2.0.0.0\nold");
+  r.files.AddFile(staging, "leftover").locked = true;
+  EXPECT_EQ(r.Install("sylv.exe"), InstallResult::Failed);
+  ASSERT_FALSE(sink.lines.empty());
+  EXPECT_EQ(sink.lines[0], "failed: " + staging + " (delete file: system error 32)");
+  EXPECT_EQ(r.files.Data(staging), "leftover");
 }
 
 // Each module of a linked language folder fails on its own, as any failed
@@ -649,7 +666,8 @@ TEST(InstallFileList, NothingIsWrittenThroughALinkedFolder) {
     MakeLink(r.files, linked);
     r.setup.st.InstallList = kLangFileList;
     EXPECT_TRUE(InstallFileList(r.setup));
-    EXPECT_EQ(r.files.log, std::vector<std::string>{});
+    // The product folder is held when it is no link; nothing is written.
+    EXPECT_EQ(r.files.log, linked == kDest ? std::vector<std::string>{} : std::vector<std::string>{"hold C:\\Sylv"});
     ASSERT_EQ(r.setup.st.FailedFiles.size(), CountEntries(kLangFileList));
     const std::string first = std::string(kLangFileList).substr(0, std::string(kLangFileList).find(';'));
     EXPECT_EQ(r.setup.st.FailedFiles[0], EntryTargetPath(kDest, first));

@@ -256,6 +256,23 @@ TEST(Install, StartMenuFoldersThatAreLinksAreLeftAlone) {
   EXPECT_EQ(m.files.ListNames(current + "\\*"), std::vector<std::string>{"another product.lnk"});
 }
 
+// A link planted at a shortcut's own name in the product's start-menu
+// folder (asked through the folder held for the shortcuts) is not saved
+// through; the other shortcuts are made.
+TEST(Install, AShortcutNameThatIsALinkIsNotSavedThrough) {
+  Rig r;
+  auto& m = r.m;
+  const std::string startMenu = kCommonPrograms + "Sylv\\";
+  m.files.AddDir(startMenu);
+  auto& s = r.Ready();
+  m.files.AddFile(startMenu + r.uninstallName + ".lnk", "another's file").link = true;
+  EXPECT_TRUE(InstallProduct(s, true));
+  ASSERT_EQ(m.shell.links.size(), 2u);
+  EXPECT_EQ(m.shell.links[0].path, startMenu + r.name + ".lnk");
+  EXPECT_EQ(m.shell.links[1].path, kCommonDesktop + r.name + ".lnk");
+  EXPECT_EQ(m.files.Data(startMenu + r.uninstallName + ".lnk"), "another's file");
+}
+
 TEST(Install, PlantedProgramsValueDeletesNothingOutsideTheStartMenu) {
   // The user's own "Shell Folders" value points the start menu at Program
   // Files: the earlier "start-menu folder" would be the destination itself.

@@ -252,6 +252,28 @@ TEST(Uninstall, SilentRemovesWithoutAskingAndLogsEachStep) {
   }
 }
 
+// Every file of the product folders is deleted through the folder the run
+// holds: its hold comes before its first deletion, and the folder goes only
+// once the run has let go of it.
+TEST(Uninstall, FilesGoThroughTheFoldersTheRunHolds) {
+  Rig r;
+  r.Install();
+  r.m.files.log.clear();
+  SilentRun run(r);
+  EXPECT_EQ(run.s.st.Result, kExitSuccess);
+  std::vector<std::string> held;
+  int deleted = 0;
+  for (const std::string& line : r.m.files.log) {
+    if (line.rfind("hold ", 0) == 0) held.push_back(fakes::Lower(line.substr(5)) + "\\");
+    if (line.rfind("delete ", 0) != 0 || line.find(kDest) != 7) continue;
+    ++deleted;
+    const std::string folder = fakes::Lower(FolderOf(line.substr(7)));
+    EXPECT_NE(std::find(held.begin(), held.end(), folder), held.end()) << line;
+  }
+  EXPECT_GT(deleted, 20);
+  EXPECT_FALSE(r.m.files.DirectoryExists(kDest + "language"));
+}
+
 // A start-menu folder that is a link is not emptied (that would empty what it
 // leads to): it stays, is named and logged, and the run ends as incomplete.
 TEST(Uninstall, AStartMenuFolderThatIsALinkStaysWithWhatItLeadsTo) {
@@ -495,13 +517,14 @@ std::vector<LayoutCase> Layouts() {
        InstalledFiles(true), Joined(InstalledFiles(true), {kDest + "language\\", kDest}), {}, {entry}},
       {"LinkedProductFolderStaysWhole", [](FakeMachine& m) { MakeLink(m, kDest); }, InstalledFiles(false),
        Joined(InRemovalOrder(Joined(InstalledFiles(false), {kDest + "language\\"})), {kDest}), {}, {entry}},
-      // A link at a file's name goes as the link it is.
-      {"StagingNameThatIsALinkGoes",
+      // A link at a file's name is no file to delete: it stays with the
+      // folder, named, and what it leads to is never reached.
+      {"StagingNameThatIsALinkStays",
        [](FakeMachine& m) {
          m.files.AddFile(kDest + "sylv.exe0", "a link to another file");
          MakeLink(m, kDest + "sylv.exe0");
        },
-       {}, {}, {}, {entry}},
+       {kDest + "sylv.exe0", kDest}, {kDest + "sylv.exe0", kDest}, {}, {entry}},
       {"ShortcutsElsewhereStay",
        [](FakeMachine& m) {
          m.files.AddFile(kCommonDesktop + "Sylv.lnk", "LINK D:\\Other\\Sylv\\Sylv.exe");
@@ -603,7 +626,9 @@ TEST_P(UninstallLayout, RemovesWhatIsItsOwnAndNamesWhatStayed) {
     }
   }
   for (const std::string& f : r.m.files.AllFiles())
-    EXPECT_EQ(f.size() > 1 && f.back() == '0' && f.find(kDest) == 0, false) << "staging copy left: " << f;
+    if (std::find(c.survivors.begin(), c.survivors.end(), f) == c.survivors.end()) {
+      EXPECT_EQ(f.size() > 1 && f.back() == '0' && f.find(kDest) == 0, false) << "staging copy left: " << f;
+    }
   // The product's own shortcuts are gone from its start-menu folder; the
   // folder with them unless something else is left in it.
   EXPECT_FALSE(r.m.files.FileExists(kCommonPrograms + "Sylv\\Sylv.lnk"));

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <set>
 #include <stdexcept>
 
@@ -1306,6 +1307,108 @@ TEST(EndToEnd, SilentInstallKeepsNewerFiles) {
   EXPECT_TRUE(HasLine(lines, "kept: " + earlier + "syac.3bs (the installed version 9 is newer than the carried 7)"));
   EXPECT_TRUE(HasLine(lines, "replaced: " + earlier + "sycu.3bs"));
   EXPECT_EQ(lines.back(), "result: 0 (success)");
+}
+
+// A Linux process (which knows nothing of Windows' sharing rules) swaps the
+// language folder and the product folder for links to another product's
+// folders, again and again, while /S installs over an earlier installation
+// that lacks every other file of the main list: every file of the other product stays as it
+// was and no name is added there, and every file the log names as written
+// or replaced holds the carried bytes in the product folder.
+TEST(EndToEnd, FoldersSwappedForLinksDuringTheInstallLeadNowhere) {
+  SetupPayload payload;
+  ASSERT_TRUE(payload.Loaded());
+  const std::string dest = "C:\\Apps\\Sylv\\", product = dest.substr(0, dest.size() - 1);
+  const std::string other = "C:\\Other\\Sylv\\";
+  WriteEarlierInstallation(dest, payload);
+  // The modules stay, so that the run goes on to the main list whenever the
+  // modules are read from the real language folder.
+  bool drop = false;
+  for (const PayloadFile& f : kPayloadCatalogue)
+    if (std::string(f.target).rfind("language\\", 0) != 0 && (drop = !drop)) {
+      ASSERT_TRUE(::DeleteFileA((dest + f.target).c_str())) << f.target;
+    }
+  // The other product: a file of its own at every name of this one; its
+  // modules are modules (one line longer), so that modules read through a
+  // swapped folder let the run go on to the main list.
+  std::map<std::string, std::string> theirs;
+  ASSERT_TRUE(MakeFolders(other + "language\\"));
+  for (const PayloadFile& f : kPayloadCatalogue) {
+    const bool module = std::string(f.target).rfind("language\\", 0) == 0;
+    theirs[other + f.target] = module ? payload.Bytes(f.entry) + "\r\n" : "the other product's " + std::string(f.target);
+    ASSERT_TRUE(WriteBytes(other + f.target, theirs[other + f.target]));
+  }
+  ASSERT_TRUE(MakeFolders("C:\\logs\\"));
+
+  const std::string P = UnixPathOf(product), O = UnixPathOf(other.substr(0, other.size() - 1));
+  const std::string pidFile = UnixPathOf("C:\\logs") + "/swapper.pid";
+  ASSERT_FALSE(P.empty());
+  const std::string swapper =
+      "echo $$ > '" + pidFile + "'\n"
+      "while :; do\n"
+      "  mv -T '" + P + "/language' '" + P + "/language.real' 2>/dev/null && ln -s '" + O + "/language' '" + P + "/language'\n"
+      "  sleep 0.01\n"
+      "  [ -L '" + P + "/language' ] && rm -f '" + P + "/language' && mv -T '" + P + "/language.real' '" + P + "/language'\n"
+      "  sleep 0.01\n"
+      "  mv -T '" + P + "' '" + P + ".real' 2>/dev/null && ln -s '" + O + "' '" + P + "'\n"
+      "  sleep 0.01\n"
+      "  [ -L '" + P + "' ] && rm -f '" + P + "' && mv -T '" + P + ".real' '" + P + "'\n"
+      "  sleep 0.01\n"
+      "done";
+  SetupDriver setup;
+  ASSERT_TRUE(setup.StartWithArguments("/S /NODESKTOP /LOG=C:\\logs\\setup.log /D=" + product));
+  ASSERT_TRUE(RunUnixScript("C:\\logs", "swapper", swapper, false));
+  const bool ended = setup.WaitExit();
+  // The swapper ended by its process id (wherever in its loop), then the
+  // folders put back.
+  ASSERT_TRUE(WaitFor([] { return PathExists("C:\\logs\\swapper.pid"); }, 10000));
+  std::string restore = "kill $(cat '" + pidFile + "')\nsleep 0.2\n";
+  for (const std::string& at : {P, P + "/language"})
+    restore += "[ -L '" + at + "' ] && rm -f '" + at + "'\n[ -d '" + at + ".real' ] && [ ! -e '" + at +
+               "' ] && mv -T '" + at + ".real' '" + at + "'\n";
+  EXPECT_TRUE(RunUnixScript("C:\\logs", "stop", restore + "true", true));
+  ASSERT_TRUE(ended);
+
+  for (const auto& [path, bytes] : theirs) EXPECT_TRUE(ReadBytes(path) == bytes) << "changed: " << path;
+  EXPECT_EQ(FolderEntries(other).size() + FolderEntries(other + "language\\").size(), theirs.size() + 1);
+
+  // Every file the log names as installed is the carried one, in place.
+  const std::vector<std::string> lines = LogLines("C:\\logs\\setup.log");
+  int installed = 0, failed = 0;
+  for (const PayloadFile& f : kPayloadCatalogue) {
+    const std::string target = dest + f.target;
+    if (HasLine(lines, "written: " + target) || HasLine(lines, "replaced: " + target)) {
+      ++installed;
+      EXPECT_TRUE(ReadBytes(target) == payload.Bytes(f.entry)) << "logged as installed: " << target;
+    }
+  }
+  for (const std::string& line : lines) failed += line.rfind("failed: ", 0) == 0;
+  std::cout << "install under swaps: " << installed << " installed, " << failed << " failed, exit "
+            << setup.ExitCode() << "\n";
+}
+
+// A second name of another product's file planted at the uninstaller
+// shortcut's name in the product's start-menu folder: the shortcut is not
+// saved through it (the path shows no link there; the held folder's look at
+// the name shows the second name), and the other shortcut is made.
+TEST(EndToEnd, AShortcutNameOfTwoNamesIsNotSavedThrough) {
+  const std::string menu = ShellFolder(CSIDL_COMMON_PROGRAMS) + "Sylv\\";
+  const std::string shortcut = menu + "Uninstall the program.lnk";
+  ASSERT_TRUE(MakeFolders(menu));
+  ASSERT_TRUE(MakeFolders("C:\\Other\\"));
+  ASSERT_TRUE(WriteBytes("C:\\Other\\theirs.lnk", "the other product's file"));
+  ASSERT_TRUE(RunUnixScript("C:\\Other", "hardlink",
+                            "ln '" + UnixPathOf("C:\\Other\\theirs.lnk") + "' '" + UnixPathOf(menu.substr(0, menu.size() - 1)) +
+                                "/Uninstall the program.lnk'",
+                            true));
+  SetupDriver setup;
+  ASSERT_TRUE(setup.StartWithArguments("/S /LOG=C:\\sylv.log"));
+  ASSERT_TRUE(setup.WaitExit());
+  EXPECT_EQ(ReadBytes("C:\\Other\\theirs.lnk"), "the other product's file");
+  const std::vector<std::string> lines = LogLines("C:\\sylv.log");
+  EXPECT_TRUE(HasLine(lines, "failed: " + shortcut + " (a link on the way)"));
+  EXPECT_TRUE(PathExists(menu + "Sylv.lnk"));
+  std::cout << "exit " << setup.ExitCode() << "\n";
 }
 
 // A folder the folder rule refuses, given to /S: exit code 7 and nothing

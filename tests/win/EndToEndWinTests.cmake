@@ -34,7 +34,9 @@ set(e2e_scenarios
   "silent_newer_files|SilentInstallKeepsNewerFiles|C"
   "silent_refused|SilentRefusedFolderAndBadSwitch|C"
   "earlier_folder|EarlierFolderOfAnyNameIsFoundAgain|C"
-  "silent_lines|UnattendedLinesAsScriptsWriteThem|C")
+  "silent_lines|UnattendedLinesAsScriptsWriteThem|C"
+  "swapped_folders|FoldersSwappedForLinksDuringTheInstallLeadNowhere|C"
+  "shortcut_two_names|AShortcutNameOfTwoNamesIsNotSavedThrough|C")
 foreach(s IN LISTS e2e_scenarios)
   string(REPLACE "|" ";" fields "${s}")
   list(GET fields 0 name)

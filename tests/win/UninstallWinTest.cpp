@@ -18,9 +18,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iostream>
+#include <map>
 #include <set>
 
 #include "install/PayloadDigests.h"
+#include "platform/SafePaths.h"
 #include "state/ExitCodes.h"
 #include "state/Product.h"
 #include "tests/win/SetupDriver.h"
@@ -468,6 +471,82 @@ TEST(Uninstall, LinkedLanguageFolderIsNotFollowed) {
   const std::string log = ReadBytes("C:\\logs\\uninstall.log");
   EXPECT_NE(log.find("failed: " + dest + "language\\english.lng (delete file: system error 681)\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("failed: " + dest + "language\\ (remove folder: system error 681)\r\n"), std::string::npos) << log;
+}
+
+// A Linux process (which knows nothing of Windows' sharing rules) swaps the
+// language folder and the product folder for links to another product's
+// folders, again and again, while the removal runs: every file of the other
+// product stays as it was, and whatever the log says was removed is gone.
+TEST(Uninstall, FoldersSwappedForLinksDuringTheRemovalLeadNowhere) {
+  ASSERT_TRUE(MakeFolders("C:\\logs\\"));
+  {
+    SetupDriver setup;
+    ASSERT_TRUE(setup.StartWithArguments("/S"));
+    ASSERT_TRUE(setup.WaitExit());
+    ASSERT_EQ(setup.ExitCode(), 0u);
+  }
+  const std::string dest = Dest(), product = dest.substr(0, dest.size() - 1);
+  const std::string other = "C:\\Other\\Sylv\\";
+  // The other product: a copy of every file of this one.
+  std::map<std::string, std::string> theirs;
+  for (const std::string& sub : {std::string(), std::string("language\\")}) {
+    ASSERT_TRUE(MakeFolders(other + sub));
+    for (const std::string& name : FolderEntries(dest + sub)) {
+      if (name == "language") continue;
+      ASSERT_TRUE(::CopyFileA((dest + sub + name).c_str(), (other + sub + name).c_str(), FALSE)) << name;
+      theirs[other + sub + name] = ReadBytes(other + sub + name);
+    }
+  }
+  ASSERT_GT(theirs.size(), 20u);
+
+  const std::string P = UnixPathOf(product), O = UnixPathOf(other.substr(0, other.size() - 1));
+  const std::string pidFile = UnixPathOf("C:\\logs") + "/swapper.pid";
+  ASSERT_FALSE(P.empty());
+  const std::string swapper =
+      "echo $$ > '" + pidFile + "'\n"
+      "while :; do\n"
+      "  mv -T '" + P + "/language' '" + P + "/language.real' 2>/dev/null && ln -s '" + O + "/language' '" + P + "/language'\n"
+      "  sleep 0.01\n"
+      "  [ -L '" + P + "/language' ] && rm -f '" + P + "/language' && mv -T '" + P + "/language.real' '" + P + "/language'\n"
+      "  sleep 0.01\n"
+      "  mv -T '" + P + "' '" + P + ".real' 2>/dev/null && ln -s '" + O + "' '" + P + "'\n"
+      "  sleep 0.01\n"
+      "  [ -L '" + P + "' ] && rm -f '" + P + "' && mv -T '" + P + ".real' '" + P + "'\n"
+      "  sleep 0.01\n"
+      "done";
+  Uninstaller uninstaller(UninstallString() + " /S /LOG=C:\\logs\\uninstall.log");
+  ASSERT_TRUE(uninstaller.Started());
+  ASSERT_TRUE(RunUnixScript("C:\\logs", "swapper", swapper, false));
+  const bool ended = uninstaller.Ended();
+  // The swapper ended by its process id, then the folders put back.
+  ASSERT_TRUE(WaitFor([] { return PathExists("C:\\logs\\swapper.pid"); }, 10000));
+  EXPECT_TRUE(RunUnixScript("C:\\logs", "stop", "kill $(cat '" + pidFile + "')\nsleep 0.2\n" +
+                            "[ -L '" + P + "' ] && rm -f '" + P + "' && mv -T '" + P + ".real' '" + P + "'\n" +
+                            "[ -L '" + P + "/language' ] && rm -f '" + P + "/language' && mv -T '" + P +
+                            "/language.real' '" + P + "/language'\n" + "true",
+                            true));
+  ASSERT_TRUE(ended);
+
+  for (const auto& [path, bytes] : theirs) EXPECT_TRUE(ReadBytes(path) == bytes) << "changed: " << path;
+  EXPECT_EQ(FolderEntries(other).size() + FolderEntries(other + "language\\").size(), theirs.size() + 1);
+
+  // Every removal the log names is real.
+  const std::string log = ReadBytes("C:\\logs\\uninstall.log");
+  int removed = 0, failed = 0;
+  for (size_t at = 0; (at = log.find("removed: ", at)) != std::string::npos; ++at) {
+    const size_t end = log.find("\r\n", at);
+    const std::string path = log.substr(at + 9, end - at - 9);
+    ++removed;
+    if (path.rfind(dest, 0) == 0 || IsSameFolder(path, dest)) {
+      EXPECT_FALSE(PathExists(path)) << "logged as removed: " << path;
+    }
+  }
+  for (size_t at = 0; (at = log.find("failed: ", at)) != std::string::npos; ++at) {
+    ++failed;
+    std::cout << log.substr(at, log.find("\r\n", at) - at) << "\n";
+  }
+  std::cout << "removal under swaps: " << removed << " removed, " << failed << " failed, exit "
+            << uninstaller.ExitCode() << "\n";
 }
 
 // An entry that names another uninstaller (a newer installation elsewhere)

@@ -23,6 +23,7 @@ set(uninstall_scenarios
   "cut_after_main_program|ARemovalCutShortAfterTheMainProgramIsFinished|C"
   "held_in_open_folder|AHeldUninstallerInAFolderOpenToOthersStays|C"
   "linked_language|LinkedLanguageFolderIsNotFollowed|C"
+  "swapped_folders|FoldersSwappedForLinksDuringTheRemovalLeadNowhere|C"
   # The check a release must pass before it is published (tools/release.sh
   # runs this entry on the setup it is about to publish).
   "release_check|ReleaseInstallsAndRemovesUnattended|C")

@@ -76,6 +76,39 @@ bool WaitFor(const std::function<bool()>& test, DWORD milliseconds) {
   }
 }
 
+std::string UnixPathOf(const std::string& windowsPath) {
+  using ToUnix = char*(CDECL*)(LPCWSTR);
+  const auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+  if (!toUnix) return std::string();
+  wchar_t wide[MAX_PATH];
+  ::MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH);
+  char* unixPath = toUnix(wide);
+  if (!unixPath) return std::string();
+  std::string path = unixPath;
+  ::HeapFree(::GetProcessHeap(), 0, unixPath);
+  return path;
+}
+
+bool RunUnixScript(const std::string& folder, const std::string& name, const std::string& script, bool wait) {
+  std::string base = folder;
+  if (!base.empty() && base.back() != '\\') base += '\\';
+  const std::string file = base + name + ".sh", marker = base + name + ".ended";
+  ::DeleteFileA(marker.c_str());
+  const std::string text = script + "\ntouch '" + UnixPathOf(marker) + "'\n";
+  {
+    win::UniqueFile out(::CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD done = 0;
+    if (!out || !::WriteFile(out.get(), text.data(), static_cast<DWORD>(text.size()), &done, nullptr)) return false;
+  }
+  const std::string unixFile = UnixPathOf(file);
+  if (unixFile.empty()) return false;
+  Process sh;
+  if (!sh.Start("Z:\\bin\\sh \"" + unixFile + "\"")) return false;
+  if (!wait) return true;
+  return WaitFor([&] { return ::GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000);
+}
+
 bool MakeUnixLink(const std::string& target, const std::string& link) {
   using ToUnix = char*(CDECL*)(LPCWSTR);
   const auto toUnix = reinterpret_cast<ToUnix>(

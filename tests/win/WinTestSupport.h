@@ -29,6 +29,14 @@ std::string ScratchFolder(const std::string& name);
 // for a junction or a symbolic link, which Wine cannot make itself. False
 // when it could not be made.
 bool MakeUnixLink(const std::string& target, const std::string& link);
+// The Unix path of a Windows path of the prefix; empty when not under Wine.
+std::string UnixPathOf(const std::string& windowsPath);
+// Runs `script` with the host's /bin/sh, as a Linux process that knows
+// nothing of Windows' sharing rules. Wine neither waits for a Unix program
+// nor passes its exit code on: with `wait` the call returns once the script
+// has ended (it touches a marker of its own last); false when it did not
+// end within 30 s. The script is kept as `folder`\NAME.sh.
+bool RunUnixScript(const std::string& folder, const std::string& name, const std::string& script, bool wait);
 
 class Process {
  public:

@@ -294,6 +294,10 @@ class FolderFiles : public IFiles {
     std::string bytes;
     return ReadFile(path, bytes, SIZE_MAX);
   }
+  Status OpenFolder(const std::string&, std::unique_ptr<IFolder>& folder) override {
+    folder.reset();
+    return Status::Failed(kErrorAccessDenied);
+  }
   bool DirectoryExists(const std::string&) override { return false; }
   bool IsLink(const std::string&) override { return false; }
   Status CreateDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
