@@ -10,6 +10,8 @@
 // then deleted or renamed through that handle.
 #include "platform/win32/Win32Files.h"
 
+#include "platform/win32/FolderRights.h"
+
 #include <windows.h>
 #include <winternl.h>
 
@@ -58,10 +60,6 @@ Status NtFailed(NTSTATUS status) {
   if (status == kStatusObjectNameCollision) return Status::Failed(ERROR_FILE_EXISTS);
   return Status::Failed(Nt().toDosError(status));
 }
-
-// The security the folders the program makes get: the one place where it is
-// given. Null: the folder's parent's inherited rights.
-PSECURITY_DESCRIPTOR NewFolderSecurity() { return nullptr; }
 
 // Opens `name` relative to `folder`; `status` is the system's own answer.
 UniqueFile OpenRelative(HANDLE folder, const std::string& name, ACCESS_MASK access, ULONG share,
@@ -140,9 +138,15 @@ class Win32Folder final : public IFolder {
     folder.reset();
     if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(ERROR_INVALID_NAME);
     NTSTATUS status = 0;
+    // A folder made here gets the rights every folder the program makes gets.
+    std::unique_ptr<ProductFolderSecurity> security;
+    PSECURITY_DESCRIPTOR rights = nullptr;
+    if (create) {
+      security = std::make_unique<ProductFolderSecurity>();
+      if (SECURITY_ATTRIBUTES* made = security->Attributes()) rights = made->lpSecurityDescriptor;
+    }
     UniqueFile sub = OpenRelative(handle_.get(), name, kFolderAccess, kShareHeld, create ? FILE_OPEN_IF : FILE_OPEN,
-                                  FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, status,
-                                  create ? NewFolderSecurity() : nullptr);
+                                  FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, status, rights);
     if (!sub) return NtFailed(status);
     Facts facts;
     if (const Status asked = FactsOf(sub.get(), facts); !asked) return asked;
