@@ -17,18 +17,19 @@ constexpr const wchar_t* kObjectSddl = L"O:BAD:P(A;;GA;;;SY)(A;;GA;;;BA)";
 
 }  // namespace
 
-AdminOnlySecurity::AdminOnlySecurity(For what) {
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(what == For::Folder ? kFolderSddl : kObjectSddl,
-                                                              SDDL_REVISION_1, &descriptor_, nullptr))
+SddlSecurity::SddlSecurity(const wchar_t* sddl) {
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor_, nullptr))
     descriptor_ = nullptr;
   attributes_.nLength = sizeof attributes_;
   attributes_.lpSecurityDescriptor = descriptor_;
   attributes_.bInheritHandle = FALSE;
 }
 
-AdminOnlySecurity::~AdminOnlySecurity() {
+SddlSecurity::~SddlSecurity() {
   if (descriptor_) ::LocalFree(descriptor_);
 }
+
+AdminOnlySecurity::AdminOnlySecurity(For what) : SddlSecurity(what == For::Folder ? kFolderSddl : kObjectSddl) {}
 
 ObjectOwner OwnerOf(HANDLE object, SE_OBJECT_TYPE type) {
   ObjectOwner owner;

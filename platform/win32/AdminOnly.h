@@ -14,23 +14,30 @@
 
 namespace sylv::win {
 
-// A security descriptor that gives Administrators and SYSTEM full access and
-// nobody else any access, protected from what the container would pass on.
-// For a folder, what is made in it inherits the same; a named object is owned
-// by Administrators.
-class AdminOnlySecurity {
+// A security descriptor made from its SDDL text, for the create functions;
+// freed when the object goes.
+class SddlSecurity {
  public:
-  enum class For { Folder, NamedObject };
-  explicit AdminOnlySecurity(For what);
-  ~AdminOnlySecurity();
-  AdminOnlySecurity(const AdminOnlySecurity&) = delete;
-  AdminOnlySecurity& operator=(const AdminOnlySecurity&) = delete;
-  // For the create functions; nullptr when the descriptor could not be made.
+  explicit SddlSecurity(const wchar_t* sddl);
+  ~SddlSecurity();
+  SddlSecurity(const SddlSecurity&) = delete;
+  SddlSecurity& operator=(const SddlSecurity&) = delete;
+  // nullptr when the descriptor could not be made.
   SECURITY_ATTRIBUTES* Attributes() { return descriptor_ ? &attributes_ : nullptr; }
 
  private:
   PSECURITY_DESCRIPTOR descriptor_ = nullptr;
   SECURITY_ATTRIBUTES attributes_{};
+};
+
+// A security descriptor that gives Administrators and SYSTEM full access and
+// nobody else any access, protected from what the container would pass on.
+// For a folder, what is made in it inherits the same; a named object is owned
+// by Administrators.
+class AdminOnlySecurity : public SddlSecurity {
+ public:
+  enum class For { Folder, NamedObject };
+  explicit AdminOnlySecurity(For what);
 };
 
 // The owner of an object: a handle opened with READ_CONTROL, of a kernel

@@ -91,18 +91,7 @@ bool OthersHold(const wchar_t* folder, DWORD rights, const OwnUser& self) {
 
 }  // namespace
 
-ProductFolderSecurity::ProductFolderSecurity() {
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kProgramFilesSddl, SDDL_REVISION_1, &descriptor_,
-                                                              nullptr))
-    descriptor_ = nullptr;
-  attributes_.nLength = sizeof attributes_;
-  attributes_.lpSecurityDescriptor = descriptor_;
-  attributes_.bInheritHandle = FALSE;
-}
-
-ProductFolderSecurity::~ProductFolderSecurity() {
-  if (descriptor_) ::LocalFree(descriptor_);
-}
+ProductFolderSecurity::ProductFolderSecurity() : SddlSecurity(kProgramFilesSddl) {}
 
 bool OthersMayWrite(const std::string& folder) {
   PACL dacl = nullptr;

@@ -11,23 +11,16 @@
 
 #include <string>
 
+#include "platform/win32/AdminOnly.h"
+
 namespace sylv::win {
 
 // Full control for Administrators and SYSTEM, read and execute for Users,
 // each passed on to what is made inside; protected from what the parent
 // would pass on.
-class ProductFolderSecurity {
+class ProductFolderSecurity : public SddlSecurity {
  public:
   ProductFolderSecurity();
-  ~ProductFolderSecurity();
-  ProductFolderSecurity(const ProductFolderSecurity&) = delete;
-  ProductFolderSecurity& operator=(const ProductFolderSecurity&) = delete;
-  // For CreateDirectory; nullptr when the descriptor could not be made.
-  SECURITY_ATTRIBUTES* Attributes() { return descriptor_ ? &attributes_ : nullptr; }
-
- private:
-  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
-  SECURITY_ATTRIBUTES attributes_{};
 };
 
 // Whether the signed-in users may add, delete or rename in the folder, or

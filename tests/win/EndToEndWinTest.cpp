@@ -1340,33 +1340,12 @@ TEST(EndToEnd, FoldersSwappedForLinksDuringTheInstallLeadNowhere) {
   }
   ASSERT_TRUE(MakeFolders("C:\\logs\\"));
 
-  const std::string P = UnixPathOf(product), O = UnixPathOf(other.substr(0, other.size() - 1));
-  const std::string pidFile = UnixPathOf("C:\\logs") + "/swapper.pid";
-  ASSERT_FALSE(P.empty());
-  const std::string swapper =
-      "echo $$ > '" + pidFile + "'\n"
-      "while :; do\n"
-      "  mv -T '" + P + "/language' '" + P + "/language.real' 2>/dev/null && ln -s '" + O + "/language' '" + P + "/language'\n"
-      "  sleep 0.01\n"
-      "  [ -L '" + P + "/language' ] && rm -f '" + P + "/language' && mv -T '" + P + "/language.real' '" + P + "/language'\n"
-      "  sleep 0.01\n"
-      "  mv -T '" + P + "' '" + P + ".real' 2>/dev/null && ln -s '" + O + "' '" + P + "'\n"
-      "  sleep 0.01\n"
-      "  [ -L '" + P + "' ] && rm -f '" + P + "' && mv -T '" + P + ".real' '" + P + "'\n"
-      "  sleep 0.01\n"
-      "done";
   SetupDriver setup;
   ASSERT_TRUE(setup.StartWithArguments("/S /NODESKTOP /LOG=C:\\logs\\setup.log /D=" + product));
-  ASSERT_TRUE(RunUnixScript("C:\\logs", "swapper", swapper, false));
+  FolderSwapper swapper;
+  ASSERT_TRUE(swapper.Start(product, other.substr(0, other.size() - 1), "C:\\logs"));
   const bool ended = setup.WaitExit();
-  // The swapper ended by its process id (wherever in its loop), then the
-  // folders put back.
-  ASSERT_TRUE(WaitFor([] { return PathExists("C:\\logs\\swapper.pid"); }, 10000));
-  std::string restore = "kill $(cat '" + pidFile + "')\nsleep 0.2\n";
-  for (const std::string& at : {P, P + "/language"})
-    restore += "[ -L '" + at + "' ] && rm -f '" + at + "'\n[ -d '" + at + ".real' ] && [ ! -e '" + at +
-               "' ] && mv -T '" + at + ".real' '" + at + "'\n";
-  EXPECT_TRUE(RunUnixScript("C:\\logs", "stop", restore + "true", true));
+  EXPECT_TRUE(swapper.Stop());
   ASSERT_TRUE(ended);
 
   for (const auto& [path, bytes] : theirs) EXPECT_TRUE(ReadBytes(path) == bytes) << "changed: " << path;

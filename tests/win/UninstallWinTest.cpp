@@ -499,32 +499,12 @@ TEST(Uninstall, FoldersSwappedForLinksDuringTheRemovalLeadNowhere) {
   }
   ASSERT_GT(theirs.size(), 20u);
 
-  const std::string P = UnixPathOf(product), O = UnixPathOf(other.substr(0, other.size() - 1));
-  const std::string pidFile = UnixPathOf("C:\\logs") + "/swapper.pid";
-  ASSERT_FALSE(P.empty());
-  const std::string swapper =
-      "echo $$ > '" + pidFile + "'\n"
-      "while :; do\n"
-      "  mv -T '" + P + "/language' '" + P + "/language.real' 2>/dev/null && ln -s '" + O + "/language' '" + P + "/language'\n"
-      "  sleep 0.01\n"
-      "  [ -L '" + P + "/language' ] && rm -f '" + P + "/language' && mv -T '" + P + "/language.real' '" + P + "/language'\n"
-      "  sleep 0.01\n"
-      "  mv -T '" + P + "' '" + P + ".real' 2>/dev/null && ln -s '" + O + "' '" + P + "'\n"
-      "  sleep 0.01\n"
-      "  [ -L '" + P + "' ] && rm -f '" + P + "' && mv -T '" + P + ".real' '" + P + "'\n"
-      "  sleep 0.01\n"
-      "done";
   Uninstaller uninstaller(UninstallString() + " /S /LOG=C:\\logs\\uninstall.log");
   ASSERT_TRUE(uninstaller.Started());
-  ASSERT_TRUE(RunUnixScript("C:\\logs", "swapper", swapper, false));
+  FolderSwapper swapper;
+  ASSERT_TRUE(swapper.Start(product, other.substr(0, other.size() - 1), "C:\\logs"));
   const bool ended = uninstaller.Ended();
-  // The swapper ended by its process id, then the folders put back.
-  ASSERT_TRUE(WaitFor([] { return PathExists("C:\\logs\\swapper.pid"); }, 10000));
-  EXPECT_TRUE(RunUnixScript("C:\\logs", "stop", "kill $(cat '" + pidFile + "')\nsleep 0.2\n" +
-                            "[ -L '" + P + "' ] && rm -f '" + P + "' && mv -T '" + P + ".real' '" + P + "'\n" +
-                            "[ -L '" + P + "/language' ] && rm -f '" + P + "/language' && mv -T '" + P +
-                            "/language.real' '" + P + "/language'\n" + "true",
-                            true));
+  EXPECT_TRUE(swapper.Stop());
   ASSERT_TRUE(ended);
 
   for (const auto& [path, bytes] : theirs) EXPECT_TRUE(ReadBytes(path) == bytes) << "changed: " << path;

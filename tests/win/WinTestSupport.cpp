@@ -109,6 +109,40 @@ bool RunUnixScript(const std::string& folder, const std::string& name, const std
   return WaitFor([&] { return ::GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000);
 }
 
+bool FolderSwapper::Start(const std::string& product, const std::string& other, const std::string& scratch) {
+  product_ = UnixPathOf(product);
+  scratch_ = scratch;
+  pidFile_ = UnixPathOf(scratch + "\\swapper.pid");
+  const std::string P = product_, O = UnixPathOf(other);
+  if (P.empty() || O.empty()) return false;
+  ::DeleteFileA((scratch + "\\swapper.pid").c_str());
+  const std::string swapper =
+      "echo $$ > '" + pidFile_ + "'\n"
+      "while :; do\n"
+      "  mv -T '" + P + "/language' '" + P + "/language.real' 2>/dev/null && ln -s '" + O + "/language' '" + P + "/language'\n"
+      "  sleep 0.01\n"
+      "  [ -L '" + P + "/language' ] && rm -f '" + P + "/language' && mv -T '" + P + "/language.real' '" + P + "/language'\n"
+      "  sleep 0.01\n"
+      "  mv -T '" + P + "' '" + P + ".real' 2>/dev/null && ln -s '" + O + "' '" + P + "'\n"
+      "  sleep 0.01\n"
+      "  [ -L '" + P + "' ] && rm -f '" + P + "' && mv -T '" + P + ".real' '" + P + "'\n"
+      "  sleep 0.01\n"
+      "done";
+  return RunUnixScript(scratch, "swapper", swapper, false) &&
+         WaitFor([this] { return ::GetFileAttributesA((scratch_ + "\\swapper.pid").c_str()) != INVALID_FILE_ATTRIBUTES; },
+                 10000);
+}
+
+bool FolderSwapper::Stop() {
+  // The product folder first, then its language folder (found again once the
+  // product folder is back).
+  std::string restore = "kill $(cat '" + pidFile_ + "')\nsleep 0.2\n";
+  for (const std::string& at : {product_, product_ + "/language"})
+    restore += "[ -L '" + at + "' ] && rm -f '" + at + "'\n[ -d '" + at + ".real' ] && [ ! -e '" + at +
+               "' ] && mv -T '" + at + ".real' '" + at + "'\n";
+  return RunUnixScript(scratch_, "stop", restore + "true", true);
+}
+
 bool MakeUnixLink(const std::string& target, const std::string& link) {
   using ToUnix = char*(CDECL*)(LPCWSTR);
   const auto toUnix = reinterpret_cast<ToUnix>(

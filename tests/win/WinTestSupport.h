@@ -38,6 +38,22 @@ std::string UnixPathOf(const std::string& windowsPath);
 // end within 30 s. The script is kept as `folder`\NAME.sh.
 bool RunUnixScript(const std::string& folder, const std::string& name, const std::string& script, bool wait);
 
+// A Linux process that swaps the product folder's "language" folder, then the
+// product folder itself, for symbolic links to another product's folders, again
+// and again, as another user who may write the product folder could (it knows
+// nothing of Windows' sharing rules). `product` and `other` are Windows paths
+// without a final "\"; the scripts and the process id are kept in `scratch`.
+// Stop ends it by its process id, wherever it is in its loop, and puts the
+// folders back.
+class FolderSwapper {
+ public:
+  bool Start(const std::string& product, const std::string& other, const std::string& scratch);
+  bool Stop();
+
+ private:
+  std::string product_, scratch_, pidFile_;
+};
+
 class Process {
  public:
   Process() = default;
