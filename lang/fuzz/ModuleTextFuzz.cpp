@@ -93,6 +93,9 @@ class Files : public sylv::IFiles {
   std::vector<std::string> names;
   std::vector<std::string> contents;
   int reads = 0;
+  sylv::Status OpenFolder(const std::string&, std::unique_ptr<sylv::IFolder>&) override {
+    return sylv::Status::Failed(sylv::kErrorAccessDenied);
+  }
   bool FileExists(const std::string&) override { return false; }
   bool DirectoryExists(const std::string&) override { return true; }
   bool IsLink(const std::string&) override { return false; }

@@ -26,6 +26,17 @@ using namespace wintest;
 
 const char* const kMark = "C:\\planted-planted.dll.txt";
 
+// Whether the process `id` has the module `name` mapped.
+bool HasModule(DWORD id, const wchar_t* name) {
+  win::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, id));
+  if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) return false;
+  MODULEENTRY32W module{};
+  module.dwSize = sizeof module;
+  for (BOOL more = ::Module32FirstW(snapshot.get(), &module); more; more = ::Module32NextW(snapshot.get(), &module))
+    if (::lstrcmpiW(module.szModule, name) == 0) return true;
+  return false;
+}
+
 // Loads "planted.dll" by its plain name in the process `id`, from a thread
 // of the test's making there; the module handle (truncated to 32 bits) the
 // load answered, 0 when nothing was loaded.
@@ -127,8 +138,12 @@ TEST(EntryDllSearch, TheUninstallersCopyLoadsNoDllFromItsFolder) {
   PROCESS_INFORMATION info{};
   ASSERT_TRUE(::CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup, &info));
   win::UniqueHandle process(info.hProcess), thread(info.hThread);
-  // It waits for this process (up to a minute): time enough.
-  ::Sleep(1000);
+  // It waits for this process (up to a minute): time enough. It shows no
+  // window to wait for, so its start is awaited as far as it can be seen
+  // (the loader has mapped its imports), then a little longer for its
+  // WinMain to begin; under QEMU a start takes seconds.
+  ASSERT_TRUE(WaitFor([&] { return HasModule(info.dwProcessId, L"shell32.dll"); }, 60000));
+  ::Sleep(3000);
   DWORD code = 0;
   ::GetExitCodeProcess(process.get(), &code);
   ASSERT_EQ(::WaitForSingleObject(process.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << code;
