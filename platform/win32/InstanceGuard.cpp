@@ -3,6 +3,7 @@
 #include <aclapi.h>
 
 #include "platform/win32/AdminOnly.h"
+#include "platform/win32/Wide.h"
 
 namespace sylv::win {
 
@@ -35,10 +36,10 @@ Fn Kernel32(const char* name) {
 // A boundary descriptor, deleted when it goes.
 class Boundary {
  public:
-  explicit Boundary(const std::wstring& name) {
+  explicit Boundary(const wchar_t* name) {
     create_ = Kernel32<CreateBoundaryFn>("CreateBoundaryDescriptorW");
     delete_ = Kernel32<DeleteBoundaryFn>("DeleteBoundaryDescriptor");
-    if (create_ && delete_) handle_ = create_(name.c_str(), 0);
+    if (create_ && delete_) handle_ = create_(name, 0);
   }
   ~Boundary() {
     if (handle_) delete_(handle_);
@@ -76,8 +77,8 @@ bool PrivateNamespace::Open(const std::string& name) {
   auto create = Kernel32<CreateNamespaceFn>("CreatePrivateNamespaceW");
   auto open = Kernel32<OpenNamespaceFn>("OpenPrivateNamespaceW");
   if (!create || !open) return false;
-  const std::wstring wide(name.begin(), name.end());
-  Boundary boundary(wide);
+  const Wide wide(name, CP_ACP);
+  Boundary boundary(wide.c_str());
   if (!boundary.get() || !boundary.AddAdministrators()) return false;
   AdminOnlySecurity security(AdminOnlySecurity::For::NamedObject);
   handle_ = create(security.Attributes(), boundary.get(), wide.c_str());
