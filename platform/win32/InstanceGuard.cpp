@@ -3,6 +3,7 @@
 #include <aclapi.h>
 
 #include "platform/win32/AdminOnly.h"
+#include "platform/win32/Wide.h"
 
 namespace sylv::win {
 
@@ -14,15 +15,96 @@ struct HolderRecord {
   DWORD tag;  // what the holder's caller published
 };
 
-// The namespaces tried in turn: the machine's, then the session's own.
+// The namespaces tried in turn after the private one: the machine's, then the
+// session's own.
 constexpr const char* kPlaces[] = {"Global\\", ""};
 
+// The private namespace's functions, from kernel32 at run time: a system
+// that lacks one (Wine) then has no private namespace, and the program still
+// loads there.
+using CreateBoundaryFn = HANDLE(WINAPI*)(LPCWSTR, ULONG);
+using AddSidFn = BOOL(WINAPI*)(HANDLE*, PSID);
+using DeleteBoundaryFn = VOID(WINAPI*)(HANDLE);
+using CreateNamespaceFn = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LPVOID, LPCWSTR);
+using OpenNamespaceFn = HANDLE(WINAPI*)(LPVOID, LPCWSTR);
+
+template <typename Fn>
+Fn Kernel32(const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), name)));
+}
+
+// A boundary descriptor, deleted when it goes.
+class Boundary {
+ public:
+  explicit Boundary(const wchar_t* name) {
+    create_ = Kernel32<CreateBoundaryFn>("CreateBoundaryDescriptorW");
+    delete_ = Kernel32<DeleteBoundaryFn>("DeleteBoundaryDescriptor");
+    if (create_ && delete_) handle_ = create_(name, 0);
+  }
+  ~Boundary() {
+    if (handle_) delete_(handle_);
+  }
+  Boundary(const Boundary&) = delete;
+  Boundary& operator=(const Boundary&) = delete;
+  // Adds the Administrators group: only a token with that group enabled may
+  // create a namespace within the boundary. Never asked of a boundary that
+  // was not made (Wine's AddSIDToBoundaryDescriptor ends the process).
+  bool AddAdministrators() {
+    auto add = Kernel32<AddSidFn>("AddSIDToBoundaryDescriptor");
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof sid;
+    return handle_ && add && ::CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &size) &&
+           add(&handle_, sid);
+  }
+  HANDLE get() const { return handle_; }
+
+ private:
+  CreateBoundaryFn create_ = nullptr;
+  DeleteBoundaryFn delete_ = nullptr;
+  HANDLE handle_ = nullptr;
+};
+
 }  // namespace
+
+PrivateNamespace::~PrivateNamespace() {
+  using CloseFn = BOOLEAN(WINAPI*)(HANDLE, ULONG);
+  if (!handle_) return;
+  if (auto close = Kernel32<CloseFn>("ClosePrivateNamespace")) close(handle_, 0);
+}
+
+bool PrivateNamespace::Open(const std::string& name) {
+  if (handle_) return true;
+  auto create = Kernel32<CreateNamespaceFn>("CreatePrivateNamespaceW");
+  auto open = Kernel32<OpenNamespaceFn>("OpenPrivateNamespaceW");
+  if (!create || !open) return false;
+  const Wide wide(name, CP_ACP);
+  Boundary boundary(wide.c_str());
+  if (!boundary.get() || !boundary.AddAdministrators()) return false;
+  AdminOnlySecurity security(AdminOnlySecurity::For::NamedObject);
+  handle_ = create(security.Attributes(), boundary.get(), wide.c_str());
+  if (!handle_ && ::GetLastError() == ERROR_ALREADY_EXISTS) handle_ = open(boundary.get(), wide.c_str());
+  return handle_ != nullptr;
+}
 
 AdminClaim InstanceGuard::Claim(const std::string& name, uint32_t tag) {
   AdminClaim claim;
   if (run_) return claim;
   holderProcess_ = 0;
+  // First a namespace that only administrators can create: nobody else can
+  // take the name in it before us. What it holds is still checked for its
+  // owner as below.
+  if (namespace_.Open(name)) {
+    switch (TryPlace(name + "\\" + name, tag, claim)) {
+      case Place::Claimed:
+        return claim;
+      case Place::HeldByOurs:
+        claim.claimed = false;
+        return claim;
+      case Place::Foreign:
+      case Place::Unavailable:
+        break;
+    }
+  }
   bool tried = false;
   for (const char* prefix : kPlaces) {
     switch (TryPlace(prefix + name, tag, claim)) {

@@ -1,6 +1,12 @@
 // A name only administrators can hold, for as long as the program runs: the
 // claim of one run at a time on a machine (system/OneRun.h names it).
 //
+// The claim is first made in a private namespace whose boundary holds the
+// Administrators group, made with the same rights as the claim: only a token
+// with that group enabled can create it, so no standard user can take the
+// name before us there. Where the system has no private namespace (Wine), the
+// claim is made by name as follows.
+//
 // The claim is a named mutex that only Administrators and SYSTEM may open,
 // owned by Administrators, held until the program ends; beside it a small
 // named mapping says which program holds it, and its process. Anyone may
@@ -26,6 +32,23 @@ namespace sylv::win {
 // name and this.
 inline constexpr const char* kHolderSuffix = "Holder";
 
+// A private namespace within the Administrators' boundary, made or opened;
+// closed when it goes.
+class PrivateNamespace {
+ public:
+  PrivateNamespace() = default;
+  ~PrivateNamespace();
+  PrivateNamespace(const PrivateNamespace&) = delete;
+  PrivateNamespace& operator=(const PrivateNamespace&) = delete;
+  // Makes the namespace `name` (its alias prefix as well), else opens it when
+  // it exists; false where the system has none, or it could not be had.
+  bool Open(const std::string& name);
+  bool IsOpen() const { return handle_ != nullptr; }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
 class InstanceGuard {
  public:
   InstanceGuard() = default;
@@ -39,6 +62,8 @@ class InstanceGuard {
   // The process that holds the run, as the last refused claim found it; 0
   // when it is not known.
   DWORD HolderProcess() const { return holderProcess_; }
+  // Whether the claim was tried in the private namespace (the system has one).
+  bool InPrivateNamespace() const { return namespace_.IsOpen(); }
 
  private:
   enum class Place { Claimed, HeldByOurs, Foreign, Unavailable };
@@ -46,6 +71,7 @@ class InstanceGuard {
   void PublishHolder(const std::string& name, uint32_t tag);
   void ReadHolder(const std::string& name, AdminClaim& claim);
 
+  PrivateNamespace namespace_;  // outlives the objects made in it
   UniqueHandle run_;     // the claim
   UniqueHandle holder_;  // the mapping that says who holds it
   DWORD holderProcess_ = 0;

@@ -122,6 +122,31 @@ TEST(OneRun, BothNamesTakenTheRunGoesOnWithoutAClaim) {
   EXPECT_NE(claim.note.find("the run goes on without the claim"), std::string::npos) << claim.note;
 }
 
+// Both old names taken by others: where the system has the private namespace,
+// the claim is made there and a second run is still refused. Wine 8 has none
+// (CreateBoundaryDescriptorW answers nothing): there the claim falls back to
+// the names, which the tests above show, and this one says so and is skipped.
+TEST(OneRun, BothNamesTakenStillKeepASecondRunOutInThePrivateNamespace) {
+  Holder global("mutex " + kGlobal + " O:%USER%D:NO_ACCESS_CONTROL", [] { return NameTaken(kGlobal); });
+  Holder session("mutex SylvSetupRun O:%USER%D:NO_ACCESS_CONTROL", [] { return NameTaken("SylvSetupRun"); });
+  ASSERT_TRUE(global.Started());
+  ASSERT_TRUE(session.Started());
+  win::InstanceGuard first;
+  const RunClaim claim = Claim(first, RunProgram::Setup);
+  EXPECT_TRUE(claim.claimed);
+  if (!first.InPrivateNamespace()) {
+    EXPECT_NE(claim.note.find("the run goes on without the claim"), std::string::npos) << claim.note;
+    GTEST_SKIP() << "no private namespace on this system: the claim fell back to the names";
+  }
+  EXPECT_EQ(claim.note, "");
+  win::InstanceGuard second;
+  const RunClaim again = Claim(second, RunProgram::Uninstaller);
+  EXPECT_FALSE(again.claimed) << again.note;
+  EXPECT_TRUE(again.holderKnown);
+  EXPECT_EQ(again.holder, RunProgram::Setup);
+  EXPECT_EQ(second.HolderProcess(), ::GetCurrentProcessId());
+}
+
 // A claim of the product's own in another process refuses the run and says
 // which program holds it, and which process; once that process has ended, a
 // run claims again.
