@@ -220,6 +220,35 @@ void RemoveAutoStartShortcut(Setup& setup) {
   }
 }
 
+std::vector<std::string> ReadMadeFolders(Setup& setup) {
+  IRegistry& reg = setup.SharedRegistry();
+  RegistryKeyScope key(reg);
+  reg.SetRoot(RegRoot::LocalMachine);
+  std::string text;
+  if (!reg.OpenKey(MakeProductLayout(setup.st, "").madeFoldersKey, false) || !reg.ValueExists(kMadeFoldersValue) ||
+      !reg.ReadString(kMadeFoldersValue, text))
+    return {};
+  return ParseMadeFolders(text);
+}
+
+void RecordMadeFolders(Setup& setup, const std::string& productFolder, const std::vector<std::string>& made) {
+  if (made.empty()) {
+    const std::vector<std::string> earlier = ReadMadeFolders(setup);
+    if (earlier.empty() || IsSameFolder(earlier.back(), productFolder)) return;
+  }
+  IRegistry& reg = setup.SharedRegistry();
+  RegistryKeyScope key(reg);
+  reg.SetRoot(RegRoot::LocalMachine);
+  const std::string path = MakeProductLayout(setup.st, "").madeFoldersKey;
+  const std::string shown = "HKEY_LOCAL_MACHINE\\" + path + " \"" + kMadeFoldersValue + "\"";
+  Status done = reg.OpenKey(path, !made.empty());
+  if (done) done = made.empty() ? reg.DeleteValue(kMadeFoldersValue) : reg.WriteString(kMadeFoldersValue, MadeFoldersText(made));
+  if (done)
+    setup.log.Write(made.empty() ? "removed" : "registered", shown);
+  else
+    setup.log.Write("failed", shown + " (" + Describe(done) + ")");
+}
+
 bool InstallProduct(Setup& setup, bool desktopIcon) {
   SetupState& st = setup.st;
   const std::string programName = LangText(setup, "progname");

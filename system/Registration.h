@@ -17,6 +17,16 @@ void RemoveAutoStartShortcut(Setup& setup);
 // installations, installs InstallList and creates the shortcuts. False only
 // when the file list could not be installed.
 bool InstallProduct(Setup& setup, bool desktopIcon);
+// The setup's record of the folders it made on the way to the product folder
+// (ProductLayout's madeFoldersKey, kMadeFoldersValue). `made`: those made by
+// this run, the highest first and `productFolder` last; empty when the
+// product folder was there. A record that names `productFolder` is kept when
+// this run made nothing; otherwise it becomes what this run made (none: no
+// record). Failures are logged; the installation goes on.
+void RecordMadeFolders(Setup& setup, const std::string& productFolder, const std::vector<std::string>& made);
+// The folders the record names, as written; none when there is none. A hint
+// only: the uninstaller checks each before it acts on it.
+std::vector<std::string> ReadMadeFolders(Setup& setup);
 // Starts the installed program from DestFolder with the rights of the user
 // logged on at the desktop, and only while its file is still the one the
 // installation left (InstalledProgram). Without a desktop shell nothing is

@@ -68,6 +68,9 @@ struct Whereabouts {
   // The start menu's Programs folders as the shell reports them
   // (ShellProgramsFolders): start-menu folders are emptied only below them.
   std::vector<std::string> programsFolders;
+  // The folders the setup recorded as made on the way to the product folder
+  // (ReadMadeFolders): a hint, each checked before anything is done to it.
+  std::vector<std::string> madeFolders;
 };
 
 enum class Refusal {
@@ -92,6 +95,8 @@ enum class StepKind {
   Shortcut,         // removed only when it points into the product folder
   UninstallEntry,   // removed only when its "UninstallString" names this uninstaller
   SettingsKey,      // the product settings key, then the maker's key when empty
+  MadeFolder,       // a folder the setup made above the product folder: only when empty
+  MadeFoldersRecord,  // the setup's record of them, then its key and the maker's when empty
 };
 
 struct Step {
@@ -137,6 +142,11 @@ enum class Outcome {
 // One run: identity, machine folders, checks, the question, the running
 // program, the removal and the final box. `boxes` must be the platform's
 // message boxes of `setup`.
-Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const Whereabouts& where);
+// `madeLeft`, when given, receives the folders the setup made above the
+// product folder that are still there (deepest first, each allowed as a
+// MadeFolder step): the uninstaller's own file keeps them from being empty
+// until it has ended, and the copy that deletes it removes them then.
+Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const Whereabouts& where,
+                     std::vector<std::string>* madeLeft = nullptr);
 
 }  // namespace sylv::uninstall

@@ -26,6 +26,7 @@
 #include "platform/Inert.h"
 #include "platform/SafePaths.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/Wide.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32System.h"
 #include "platform/win32/Win32MessageBoxes.h"
@@ -64,10 +65,32 @@ bool IsFullPathW(const wchar_t* p) {
   return (p[0] && p[1] == L':' && p[2] == L'\\') || (p[0] == L'\\' && p[1] == L'\\');
 }
 
+// Removes the folders above `folder` up to `highest` (the highest the setup
+// made), each only when it is empty, deepest first; the first that holds
+// anything ends it. Nothing when `highest` does not hold `folder`.
+void RemoveMadeFoldersAbove(const WideText& folder, const wchar_t* highest) {
+  WideText top(highest, highest + ::lstrlenW(highest) + 1);
+  while (top.size() > 1 && top[top.size() - 2] == L'\\') top.erase(top.end() - 2);
+  const size_t n = top.size() - 1;
+  WideText at = folder;
+  if (n < 3 || at.size() <= n + 1 || at[n] != L'\\') return;
+  const wchar_t kept = at[n];
+  at[n] = L'\0';
+  const bool holds = ::lstrcmpiW(at.data(), top.data()) == 0;
+  at[n] = kept;
+  if (!holds) return;
+  while (at.size() > n + 1) {
+    at = FolderOfW(at.data());
+    if (at.size() < n + 1 || !::RemoveDirectoryW(at.data())) return;
+  }
+}
+
 // The copy in the temporary folder: waits for the uninstaller to end, then
 // deletes its file (only a file with this very program's bytes) and the
-// product folder when that is empty; the copy goes at the next start.
-int Finish(const wchar_t* handleText, const wchar_t* program) {
+// product folder when that is empty, then the folders the setup made above
+// it (`highest`, may be null) when they are empty; the copy goes at the next
+// start.
+int Finish(const wchar_t* handleText, const wchar_t* program, const wchar_t* highest) {
   const sylv::win::UniqueHandle parent(
       reinterpret_cast<HANDLE>(static_cast<uintptr_t>(::wcstoul(handleText, nullptr, 16))));
   if (parent) ::WaitForSingleObject(parent.get(), kParentWaitMs);
@@ -83,7 +106,8 @@ int Finish(const wchar_t* handleText, const wchar_t* program) {
     }
     const WideText folder = FolderOfW(program);
     if (::GetFileAttributesW(program) == INVALID_FILE_ATTRIBUTES) {
-      ::RemoveDirectoryW(folder.data());  // only when nothing else is left in it
+      // Only when nothing else is left in it.
+      if (::RemoveDirectoryW(folder.data()) && highest) RemoveMadeFoldersAbove(folder, highest);
     } else {
       // Still held: the next start of Windows deletes it, where no one else
       // can change the folder; elsewhere it stays.
@@ -102,7 +126,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   {
     int argc = 0;
     const sylv::win::UniqueArgv argv(::CommandLineToArgvW(::GetCommandLineW(), &argc));
-    if (argv && argc == 4 && ::lstrcmpW(argv.get()[1], L"/finish") == 0) return Finish(argv.get()[2], argv.get()[3]);
+    if (argv && (argc == 4 || argc == 5) && ::lstrcmpW(argv.get()[1], L"/finish") == 0)
+      return Finish(argv.get()[2], argv.get()[3], argc == 5 ? argv.get()[4] : nullptr);
   }
 
   sylv::ParsedCommandLine command = sylv::ParseUninstallCommandLine(arguments ? arguments : "");
@@ -165,11 +190,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
     sylv::ReleaseSetupState(setup);
     return sylv::kExitSuccess;
   }
-  const auto outcome = sylv::uninstall::RunUninstall(setup, removal, boxes, where);
+  std::vector<std::string> madeLeft;
+  const auto outcome = sylv::uninstall::RunUninstall(setup, removal, boxes, where, &madeLeft);
   const int code = setup.st.Result;
   const bool removeItself =
       outcome == sylv::uninstall::Outcome::Removed && sylv::uninstall::MayRemoveItself(setup, where);
   sylv::ReleaseSetupState(setup);
-  if (removeItself) sylv::win::StartFinisher();
+  if (removeItself) {
+    WideText highest(1, L'\0');
+    if (!madeLeft.empty()) {
+      const sylv::win::Wide wide(madeLeft.back(), CP_ACP);
+      highest.assign(wide.c_str(), wide.c_str() + wide.size() + 1);
+    }
+    sylv::win::StartFinisher(highest);
+  }
   return code;
 }
