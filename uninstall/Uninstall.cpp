@@ -484,6 +484,20 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
   return left;
 }
 
+void RemoveMadeFoldersUpTo(IFiles& files, const std::string& productFolder, const std::string& highest) {
+  if (!IsFullFolderPath(highest) || IsDriveRoot(highest) || HasDotNames(highest) || HasDotNames(productFolder) ||
+      !IsBelowFolder(productFolder, highest))
+    return;
+  std::string at = WithBackslash(productFolder);
+  for (;;) {
+    at = FolderOf(at.substr(0, at.size() - 1));
+    if (!IsInsideFolder(at, highest)) return;
+    const std::string above = FolderOf(at.substr(0, at.size() - 1));
+    std::unique_ptr<IFolder> held;
+    if (!files.OpenFolder(above, held) || !held->RemoveFolder(NameIn(at))) return;
+  }
+}
+
 bool MayRemoveItself(Setup& setup, const Whereabouts& where) {
   // The product's own identity, whatever the run's state holds by now.
   SetupState product;

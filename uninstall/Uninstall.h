@@ -130,6 +130,14 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
 // uninstaller stays beside it, so that the removal can be run again.
 bool MayRemoveItself(Setup& setup, const Whereabouts& where);
 
+// What the uninstaller's copy does once the uninstaller's file and the
+// product folder `productFolder` are gone: removes the folders above it up to
+// `highest` (one RunUninstall handed over), deepest first, each only when it
+// is empty, through the folder above it held; the first that stays ends it.
+// Nothing when `highest` is no folder above the product folder or is a drive
+// root.
+void RemoveMadeFoldersUpTo(IFiles& files, const std::string& productFolder, const std::string& highest);
+
 enum class Outcome {
   Refused,   // a box said why; nothing was removed
   Declined,  // the user answered No; nothing was removed

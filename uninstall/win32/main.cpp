@@ -65,26 +65,6 @@ bool IsFullPathW(const wchar_t* p) {
   return (p[0] && p[1] == L':' && p[2] == L'\\') || (p[0] == L'\\' && p[1] == L'\\');
 }
 
-// Removes the folders above `folder` up to `highest` (the highest the setup
-// made), each only when it is empty, deepest first; the first that holds
-// anything ends it. Nothing when `highest` does not hold `folder`.
-void RemoveMadeFoldersAbove(const WideText& folder, const wchar_t* highest) {
-  WideText top(highest, highest + ::lstrlenW(highest) + 1);
-  while (top.size() > 1 && top[top.size() - 2] == L'\\') top.erase(top.end() - 2);
-  const size_t n = top.size() - 1;
-  WideText at = folder;
-  if (n < 3 || at.size() <= n + 1 || at[n] != L'\\') return;
-  const wchar_t kept = at[n];
-  at[n] = L'\0';
-  const bool holds = ::lstrcmpiW(at.data(), top.data()) == 0;
-  at[n] = kept;
-  if (!holds) return;
-  while (at.size() > n + 1) {
-    at = FolderOfW(at.data());
-    if (at.size() < n + 1 || !::RemoveDirectoryW(at.data())) return;
-  }
-}
-
 // The copy in the temporary folder: waits for the uninstaller to end, then
 // deletes its file (only a file with this very program's bytes) and the
 // product folder when that is empty, then the folders the setup made above
@@ -107,7 +87,11 @@ int Finish(const wchar_t* handleText, const wchar_t* program, const wchar_t* hig
     const WideText folder = FolderOfW(program);
     if (::GetFileAttributesW(program) == INVALID_FILE_ATTRIBUTES) {
       // Only when nothing else is left in it.
-      if (::RemoveDirectoryW(folder.data()) && highest) RemoveMadeFoldersAbove(folder, highest);
+      if (::RemoveDirectoryW(folder.data()) && highest) {
+        sylv::win::Win32Files files;
+        sylv::uninstall::RemoveMadeFoldersUpTo(files, sylv::win::Narrow(folder.data(), folder.size() - 1, CP_ACP),
+                                               sylv::win::Narrow(highest, ::lstrlenW(highest), CP_ACP));
+      }
     } else {
       // Still held: the next start of Windows deletes it, where no one else
       // can change the folder; elsewhere it stays.
