@@ -101,24 +101,8 @@ bool CreateDestination(Setup& setup) {
     RecordMadeFolders(setup, st.DestFolder, {});
     return true;
   }
-  // The folders this run makes: the product folder and the missing ones
-  // above it, the highest first, so that the uninstaller can take them away
-  // again (and none that was there).
-  std::vector<std::string> missing;
-  for (std::string folder = st.DestFolder; IsFullFolderPath(folder) && !files.DirectoryExists(folder);) {
-    EnsureTrailingBackslash(folder);
-    missing.insert(missing.begin(), folder);
-    folder = FolderOf(folder.substr(0, folder.size() - 1));
-  }
-  Status made = Status::Ok();
-  if (!st.ChosenFolder.empty())
-    made = files.ForceDirectories(st.DestFolder) ? Status::Ok() : Status::Failed(0);
-  else
-    made = files.CreateDir(st.DestFolder);
-  if (made) {
-    RecordMadeFolders(setup, st.DestFolder, missing);
-    return true;
-  }
+  const Status made = MakeProductFolder(setup, st.DestFolder, !st.ChosenFolder.empty());
+  if (made) return true;
   ReportCantCreateFolder(setup, st.DestFolder, made);
   return false;
 }

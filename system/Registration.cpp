@@ -249,6 +249,23 @@ void RecordMadeFolders(Setup& setup, const std::string& productFolder, const std
     setup.log.Write("failed", shown + " (" + Describe(done) + ")");
 }
 
+Status MakeProductFolder(Setup& setup, const std::string& folder, bool withParents) {
+  IFiles& files = setup.os.files;
+  // The folders this run makes, the highest first: the product folder and,
+  // with its parents, the missing ones above it (none that was there).
+  std::vector<std::string> missing;
+  for (std::string at = folder; IsFullFolderPath(at) && !files.DirectoryExists(at);) {
+    EnsureTrailingBackslash(at);
+    missing.insert(missing.begin(), at);
+    if (!withParents) break;
+    at = FolderOf(at.substr(0, at.size() - 1));
+  }
+  const Status made = withParents ? (files.ForceDirectories(folder) ? Status::Ok() : Status::Failed(0))
+                                  : files.CreateDir(folder);
+  if (made) RecordMadeFolders(setup, folder, missing);
+  return made;
+}
+
 bool InstallProduct(Setup& setup, bool desktopIcon) {
   SetupState& st = setup.st;
   const std::string programName = LangText(setup, "progname");

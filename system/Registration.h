@@ -24,6 +24,11 @@ bool InstallProduct(Setup& setup, bool desktopIcon);
 // this run made nothing; otherwise it becomes what this run made (none: no
 // record). Failures are logged; the installation goes on.
 void RecordMadeFolders(Setup& setup, const std::string& productFolder, const std::vector<std::string>& made);
+// Makes the product folder `folder` (ending with "\"), with its missing
+// parents when `withParents` (a folder the user or the command line chose),
+// and records the folders made (RecordMadeFolders). The system's code of a
+// failure (0 where ForceDirectories gives none).
+Status MakeProductFolder(Setup& setup, const std::string& folder, bool withParents);
 // The folders the record names, as written; none when there is none. A hint
 // only: the uninstaller checks each before it acts on it.
 std::vector<std::string> ReadMadeFolders(Setup& setup);

@@ -124,8 +124,8 @@ struct Rig {
     m.resources.Add("LNG", "ENGLISH", systemtest::EnglishModule() + kEnglishTexts);
     m.resources.Add("LNG", "RUSSIAN", systemtest::RussianModule() + kRussianTexts);
     systemtest::AddDigestTable(m);
-    m.wizard.script = [](Setup& s) {
-      s.st.WizardAccepted = true;
+    m.wizard.script = [this](Setup& s) {
+      s.st.WizardAccepted = wizardFolder.empty() || AcceptDestFolder(s, wizardFolder) == FolderVerdict::Accepted;
       s.st.DesktopIconChecked = true;
     };
     Setup s(m.platform);
@@ -149,6 +149,7 @@ struct Rig {
     return outcome;
   }
   std::vector<std::string> madeLeft;  // the folders handed to the uninstaller's copy
+  std::string wizardFolder;           // typed into the wizard; empty: the proposed one
 };
 
 // ---------------------------------------------------------------- round trip
@@ -1170,6 +1171,11 @@ TEST(MadeFolders, AReinstallKeepsTheRecordOfItsFolder) {
   r.m.files.AddDir("C:\\Apps\\Sylv");
   r.Install("C:\\Apps\\Sylv");
   EXPECT_EQ(value(), "");
+  // A folder typed into the wizard is made there, and recorded the same way.
+  r.wizardFolder = "C:\\Apps\\Woods\\Sylv";
+  r.Install();
+  ASSERT_TRUE(r.m.files.FileExists("C:\\Apps\\Woods\\Sylv\\sylv.exe"));
+  EXPECT_EQ(value(), "C:\\Apps\\Woods\\|C:\\Apps\\Woods\\Sylv\\|");
 }
 
 }  // namespace

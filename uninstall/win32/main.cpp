@@ -183,7 +183,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   if (removeItself) {
     WideText highest(1, L'\0');
     if (!madeLeft.empty()) {
-      const sylv::win::Wide wide(madeLeft.back(), CP_ACP);
+      // Without its final "\", which the command line would read as a quote.
+      std::string top = madeLeft.back();
+      while (!top.empty() && top.back() == '\\') top.pop_back();
+      const sylv::win::Wide wide(top, CP_ACP);
       highest.assign(wide.c_str(), wide.c_str() + wide.size() + 1);
     }
     sylv::win::StartFinisher(highest);
