@@ -1,6 +1,5 @@
 #include "uninstall/Uninstall.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -222,10 +221,14 @@ std::vector<Step> PlanRemoval(const SetupState& st, const Whereabouts& where,
   // and stays.
   if (where.madeFolders.empty() || !IsSameFolder(where.madeFolders.back(), where.folder)) return plan;
   std::vector<std::string> above;
-  for (const std::string& folder : where.madeFolders)
-    if (IsBelowFolder(where.folder, folder)) above.push_back(WithBackslash(folder));
-  std::sort(above.begin(), above.end(),
-            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& folder : where.madeFolders) {
+    if (!IsBelowFolder(where.folder, folder)) continue;
+    // Deepest first: a longer path before a shorter one.
+    const std::string path = WithBackslash(folder);
+    auto at = above.begin();
+    while (at != above.end() && at->size() >= path.size()) ++at;
+    above.insert(at, path);
+  }
   for (const std::string& folder : above) add(StepKind::MadeFolder, folder);
   add(StepKind::MadeFoldersRecord, layout.madeFoldersKey);
   return plan;
@@ -431,28 +434,18 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
         else
           fail(RootName(step.root) + step.path, "delete key", gone.code());
         break;
-      case StepKind::MadeFolder: {
-        // Only when empty: RemoveFolder refuses a folder that holds anything,
-        // which then stays without being a failure (it is not the product's).
-        held.Release(step.path);
-        const std::string above = FolderOf(step.path.substr(0, step.path.size() - 1));
-        IFolder* parent = nullptr;
-        EntryKind kind = EntryKind::None;
-        if (!held.Hold(above, parent) || !parent->Kind(NameIn(step.path), kind) || kind != EntryKind::Folder) break;
-        if (const Status gone = parent->RemoveFolder(NameIn(step.path)))
-          setup.log.Write("removed", step.path);
-        else
-          setup.log.Write("kept", step.path + " (" + Describe(gone) + ")");
+      case StepKind::MadeFolder:
+        // They hold the product folder, which holds this uninstaller until
+        // it has ended: its copy removes them then (RemoveMadeFoldersUpTo).
         break;
-      }
       case StepKind::MadeFoldersRecord: {
         RegistryKeyScope key(reg);
         reg.SetRoot(RegRoot::LocalMachine);
         if (!reg.OpenKey(step.path, false)) break;
         const Status gone = reg.DeleteValue(kMadeFoldersValue);
         reg.CloseKey();
-        if (!gone && !gone.Is(kErrorFileNotFound)) {
-          fail("HKEY_LOCAL_MACHINE\\" + step.path + " \"" + kMadeFoldersValue + "\"", "delete value", gone.code());
+        if (!gone) {
+          fail(RootName(step.root) + step.path, "delete value", gone.code());
           break;
         }
         RemoveKeyIfEmpty(setup, removal, RegRoot::LocalMachine, step.path);

@@ -95,7 +95,7 @@ enum class StepKind {
   Shortcut,         // removed only when it points into the product folder
   UninstallEntry,   // removed only when its "UninstallString" names this uninstaller
   SettingsKey,      // the product settings key, then the maker's key when empty
-  MadeFolder,       // a folder the setup made above the product folder: only when empty
+  MadeFolder,       // a folder the setup made above the product folder: its copy's, when empty
   MadeFoldersRecord,  // the setup's record of them, then its key and the maker's when empty
 };
 
