@@ -87,7 +87,7 @@ struct ProductLayout {
 };
 
 // The record's value name, and how it holds the folders: full paths ending
-// with "", from the highest to the product folder, each followed by "|"
+// with "\", from the highest to the product folder, each followed by "|"
 // (a character no Windows path holds).
 inline constexpr const char* kMadeFoldersValue = "MadeFolders";
 std::string MadeFoldersText(const std::vector<std::string>& folders);

@@ -6,8 +6,9 @@
 // temporary folder (SelfCopy.h) and starts that copy with "/finish", a handle
 // of its own process and its own path. The copy waits until the uninstaller
 // has ended, deletes its file and the product folder when nothing else is
-// left in it, and has the system delete the copy and its folder at the next
-// start of Windows.
+// left in it (then the empty folders the setup made above it, up to the one
+// the uninstaller names), and has the system delete the copy and its folder
+// at the next start of Windows.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
