@@ -70,7 +70,24 @@ ProductLayout MakeProductLayout(const SetupState& st, const std::string& folder)
   layout.uninstallEntry = UninstallEntryPath(st);
   layout.settingsRoot = SettingsRoot(st);
   layout.settingsKey = SettingsKeyPath(st);
+  layout.madeFoldersKey = OwnSettingsKeyPath(st);
   return layout;
+}
+
+std::string MadeFoldersText(const std::vector<std::string>& folders) {
+  std::string text;
+  for (std::string folder : folders) {
+    EnsureTrailingBackslash(folder);
+    text += folder + "|";
+  }
+  return text;
+}
+
+std::vector<std::string> ParseMadeFolders(const std::string& text) {
+  std::vector<std::string> folders;
+  for (size_t from = 0, end; (end = text.find('|', from)) != std::string::npos; from = end + 1)
+    if (end > from) folders.push_back(text.substr(from, end - from));
+  return folders;
 }
 
 StartMenuFolderNames NameStartMenuFolders(const SetupState& st) {

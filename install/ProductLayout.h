@@ -79,7 +79,19 @@ struct ProductLayout {
   std::string uninstallEntry;          // the uninstall entry under HKEY_LOCAL_MACHINE
   RegRoot settingsRoot = RegRoot::CurrentUser;
   std::string settingsKey;             // the product settings key under settingsRoot
+  // The setup's record of the folders it made on the way to the product
+  // folder: the value kMadeFoldersValue in this key under HKEY_LOCAL_MACHINE
+  // (the maker's key there, which only administrators can write; never the
+  // uninstall entry). The uninstaller takes it as a hint only.
+  std::string madeFoldersKey;
 };
+
+// The record's value name, and how it holds the folders: full paths ending
+// with "\", from the highest to the product folder, each followed by "|"
+// (a character no Windows path holds).
+inline constexpr const char* kMadeFoldersValue = "MadeFolders";
+std::string MadeFoldersText(const std::vector<std::string>& folders);
+std::vector<std::string> ParseMadeFolders(const std::string& text);
 
 // The layout of the product in `folder` (ending with "\") for the identity
 // and the machine's folders in `st`. Folders `st` does not know stay empty.

@@ -98,13 +98,10 @@ bool CreateDestination(Setup& setup) {
   IFiles& files = setup.os.files;
   if (files.DirectoryExists(st.DestFolder)) {
     NoteFolderOpenToOthers(setup, st.DestFolder);
+    RecordMadeFolders(setup, st.DestFolder, {});
     return true;
   }
-  Status made = Status::Ok();
-  if (!st.ChosenFolder.empty())
-    made = files.ForceDirectories(st.DestFolder) ? Status::Ok() : Status::Failed(0);
-  else
-    made = files.CreateDir(st.DestFolder);
+  const Status made = MakeProductFolder(setup, st.DestFolder, !st.ChosenFolder.empty());
   if (made) return true;
   ReportCantCreateFolder(setup, st.DestFolder, made);
   return false;

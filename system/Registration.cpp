@@ -220,6 +220,52 @@ void RemoveAutoStartShortcut(Setup& setup) {
   }
 }
 
+std::vector<std::string> ReadMadeFolders(Setup& setup) {
+  IRegistry& reg = setup.SharedRegistry();
+  RegistryKeyScope key(reg);
+  reg.SetRoot(RegRoot::LocalMachine);
+  std::string text;
+  if (!reg.OpenKey(MakeProductLayout(setup.st, "").madeFoldersKey, false) || !reg.ValueExists(kMadeFoldersValue) ||
+      !reg.ReadString(kMadeFoldersValue, text))
+    return {};
+  return ParseMadeFolders(text);
+}
+
+void RecordMadeFolders(Setup& setup, const std::string& productFolder, const std::vector<std::string>& made) {
+  if (made.empty()) {
+    const std::vector<std::string> earlier = ReadMadeFolders(setup);
+    if (earlier.empty() || IsSameFolder(earlier.back(), productFolder)) return;
+  }
+  IRegistry& reg = setup.SharedRegistry();
+  RegistryKeyScope key(reg);
+  reg.SetRoot(RegRoot::LocalMachine);
+  const std::string path = MakeProductLayout(setup.st, "").madeFoldersKey;
+  const std::string shown = "HKEY_LOCAL_MACHINE\\" + path + " \"" + kMadeFoldersValue + "\"";
+  Status done = reg.OpenKey(path, !made.empty());
+  if (done) done = made.empty() ? reg.DeleteValue(kMadeFoldersValue) : reg.WriteString(kMadeFoldersValue, MadeFoldersText(made));
+  if (done)
+    setup.log.Write(made.empty() ? "removed" : "registered", shown);
+  else
+    setup.log.Write("failed", shown + " (" + Describe(done) + ")");
+}
+
+Status MakeProductFolder(Setup& setup, const std::string& folder, bool withParents) {
+  IFiles& files = setup.os.files;
+  // The folders this run makes, the highest first: the product folder and,
+  // with its parents, the missing ones above it (none that was there).
+  std::vector<std::string> missing;
+  for (std::string at = folder; IsFullFolderPath(at) && !files.DirectoryExists(at);) {
+    EnsureTrailingBackslash(at);
+    missing.insert(missing.begin(), at);
+    if (!withParents) break;
+    at = FolderOf(at.substr(0, at.size() - 1));
+  }
+  const Status made = withParents ? (files.ForceDirectories(folder) ? Status::Ok() : Status::Failed(0))
+                                  : files.CreateDir(folder);
+  if (made) RecordMadeFolders(setup, folder, missing);
+  return made;
+}
+
 bool InstallProduct(Setup& setup, bool desktopIcon) {
   SetupState& st = setup.st;
   const std::string programName = LangText(setup, "progname");

@@ -17,6 +17,21 @@ void RemoveAutoStartShortcut(Setup& setup);
 // installations, installs InstallList and creates the shortcuts. False only
 // when the file list could not be installed.
 bool InstallProduct(Setup& setup, bool desktopIcon);
+// The setup's record of the folders it made on the way to the product folder
+// (ProductLayout's madeFoldersKey, kMadeFoldersValue). `made`: those made by
+// this run, the highest first and `productFolder` last; empty when the
+// product folder was there. A record that names `productFolder` is kept when
+// this run made nothing; otherwise it becomes what this run made (none: no
+// record). Failures are logged; the installation goes on.
+void RecordMadeFolders(Setup& setup, const std::string& productFolder, const std::vector<std::string>& made);
+// Makes the product folder `folder` (ending with "\"), with its missing
+// parents when `withParents` (a folder the user or the command line chose),
+// and records the folders made (RecordMadeFolders). The system's code of a
+// failure (0 where ForceDirectories gives none).
+Status MakeProductFolder(Setup& setup, const std::string& folder, bool withParents);
+// The folders the record names, as written; none when there is none. A hint
+// only: the uninstaller checks each before it acts on it.
+std::vector<std::string> ReadMadeFolders(Setup& setup);
 // Starts the installed program from DestFolder with the rights of the user
 // logged on at the desktop, and only while its file is still the one the
 // installation left (InstalledProgram). Without a desktop shell nothing is

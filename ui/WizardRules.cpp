@@ -24,7 +24,7 @@ FolderVerdict AcceptDestFolder(Setup& setup, const std::string& typed) {
           ProductFolderVerdict::Accept)
     return FolderVerdict::BadFolder;
   st.DestFolder = check.folder;
-  if (setup.os.files.DirectoryExists(st.DestFolder) || setup.os.files.ForceDirectories(st.DestFolder))
+  if (setup.os.files.DirectoryExists(st.DestFolder) || MakeProductFolder(setup, st.DestFolder, true))
     return FolderVerdict::Accepted;
   return FolderVerdict::BadFolder;
 }

@@ -216,6 +216,21 @@ std::vector<Step> PlanRemoval(const SetupState& st, const Whereabouts& where,
   add(StepKind::SettingsKey, layout.settingsKey, layout.settingsRoot);
   add(StepKind::File, mainProgram);
   add(StepKind::Folder, where.folder);
+  // The folders the setup made above the product folder, deepest first; a
+  // record made for another product folder belongs to the installation there
+  // and stays.
+  if (where.madeFolders.empty() || !IsSameFolder(where.madeFolders.back(), where.folder)) return plan;
+  std::vector<std::string> above;
+  for (const std::string& folder : where.madeFolders) {
+    if (!IsBelowFolder(where.folder, folder)) continue;
+    // Deepest first: a longer path before a shorter one.
+    const std::string path = WithBackslash(folder);
+    auto at = above.begin();
+    while (at != above.end() && at->size() >= path.size()) ++at;
+    above.insert(at, path);
+  }
+  for (const std::string& folder : above) add(StepKind::MadeFolder, folder);
+  add(StepKind::MadeFoldersRecord, layout.madeFoldersKey);
   return plan;
 }
 
@@ -243,6 +258,16 @@ bool StepAllowed(const SetupState& st, const Whereabouts& where, const Step& ste
              EqualIgnoringAsciiCase(step.path, UninstallEntryPath(st));
     case StepKind::SettingsKey:
       return step.root == SettingsRoot(st) && EqualIgnoringAsciiCase(step.path, SettingsKeyPath(st));
+    case StepKind::MadeFolder:
+      // Only a folder that holds the product folder, and never one the
+      // product folder itself could not be (a drive root, a folder of the
+      // system or one that holds one).
+      return IsFullFolderPath(step.path) && !HasDotNames(step.path) && IsBelowFolder(where.folder, step.path) &&
+             CheckProductFolder(step.path, st, where.systemFolders, where.windowsFolder, where.programsFolders) ==
+                 ProductFolderVerdict::Accept;
+    case StepKind::MadeFoldersRecord:
+      return step.root == RegRoot::LocalMachine &&
+             EqualIgnoringAsciiCase(step.path, MakeProductLayout(st, where.folder).madeFoldersKey);
   }
   return false;
 }
@@ -409,6 +434,24 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
         else
           fail(RootName(step.root) + step.path, "delete key", gone.code());
         break;
+      case StepKind::MadeFolder:
+        // They hold the product folder, which holds this uninstaller until
+        // it has ended: its copy removes them then (RemoveMadeFoldersUpTo).
+        break;
+      case StepKind::MadeFoldersRecord: {
+        RegistryKeyScope key(reg);
+        reg.SetRoot(RegRoot::LocalMachine);
+        if (!reg.OpenKey(step.path, false)) break;
+        const Status gone = reg.DeleteValue(kMadeFoldersValue);
+        reg.CloseKey();
+        if (!gone) {
+          fail(RootName(step.root) + step.path, "delete value", gone.code());
+          break;
+        }
+        RemoveKeyIfEmpty(setup, removal, RegRoot::LocalMachine, step.path);
+        RemoveKeyIfEmpty(setup, removal, RegRoot::LocalMachine, RegistryKeyPath(kMakerKeyPath));
+        break;
+      }
       case StepKind::SettingsKey: {
         reg.CloseKey();
         reg.SetRoot(step.root);
@@ -434,6 +477,20 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
   return left;
 }
 
+void RemoveMadeFoldersUpTo(IFiles& files, const std::string& productFolder, const std::string& highest) {
+  if (!IsFullFolderPath(highest) || IsDriveRoot(highest) || HasDotNames(highest) || HasDotNames(productFolder) ||
+      !IsBelowFolder(productFolder, highest))
+    return;
+  std::string at = WithBackslash(productFolder);
+  for (;;) {
+    at = FolderOf(at.substr(0, at.size() - 1));
+    if (!IsInsideFolder(at, highest)) return;
+    const std::string above = FolderOf(at.substr(0, at.size() - 1));
+    std::unique_ptr<IFolder> held;
+    if (!files.OpenFolder(above, held) || !held->RemoveFolder(NameIn(at))) return;
+  }
+}
+
 bool MayRemoveItself(Setup& setup, const Whereabouts& where) {
   // The product's own identity, whatever the run's state holds by now.
   SetupState product;
@@ -441,7 +498,8 @@ bool MayRemoveItself(Setup& setup, const Whereabouts& where) {
   return !setup.os.files.FileExists(MakeProductLayout(product, where.folder).mainProgram);
 }
 
-Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const Whereabouts& where) {
+Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const Whereabouts& where,
+                     std::vector<std::string>* madeLeft) {
   SetupState& st = setup.st;
   FillProductIdentity(st);
   WriteLogHeader(setup, "uninstall", st.ProgNameEn + " from " + where.folder + (st.Silent ? ", unattended (/S)" : ""));
@@ -479,6 +537,7 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   st.Lang.CurrentFile.reset();
   Whereabouts here = where;
   here.programsFolders = ShellProgramsFolders(setup);
+  here.madeFolders = ReadMadeFolders(setup);
   // A run that finds the main program gone finishes a removal cut short: the
   // steps before the main program were done then. Of the rest only what names
   // this folder is taken (its files and folders, shortcuts that point into it,
@@ -492,6 +551,11 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
     if (!finishing || (step.kind != StepKind::SettingsKey && step.kind != StepKind::StartMenuFolder))
       plan.push_back(step);
   std::vector<std::string> stayed = CarryOut(setup, removal, here, plan, startMenuRule);
+  if (madeLeft)
+    for (const Step& step : plan)
+      if (step.kind == StepKind::MadeFolder && StepAllowed(st, here, step) &&
+          setup.os.files.DirectoryExists(step.path))
+        madeLeft->push_back(step.path);
 
   // Its own file is deleted by its copy once it has ended, or, while someone
   // still holds it, by the system at the next start. That deletion follows

@@ -68,6 +68,9 @@ struct Whereabouts {
   // The start menu's Programs folders as the shell reports them
   // (ShellProgramsFolders): start-menu folders are emptied only below them.
   std::vector<std::string> programsFolders;
+  // The folders the setup recorded as made on the way to the product folder
+  // (ReadMadeFolders): a hint, each checked before anything is done to it.
+  std::vector<std::string> madeFolders;
 };
 
 enum class Refusal {
@@ -92,6 +95,8 @@ enum class StepKind {
   Shortcut,         // removed only when it points into the product folder
   UninstallEntry,   // removed only when its "UninstallString" names this uninstaller
   SettingsKey,      // the product settings key, then the maker's key when empty
+  MadeFolder,       // a folder the setup made above the product folder: its copy's, when empty
+  MadeFoldersRecord,  // the setup's record of them, then its key and the maker's when empty
 };
 
 struct Step {
@@ -125,6 +130,14 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
 // uninstaller stays beside it, so that the removal can be run again.
 bool MayRemoveItself(Setup& setup, const Whereabouts& where);
 
+// What the uninstaller's copy does once the uninstaller's file and the
+// product folder `productFolder` are gone: removes the folders above it up to
+// `highest` (one RunUninstall handed over), deepest first, each only when it
+// is empty, through the folder above it held; the first that stays ends it.
+// Nothing when `highest` is no folder above the product folder or is a drive
+// root.
+void RemoveMadeFoldersUpTo(IFiles& files, const std::string& productFolder, const std::string& highest);
+
 enum class Outcome {
   Refused,   // a box said why; nothing was removed
   Declined,  // the user answered No; nothing was removed
@@ -137,6 +150,11 @@ enum class Outcome {
 // One run: identity, machine folders, checks, the question, the running
 // program, the removal and the final box. `boxes` must be the platform's
 // message boxes of `setup`.
-Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const Whereabouts& where);
+// `madeLeft`, when given, receives the folders the setup made above the
+// product folder that are still there (deepest first, each allowed as a
+// MadeFolder step): the uninstaller's own file keeps them from being empty
+// until it has ended, and the copy that deletes it removes them then.
+Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const Whereabouts& where,
+                     std::vector<std::string>* madeLeft = nullptr);
 
 }  // namespace sylv::uninstall

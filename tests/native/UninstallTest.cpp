@@ -118,17 +118,22 @@ struct Rig {
 
   // An installation as the setup's own run leaves it, with a desktop
   // shortcut; the modules carry the uninstaller's texts.
-  void Install() {
+  // `chosen`: an unattended run into that folder (/S /D=), else the wizard's.
+  void Install(const std::string& chosen = "") {
     systemtest::AddPayload(m);
     m.resources.Add("LNG", "ENGLISH", systemtest::EnglishModule() + kEnglishTexts);
     m.resources.Add("LNG", "RUSSIAN", systemtest::RussianModule() + kRussianTexts);
     systemtest::AddDigestTable(m);
-    m.wizard.script = [](Setup& s) {
-      s.st.WizardAccepted = true;
+    m.wizard.script = [this](Setup& s) {
+      s.st.WizardAccepted = wizardFolder.empty() || AcceptDestFolder(s, wizardFolder) == FolderVerdict::Accepted;
       s.st.DesktopIconChecked = true;
     };
     Setup s(m.platform);
     InitSetupState(s);
+    if (!chosen.empty()) {
+      s.st.Silent = true;
+      s.st.ChosenFolder = chosen;
+    }
     RunSetup(s);
     ReleaseSetupState(s);
     m.boxes.shown.clear();
@@ -138,10 +143,13 @@ struct Rig {
     setup = std::make_unique<Setup>(platform);
     InitSetupState(*setup);
     if (prepare) prepare(*setup);
-    const un::Outcome outcome = un::RunUninstall(*setup, removal, boxes, where);
+    madeLeft.clear();
+    const un::Outcome outcome = un::RunUninstall(*setup, removal, boxes, where, &madeLeft);
     ReleaseSetupState(*setup);
     return outcome;
   }
+  std::vector<std::string> madeLeft;  // the folders handed to the uninstaller's copy
+  std::string wizardFolder;           // typed into the wizard; empty: the proposed one
 };
 
 // ---------------------------------------------------------------- round trip
@@ -873,6 +881,14 @@ TEST(UninstallPlan, EveryStepActsOnlyWhereItsKindMay) {
       {StepKind::UninstallEntry, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", lm, false},
       {StepKind::SettingsKey, kSettings, RegRoot::Users, true},
       {StepKind::SettingsKey, "Software\\Orvel\\Sylv", RegRoot::CurrentUser, false},
+      // A folder the setup's record names: only one above the product folder
+      // that the product folder itself could be.
+      {StepKind::MadeFolder, kDest, lm, false},
+      {StepKind::MadeFolder, "C:\\Program Files\\", lm, false},
+      {StepKind::MadeFolder, "C:\\", lm, false},
+      {StepKind::MadeFolder, "C:\\Program Files\\Other\\", lm, false},
+      {StepKind::MadeFoldersRecord, "Software\\Orvel\\Sylv", lm, true},
+      {StepKind::MadeFoldersRecord, "Software\\Orvel\\Sylv", RegRoot::CurrentUser, false},
   };
   for (const StepCase& c : cases)
     EXPECT_EQ(un::StepAllowed(st, where, un::Step{c.kind, c.path, c.root}), c.allowed) << c.path;
@@ -1037,6 +1053,129 @@ TEST(UninstallPlan, WithoutTheMainProgramOnlyAFolderWithNothingElseOfTheProductI
     // settings key; the uninstaller and its folder go once it has ended.
     EXPECT_EQ(Difference(before, Picture(r.m)), std::vector<std::string>{});
   }
+}
+
+// ---------------------------------------------------------------- folders made on the way
+
+// The uninstaller's copy once the uninstaller has ended: its file and the
+// product folder go, then the folders handed over.
+void FinishAsTheCopy(Rig& r, const std::string& folder) {
+  std::unique_ptr<IFolder> held;
+  ASSERT_TRUE(r.m.files.OpenFolder(folder, held));
+  ASSERT_TRUE(held->RemoveFile("uninstall.exe"));
+  held.reset();
+  ASSERT_TRUE(r.m.files.OpenFolder(FolderOf(folder.substr(0, folder.size() - 1)), held));
+  ASSERT_TRUE(held->RemoveFolder(FileNamePart(folder.substr(0, folder.size() - 1))));
+  held.reset();
+  if (!r.madeLeft.empty()) un::RemoveMadeFoldersUpTo(r.m.files, folder, r.madeLeft.back());
+}
+
+const std::string kMadeRoot = "C:\\Program Files\\Nature Sounds\\";
+
+// /S /D= into a folder whose parents are missing, then the uninstaller and its
+// copy: nothing the setup made is left, the record neither, and a folder on
+// the way that was there before stays, empty or not.
+TEST(MadeFolders, ARoundTripLeavesNoFolderTheSetupMadeAndKeepsOneItDidNot) {
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::vector<std::string> before;  // folders there before, "...\" ; files otherwise
+  };
+  const Case cases[] = {
+      {"one level made on the way", kMadeRoot + "Sylv\\", {}},
+      {"two levels made on the way", kMadeRoot + "Forest\\Sylv\\", {}},
+      {"a folder that was there, empty", kMadeRoot + "Sylv\\", {kMadeRoot}},
+      {"a folder that was there with a user's file", kMadeRoot + "Forest\\Sylv\\", {kMadeRoot + "readme.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    for (const std::string& p : c.before) {
+      if (p.back() == '\\')
+        r.m.files.AddDir(p);
+      else
+        r.m.files.AddFile(p, "mine");
+    }
+    const auto before = Picture(r.m);
+    r.Install(c.folder.substr(0, c.folder.size() - 1));
+    ASSERT_TRUE(r.m.files.FileExists(c.folder + "sylv.exe"));
+    r.where = Rig::Where(c.folder + "uninstall.exe");
+    EXPECT_EQ(r.Run(), un::Outcome::Removed);
+    FinishAsTheCopy(r, c.folder);
+    EXPECT_EQ(Difference(Picture(r.m), before), std::vector<std::string>{});
+    EXPECT_EQ(Difference(before, Picture(r.m)), std::vector<std::string>{});
+  }
+}
+
+// A record planted or changed after the installation: nothing is removed that
+// is not an empty folder above the product folder, and none that is a drive
+// root or a folder of the system.
+TEST(MadeFolders, ARecordNamesNothingElseForRemoval) {
+  const std::string dest = kMadeRoot + "Sylv\\";
+  struct Case {
+    const char* name;
+    std::string record;
+    std::string plant;                 // a folder ("\") or file made after the installation
+    std::vector<std::string> stays;   // folders still there after the copy
+    bool recordStays;
+  };
+  const Case cases[] = {
+      {"a folder that is no ancestor", "C:\\Other\\|" + dest + "|", "C:\\Other\\", {"C:\\Other\\", kMadeRoot}, false},
+      {"the drive root", "C:\\|" + kMadeRoot + "|" + dest + "|", "", {"C:\\"}, false},
+      {"a folder of the system", "C:\\Program Files\\|" + kMadeRoot + "|" + dest + "|", "C:\\Program Files\\x.txt",
+       {"C:\\Program Files\\"}, false},
+      {"an ancestor that is not empty", "", kMadeRoot + "notes.txt", {kMadeRoot}, false},
+      {"a record of another product folder", kMadeRoot + "|" + kMadeRoot + "Other\\|", "", {kMadeRoot}, true},
+      {"dot names", kMadeRoot + "..\\|" + kMadeRoot + "|" + dest + "|", "", {"C:\\Program Files\\"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.Install(dest.substr(0, dest.size() - 1));
+    if (!c.record.empty())
+      r.m.registry.PutString(RegRoot::LocalMachine, "Software\\Orvel\\Sylv", "MadeFolders", c.record);
+    const bool plantsFile = !c.plant.empty() && c.plant.back() != '\\';
+    if (plantsFile)
+      r.m.files.AddFile(c.plant, "mine");
+    else if (!c.plant.empty())
+      r.m.files.AddDir(c.plant);
+    r.where = Rig::Where(dest + "uninstall.exe");
+    EXPECT_EQ(r.Run(), un::Outcome::Removed);
+    FinishAsTheCopy(r, dest);
+    for (const std::string& folder : c.stays) EXPECT_TRUE(r.m.files.DirectoryExists(folder)) << folder;
+    if (plantsFile) {
+      EXPECT_TRUE(r.m.files.FileExists(c.plant));
+    }
+    EXPECT_EQ(r.m.registry.Find(RegRoot::LocalMachine, "Software\\Orvel\\Sylv") != nullptr, c.recordStays);
+  }
+}
+
+// A second installation into the same folder keeps the record of the first;
+// one into a folder that was there takes away a record of another folder.
+TEST(MadeFolders, AReinstallKeepsTheRecordOfItsFolder) {
+  const std::string dest = kMadeRoot + "Sylv";
+  Rig r;
+  r.Install(dest);
+  const auto value = [&r]() {
+    std::string text;
+    IRegistry& reg = r.m.registry;
+    reg.SetRoot(RegRoot::LocalMachine);
+    if (reg.OpenKey("Software\\Orvel\\Sylv", false)) reg.ReadString("MadeFolders", text);
+    reg.CloseKey();
+    return text;
+  };
+  const std::string first = kMadeRoot + "|" + dest + "\\|";
+  EXPECT_EQ(value(), first);
+  r.Install(dest);
+  EXPECT_EQ(value(), first);
+  r.m.files.AddDir("C:\\Apps\\Sylv");
+  r.Install("C:\\Apps\\Sylv");
+  EXPECT_EQ(value(), "");
+  // A folder typed into the wizard is made there, and recorded the same way.
+  r.wizardFolder = "C:\\Apps\\Woods\\Sylv";
+  r.Install();
+  ASSERT_TRUE(r.m.files.FileExists("C:\\Apps\\Woods\\Sylv\\sylv.exe"));
+  EXPECT_EQ(value(), "C:\\Apps\\Woods\\|C:\\Apps\\Woods\\Sylv\\|");
 }
 
 }  // namespace

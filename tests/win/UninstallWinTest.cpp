@@ -384,6 +384,41 @@ TEST(Uninstall, UsersFileSurvivesWithItsFolder) {
   EXPECT_FALSE(PathExists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + "Sylv.lnk"));
 }
 
+// /S /D= into a folder whose parent is missing, as a deployment's batch file
+// runs it, then the uninstaller with /S: the folder the setup made on the way
+// goes with the product folder; one that was there before, with a user's
+// file in it, stays as it was.
+TEST(Uninstall, FoldersMadeOnTheWayGoAndOnesThatWereThereStay) {
+  ASSERT_TRUE(MakeFolders(kStartFolder));
+  const std::string made = ShellFolder(CSIDL_PROGRAM_FILES) + "Nature Sounds\\";
+  const std::string dest = made + "Sylv\\";
+  for (bool wasThere : {false, true}) {
+    SCOPED_TRACE(wasThere ? "there before" : "made on the way");
+    if (wasThere) {
+      ASSERT_TRUE(MakeFolders(made));
+      ASSERT_TRUE(WriteBytes(made + "readme.txt", "mine"));
+    }
+    const Picture before = TakePicture();
+    {
+      SetupDriver setup;
+      ASSERT_TRUE(setup.StartWithArguments("/S /D=" + dest.substr(0, dest.size() - 1)));
+      ASSERT_TRUE(setup.WaitExit());
+      ASSERT_EQ(setup.ExitCode(), 0u);
+    }
+    ASSERT_TRUE(PathExists(dest + "Sylv.exe"));
+    Uninstaller uninstaller(UninstallString() + " /S", dest);
+    ASSERT_TRUE(uninstaller.Started());
+    ASSERT_TRUE(uninstaller.Ended());
+    EXPECT_EQ(uninstaller.ExitCode(), 0u);
+    EXPECT_FALSE(PathExists(dest));
+    EXPECT_EQ(PathExists(made), wasThere);
+    RestartWindows();
+    EXPECT_EQ(Lines(Minus(TakePicture(), before)), "");
+    EXPECT_EQ(Lines(Minus(before, TakePicture())), "");
+  }
+  EXPECT_EQ(ReadBytes(made + "readme.txt"), "mine");
+}
+
 // The installed program is running: it is asked to quit and its file goes.
 TEST(Uninstall, RunningProgramIsAskedToQuit) {
   Install();

@@ -24,6 +24,7 @@ set(uninstall_scenarios
   "held_in_open_folder|AHeldUninstallerInAFolderOpenToOthersStays|C"
   "linked_language|LinkedLanguageFolderIsNotFollowed|C"
   "swapped_folders|FoldersSwappedForLinksDuringTheRemovalLeadNowhere|C"
+  "made_folders|FoldersMadeOnTheWayGoAndOnesThatWereThereStay|C"
   # The check a release must pass before it is published (tools/release.sh
   # runs this entry on the setup it is about to publish).
   "release_check|ReleaseInstallsAndRemovesUnattended|C")

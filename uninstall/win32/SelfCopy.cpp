@@ -185,7 +185,7 @@ WideText StartPrivateCopy(const wchar_t* parent, const std::string& bytes, const
   return WideText();
 }
 
-void StartFinisher() {
+void StartFinisher(const WideText& highest) {
   const WideText self = OwnPathW();
   std::string bytes;
   wchar_t temp[MAX_PATH + 1] = {};
@@ -201,6 +201,11 @@ void StartFinisher() {
     WideText arguments = Copy(handleText);
     Append(arguments, self.data());
     Append(arguments, L"\"");
+    if (highest.size() > 1) {
+      Append(arguments, L" \"");
+      Append(arguments, highest.data());
+      Append(arguments, L"\"");
+    }
     UniqueHandle process;
     started = !StartPrivateCopy(temp, bytes, arguments.data(), process).empty();
   }

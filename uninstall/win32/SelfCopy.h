@@ -75,9 +75,11 @@ WideText StartPrivateCopy(const wchar_t* parent, const std::string& bytes, const
 bool RemoveAtRestart(const wchar_t* file, const wchar_t* folder);
 
 // Starts the copy that removes this program's file once it has ended:
-// "<copy>" /finish <handle of this process> "<this program>". Where no copy
-// can be started, the file is left to the next start (RemoveAtRestart).
-void StartFinisher();
+// "<copy>" /finish <handle of this process> "<this program>" ["<highest>"],
+// `highest` (when not empty) the highest of the folders the setup made above
+// the product folder that the copy then removes when they are empty. Where no
+// copy can be started, the file is left to the next start (RemoveAtRestart).
+void StartFinisher(const WideText& highest);
 
 // Called by the copy when its work is done: its file and folder are deleted
 // at the next start of Windows. Only a copy in a folder MakePrivateFolder

@@ -6,8 +6,9 @@
 // temporary folder (SelfCopy.h) and starts that copy with "/finish", a handle
 // of its own process and its own path. The copy waits until the uninstaller
 // has ended, deletes its file and the product folder when nothing else is
-// left in it, and has the system delete the copy and its folder at the next
-// start of Windows.
+// left in it (then the empty folders the setup made above it, up to the one
+// the uninstaller names), and has the system delete the copy and its folder
+// at the next start of Windows.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -26,6 +27,7 @@
 #include "platform/Inert.h"
 #include "platform/SafePaths.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/Wide.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32System.h"
 #include "platform/win32/Win32MessageBoxes.h"
@@ -66,8 +68,10 @@ bool IsFullPathW(const wchar_t* p) {
 
 // The copy in the temporary folder: waits for the uninstaller to end, then
 // deletes its file (only a file with this very program's bytes) and the
-// product folder when that is empty; the copy goes at the next start.
-int Finish(const wchar_t* handleText, const wchar_t* program) {
+// product folder when that is empty, then the folders the setup made above
+// it (`highest`, may be null) when they are empty; the copy goes at the next
+// start.
+int Finish(const wchar_t* handleText, const wchar_t* program, const wchar_t* highest) {
   const sylv::win::UniqueHandle parent(
       reinterpret_cast<HANDLE>(static_cast<uintptr_t>(::wcstoul(handleText, nullptr, 16))));
   if (parent) ::WaitForSingleObject(parent.get(), kParentWaitMs);
@@ -83,7 +87,12 @@ int Finish(const wchar_t* handleText, const wchar_t* program) {
     }
     const WideText folder = FolderOfW(program);
     if (::GetFileAttributesW(program) == INVALID_FILE_ATTRIBUTES) {
-      ::RemoveDirectoryW(folder.data());  // only when nothing else is left in it
+      // Only when nothing else is left in it.
+      if (::RemoveDirectoryW(folder.data()) && highest) {
+        sylv::win::Win32Files files;
+        sylv::uninstall::RemoveMadeFoldersUpTo(files, sylv::win::Narrow(folder.data(), folder.size() - 1, CP_ACP),
+                                               sylv::win::Narrow(highest, ::lstrlenW(highest), CP_ACP));
+      }
     } else {
       // Still held: the next start of Windows deletes it, where no one else
       // can change the folder; elsewhere it stays.
@@ -102,7 +111,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   {
     int argc = 0;
     const sylv::win::UniqueArgv argv(::CommandLineToArgvW(::GetCommandLineW(), &argc));
-    if (argv && argc == 4 && ::lstrcmpW(argv.get()[1], L"/finish") == 0) return Finish(argv.get()[2], argv.get()[3]);
+    if (argv && (argc == 4 || argc == 5) && ::lstrcmpW(argv.get()[1], L"/finish") == 0)
+      return Finish(argv.get()[2], argv.get()[3], argc == 5 ? argv.get()[4] : nullptr);
   }
 
   sylv::ParsedCommandLine command = sylv::ParseUninstallCommandLine(arguments ? arguments : "");
@@ -165,11 +175,22 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
     sylv::ReleaseSetupState(setup);
     return sylv::kExitSuccess;
   }
-  const auto outcome = sylv::uninstall::RunUninstall(setup, removal, boxes, where);
+  std::vector<std::string> madeLeft;
+  const auto outcome = sylv::uninstall::RunUninstall(setup, removal, boxes, where, &madeLeft);
   const int code = setup.st.Result;
   const bool removeItself =
       outcome == sylv::uninstall::Outcome::Removed && sylv::uninstall::MayRemoveItself(setup, where);
   sylv::ReleaseSetupState(setup);
-  if (removeItself) sylv::win::StartFinisher();
+  if (removeItself) {
+    WideText highest(1, L'\0');
+    if (!madeLeft.empty()) {
+      // Without its final "\", which the command line would read as a quote.
+      std::string top = madeLeft.back();
+      while (!top.empty() && top.back() == '\\') top.pop_back();
+      const sylv::win::Wide wide(top, CP_ACP);
+      highest.assign(wide.c_str(), wide.c_str() + wide.size() + 1);
+    }
+    sylv::win::StartFinisher(highest);
+  }
   return code;
 }
