@@ -50,6 +50,13 @@ sylv_retry "starting the wineserver of $name" "" wineserver -p 2>/dev/null ||
 "$SYLV_WINE" "$exe" "$@" </dev/null
 rc=$?
 [ "$rc" -eq 0 ] || echo "wine-test.sh: $(basename "$exe") $* exited $rc under $SYLV_WINE ($SYLV_ARCH)" >&2
+# The prefix's processes end with the test, whatever it left running; a
+# server that does not go (seen once, a loaded QEMU host, after a test left a
+# started program behind) is killed again rather than waited for without end.
 wineserver -k 2>/dev/null
-wineserver -w 2>/dev/null
+if ! timeout 60 wineserver -w 2>/dev/null; then
+  echo "wine-test.sh: the wineserver of $name was still there 60 s after -k; killed again" >&2
+  wineserver -k9 2>/dev/null
+  timeout 30 wineserver -w 2>/dev/null
+fi
 exit $rc
