@@ -33,21 +33,6 @@ std::string DaclText(const std::string& path) {
   return dacl;
 }
 
-// Gives `path` the DACL `sddl` (as an owner may).
-bool SetDacl(const std::string& path, const char* sddl) {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr))
-    return false;
-  BOOL present = FALSE, defaulted = FALSE;
-  PACL dacl = nullptr;
-  ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
-  const DWORD set = ::SetNamedSecurityInfoA(const_cast<char*>(path.c_str()), SE_FILE_OBJECT,
-                                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                            nullptr, nullptr, dacl, nullptr);
-  ::LocalFree(descriptor);
-  return set == ERROR_SUCCESS;
-}
-
 constexpr const char* kProgramFiles = "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 
 // The security descriptor a folder the setup makes is created with: that of a

@@ -704,22 +704,6 @@ TEST(Uninstall, ARemovalCutShortAfterTheMainProgramIsFinished) {
   EXPECT_EQ(UninstallString(), "");  // the entry named it
 }
 
-// Gives `path` the DACL of `sddl`, as its owner may (Wine turns it into the
-// Unix mode: Everyone's rights become the others' bits).
-bool SetDacl(const std::string& path, const char* sddl) {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr))
-    return false;
-  BOOL present = FALSE, defaulted = FALSE;
-  PACL dacl = nullptr;
-  ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
-  const DWORD set = ::SetNamedSecurityInfoA(const_cast<char*>(path.c_str()), SE_FILE_OBJECT,
-                                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                            nullptr, nullptr, dacl, nullptr);
-  ::LocalFree(descriptor);
-  return set == ERROR_SUCCESS;
-}
-
 // In a product folder that others may write, an uninstaller that another
 // program holds is not left to the deletion at the next start (which follows
 // the path as it is then): it stays, the log says so, and the run ends with

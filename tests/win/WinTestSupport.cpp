@@ -1,5 +1,7 @@
 #include "tests/win/WinTestSupport.h"
 
+#include <aclapi.h>
+#include <sddl.h>
 #include <shellapi.h>
 
 #include <cstdlib>
@@ -107,6 +109,20 @@ bool RunUnixScript(const std::string& folder, const std::string& name, const std
   if (!sh.Start("Z:\\bin\\sh \"" + unixFile + "\"")) return false;
   if (!wait) return true;
   return WaitFor([&] { return ::GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000);
+}
+
+bool SetDacl(const std::string& path, const char* sddl) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+    return false;
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+  const DWORD set = ::SetNamedSecurityInfoA(const_cast<char*>(path.c_str()), SE_FILE_OBJECT,
+                                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                            nullptr, nullptr, dacl, nullptr);
+  ::LocalFree(descriptor);
+  return set == ERROR_SUCCESS;
 }
 
 bool FolderSwapper::Start(const std::string& product, const std::string& other, const std::string& scratch) {

@@ -38,6 +38,11 @@ std::string UnixPathOf(const std::string& windowsPath);
 // end within 30 s. The script is kept as `folder`\NAME.sh.
 bool RunUnixScript(const std::string& folder, const std::string& name, const std::string& script, bool wait);
 
+// Gives `path` the DACL of `sddl` (protected from the parent's), as its owner
+// may. Wine turns it into the Unix mode: Everyone's rights become the others'
+// bits.
+bool SetDacl(const std::string& path, const char* sddl);
+
 // A Linux process that swaps the product folder's "language" folder, then the
 // product folder itself, for symbolic links to another product's folders, again
 // and again, as another user who may write the product folder could (it knows
