@@ -37,7 +37,7 @@ void RemoveLogged(Setup& setup, IFolder& folder, const std::string& name, const 
 // folder of its own.
 std::string OwnedFolder(const std::string& destFolder, const std::string& target) {
   if (IsBelowFolder(target, destFolder)) return destFolder;
-  return target.substr(0, target.rfind('\\') + 1);
+  return FolderOf(target);
 }
 
 }  // namespace
