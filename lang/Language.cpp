@@ -26,8 +26,10 @@ int FallbackIndex(const Setup& setup) {
 // read before the failure. False on a read failure. While the folder is
 // scanned, a module read whole is kept until the next module is read (a
 // failed read is never kept: each lookup tries again and reports again).
-// The current module (`current`) is closed and opened again, and stays open,
-// writing by others denied, until the next lookup (LangState::CurrentFile).
+// The current module (`current`) is opened again, and stays open, writing by
+// others denied, until the next lookup (LangState::CurrentFile); the handle
+// before is let go only once the new one is open, so that no moment is left
+// in which another can replace or remove the module.
 bool ReadModuleValue(Setup& setup, const std::string& path, const std::string& fileName,
                      const std::string& key, ModuleValue& value, bool current = false) {
   LangState& lang = setup.st.Lang;
@@ -38,7 +40,6 @@ bool ReadModuleValue(Setup& setup, const std::string& path, const std::string& f
   std::string bytes;
   bool ok;
   if (current) {
-    lang.CurrentFile.reset();
     std::unique_ptr<IOpenFile> held;
     ok = setup.os.files.ReadFileHeld(path, bytes, kMaxModuleBytes, held).ok();
     lang.CurrentFile = std::move(held);

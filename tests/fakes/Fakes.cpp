@@ -387,6 +387,7 @@ class FakeOpenFile : public IOpenFile {
 Status FakeFiles::ReadFileHeld(const std::string& path, std::string& data, size_t limit,
                                std::unique_ptr<IOpenFile>& held) {
   held.reset();
+  if (Node* n = Get(path)) n->heldAtLastOpen = n->held;
   if (!ReadFile(path, data, limit)) return Status::Failed(Get(path) ? kErrorSharingViolation : kErrorFileNotFound);
   held = std::make_unique<FakeOpenFile>(*this, path);
   return Status::Ok();

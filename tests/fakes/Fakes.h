@@ -105,6 +105,7 @@ class FakeFiles : public IFiles {
     std::string data;
     bool locked = false;    // in use: cannot be opened, deleted or replaced
     int held = 0;           // kept open by the program: cannot be written, deleted or replaced
+    int heldAtLastOpen = 0; // `held` when ReadFileHeld last opened it
     bool InUse() const { return locked || held > 0; }
     bool readOnly = false;  // cannot be written, deleted or replaced
     std::string version;    // FileVersion of an executable

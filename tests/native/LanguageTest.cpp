@@ -502,6 +502,7 @@ TEST_F(Lookup, CurrentModuleIsHeldFromOneLookupToTheNext) {
   EXPECT_EQ(m.files.Get(kLangDir + "english.lng")->held, 0);
   EXPECT_EQ(LangText(s, "abc"), "A");
   EXPECT_EQ(m.files.Get(german)->held, 1);  // opened again, not twice
+  EXPECT_EQ(m.files.Get(german)->heldAtLastOpen, 1);  // and never let go in between
   EXPECT_TRUE(BoxTexts(m).empty());
 
   s.st.Lang.CurrentFile.reset();
