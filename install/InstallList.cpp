@@ -30,37 +30,44 @@ void WaitForTarget(Setup& setup, const std::string& target, InstallResult result
 }  // namespace
 
 bool InstallFileList(Setup& setup) {
+  const SetupState& st = setup.st;
+  std::vector<InstallStep> plan;
+  PlanFileList(plan, InstallPart::Product, st.DestFolder, st.InstallList, st.ProductName);
+  return InstallFileList(setup, plan.data(), plan.data() + plan.size());
+}
+
+bool InstallFileList(Setup& setup, const InstallStep* first, const InstallStep* end) {
   SetupState& st = setup.st;
   IProgress& progress = setup.os.progress;
-  // The list's files as the product's layout places them.
-  const std::vector<LayoutFile> files = LayoutFiles(st.DestFolder, st.InstallList, st.ProductName);
-  const size_t n = files.size();
+  size_t n = 0;
+  for (const InstallStep* step = first; step != end; ++step) n += step->kind == InstallStepKind::WriteFile;
   if (n == 0) return false;
 
   progress.ShowProgress(ListCaption(setup), std::string());
   progress.SetProgressPosition(0);
   progress.SetProgressRange(static_cast<int>(n));
 
-  const std::string folder = LanguageFolder(st.DestFolder);
-  bool needsLanguageFolder = false;
-  for (const LayoutFile& file : files) needsLanguageFolder = needsLanguageFolder || IsLanguageModule(file);
-  if (needsLanguageFolder) {
-    // In a product folder that is a link nothing is made: each file then
-    // fails on its own.
-    if (!setup.os.files.DirectoryExists(folder) && !PassesThroughLink(setup.os.files, st.DestFolder, folder)) {
-      const Status made = setup.os.files.CreateDir(folder);
-      if (!made) {
-        ReportCantCreateFolder(setup, folder, made);
-        progress.HideProgress();
-        // None of the list's files is installed.
-        setup.log.Write("failed", folder + " (system error " + std::to_string(made.code()) + ")");
-        for (const LayoutFile& file : files) {
-          st.FailedFiles.push_back(file.target);
-          setup.log.Write("failed", file.target + " (its folder cannot be created)");
-        }
-        return false;
-      }
+  // The folders the list is written into (its language folder) are made
+  // before its first file. In a product folder that is a link nothing is
+  // made: each file then fails on its own.
+  std::string languageFolder;
+  for (const InstallStep* step = first; step != end; ++step) {
+    if (step->kind != InstallStepKind::MakeFolder) continue;
+    const std::string& folder = step->path;
+    languageFolder = folder;
+    if (setup.os.files.DirectoryExists(folder) || PassesThroughLink(setup.os.files, st.DestFolder, folder)) continue;
+    const Status made = setup.os.files.CreateDir(folder);
+    if (made) continue;
+    ReportCantCreateFolder(setup, folder, made);
+    progress.HideProgress();
+    // None of the list's files is installed.
+    setup.log.Write("failed", folder + " (system error " + std::to_string(made.code()) + ")");
+    for (const InstallStep* file = first; file != end; ++file) {
+      if (file->kind != InstallStepKind::WriteFile) continue;
+      st.FailedFiles.push_back(file->path);
+      setup.log.Write("failed", file->path + " (its folder cannot be created)");
     }
+    return false;
   }
 
   // The product folder, and the language folder through it, are held from
@@ -68,15 +75,18 @@ bool InstallFileList(Setup& setup) {
   // them. A folder that cannot be held fails each of its files on its own.
   TargetFolders held(setup.os.files, st.DestFolder);
   held.Hold(std::string());
-  if (needsLanguageFolder) held.Hold(folder.substr(st.DestFolder.size(), folder.size() - st.DestFolder.size() - 1));
+  if (!languageFolder.empty())
+    held.Hold(languageFolder.substr(st.DestFolder.size(), languageFolder.size() - st.DestFolder.size() - 1));
 
-  for (size_t k = 1; k <= n; ++k) {
-    const LayoutFile& file = files[k - 1];
-    progress.SetProgressText(file.target);
-    const InstallResult result = InstallFile(setup, held, file.resource, file.type, file.target, true);
-    if (result == InstallResult::Failed) st.FailedFiles.push_back(file.target);
-    progress.SetProgressPosition(static_cast<int>(k));
-    WaitForTarget(setup, file.target, result);
+  int k = 0;
+  for (const InstallStep* step = first; step != end; ++step) {
+    if (step->kind != InstallStepKind::WriteFile) continue;
+    const std::string& target = step->path;
+    progress.SetProgressText(target);
+    const InstallResult result = InstallFile(setup, held, step->name, step->text, target, true);
+    if (result == InstallResult::Failed) st.FailedFiles.push_back(target);
+    progress.SetProgressPosition(++k);
+    WaitForTarget(setup, target, result);
     st.InstallList.erase(0, st.InstallList.find(';') + 1);
   }
 

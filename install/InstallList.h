@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "install/InstallPlan.h"
 #include "state/SetupState.h"
 
 namespace sylv {
@@ -19,5 +20,10 @@ inline constexpr int kMaxFilePauses = 40;
 // and do not change the result. Every target that was not installed is added
 // to FailedFiles.
 bool InstallFileList(Setup& setup);
+
+// The same for the steps [first, end) of an install plan, one list of
+// InstallList (PlanFileList): its folders are made before its first file,
+// and each written file takes its entry off InstallList.
+bool InstallFileList(Setup& setup, const InstallStep* first, const InstallStep* end);
 
 }  // namespace sylv

@@ -6,13 +6,15 @@ namespace sylv {
 
 namespace {
 
-InstallStep MakeStep(InstallStepKind kind, InstallPart part, const std::string& path,
-                 RegRoot root = RegRoot::LocalMachine) {
-  InstallStep step;
+// A new step at the end of `plan`.
+InstallStep& Add(std::vector<InstallStep>& plan, InstallStepKind kind, InstallPart part, const std::string& path,
+                 InstallGroup group = InstallGroup::None, RegRoot root = RegRoot::LocalMachine) {
+  InstallStep& step = plan.emplace_back();
   step.kind = kind;
   step.part = part;
-  step.path = path;
+  step.group = group;
   step.root = root;
+  step.path = path;
   return step;
 }
 
@@ -20,67 +22,64 @@ InstallStep MakeStep(InstallStepKind kind, InstallPart part, const std::string& 
 
 void PlanFileList(std::vector<InstallStep>& plan, InstallPart part, const std::string& folder,
                   const std::string& list, const std::string& productName) {
-  const size_t from = plan.size();
+  constexpr InstallGroup kList = InstallGroup::FileList;
   bool languageFolder = false;
   for (const LayoutFile& file : LayoutFiles(folder, list, productName)) {
     if (IsLanguageModule(file) && !languageFolder) {
       languageFolder = true;
-      plan.push_back(MakeStep(InstallStepKind::MakeFolder, part, LanguageFolder(folder)));
+      Add(plan, InstallStepKind::MakeFolder, part, LanguageFolder(folder), kList);
     }
-    plan.push_back(MakeStep(InstallStepKind::WriteFile, part, file.target));
-    plan.back().name = file.resource;
-    plan.back().text = file.type;
+    InstallStep& step = Add(plan, InstallStepKind::WriteFile, part, file.target, kList);
+    step.name = file.resource;
+    step.text = file.type;
   }
-  for (size_t k = from; k < plan.size(); ++k) plan[k].group = InstallGroup::FileList;
 }
 
 std::vector<InstallStep> PlanInstallation(const SetupState& st, const ProductLayout& layout, const InstallRun& run) {
   std::vector<InstallStep> plan;
-  auto add = [&plan](InstallStepKind kind, InstallPart part, const std::string& path,
-                     RegRoot root = RegRoot::LocalMachine) -> InstallStep& {
-    plan.push_back(MakeStep(kind, part, path, root));
-    return plan.back();
-  };
   using K = InstallStepKind;
-  using P = InstallPart;
+  using G = InstallGroup;
+  constexpr InstallPart kPrepare = InstallPart::Preparation;
+  constexpr InstallPart kProduct = InstallPart::Product;
 
   // Before the wizard: the product folder with the folders missing above
-  // it, their record, the language modules; the settings are reset in
-  // the settings key.
-  for (const std::string& folder : run.madeFolders) add(K::MakeFolder, P::Preparation, folder);
+  // it, their record, the language modules; the settings are reset in the
+  // settings key.
+  for (const std::string& folder : run.madeFolders) Add(plan, K::MakeFolder, kPrepare, folder);
   if (!run.madeFolders.empty())
-    add(K::RecordMadeFolders, P::Preparation, layout.madeFoldersKey).text = MadeFoldersText(run.madeFolders);
-  PlanFileList(plan, P::Preparation, layout.folder, run.preparedList, st.ProductName);
-  add(K::OpenSettingsKey, P::Preparation, layout.settingsKey, layout.settingsRoot);
+    Add(plan, K::RecordMadeFolders, kPrepare, layout.madeFoldersKey).text = MadeFoldersText(run.madeFolders);
+  PlanFileList(plan, kPrepare, layout.folder, run.preparedList, st.ProductName);
+  Add(plan, K::OpenSettingsKey, kPrepare, layout.settingsKey, G::None, layout.settingsRoot);
 
-  add(K::RemoveAutostart, P::Finishing, layout.autostartShortcut);
+  Add(plan, K::RemoveAutostart, InstallPart::Finishing, layout.autostartShortcut);
 
   // The registration: the entry and its values are the guarded block.
-  add(K::OpenEntry, P::Product, layout.uninstallEntry).group = InstallGroup::Entry;
+  Add(plan, K::OpenEntry, kProduct, layout.uninstallEntry, G::Entry);
   for (const EntryValue& value : run.entryValues) {
-    InstallStep& step = add(K::WriteValue, P::Product, layout.uninstallEntry);
-    step.group = InstallGroup::Entry;
+    InstallStep& step = Add(plan, K::WriteValue, kProduct, layout.uninstallEntry, G::Entry);
     step.name = value.name;
     step.text = value.text;
   }
-  for (const std::string& folder : layout.oldStartMenuFolders) add(K::ClearStartMenuFolder, P::Product, folder);
-  add(K::ClearStartMenuFolder, P::Product, layout.startMenuFolder);
+  for (const std::string& folder : layout.oldStartMenuFolders) Add(plan, K::ClearStartMenuFolder, kProduct, folder);
+  Add(plan, K::ClearStartMenuFolder, kProduct, layout.startMenuFolder);
   const bool startMenu = IsFullFolderPath(layout.startMenuFolder);
-  if (startMenu) add(K::MakeFolder, P::Product, layout.startMenuFolder);
-  add(K::MakeFolder, P::Product, layout.folder);
-  PlanFileList(plan, P::Product, layout.folder, run.list, st.ProductName);
-  const ShortcutNames& names = run.shortcutNames;
-  auto shortcut = [&](const std::string& folder, const std::string& name, const std::string& target,
-                      InstallGroup group) {
-    InstallStep& step = add(K::CreateShortcut, P::Product, folder + name + ".lnk");
-    step.text = target;
-    step.group = group;
-  };
-  if (startMenu) shortcut(layout.startMenuFolder, names.program, layout.mainProgram, InstallGroup::StartMenu);
+  if (startMenu) Add(plan, K::MakeFolder, kProduct, layout.startMenuFolder);
+  Add(plan, K::MakeFolder, kProduct, layout.folder);
+  PlanFileList(plan, kProduct, layout.folder, run.list, st.ProductName);
+  // The shortcuts: the program's in the start menu, on the desktop when
+  // chosen, the uninstaller's in the start menu; none in a folder that is
+  // no full path.
+  const std::string& program = run.shortcutNames.program;
+  if (startMenu)
+    Add(plan, K::CreateShortcut, kProduct, layout.startMenuFolder + program + ".lnk", G::StartMenu).text =
+        layout.mainProgram;
   if (run.desktopShortcut && IsFullFolderPath(layout.desktopFolder))
-    shortcut(layout.desktopFolder, names.program, layout.mainProgram, InstallGroup::None);
-  if (startMenu) shortcut(layout.startMenuFolder, names.uninstaller, layout.uninstaller, InstallGroup::StartMenu);
-  add(K::OpenSettingsKey, P::Product, layout.settingsKey, layout.settingsRoot);
+    Add(plan, K::CreateShortcut, kProduct, layout.desktopFolder + program + ".lnk").text = layout.mainProgram;
+  if (startMenu)
+    Add(plan, K::CreateShortcut, kProduct, layout.startMenuFolder + run.shortcutNames.uninstaller + ".lnk",
+        G::StartMenu)
+        .text = layout.uninstaller;
+  Add(plan, K::OpenSettingsKey, kProduct, layout.settingsKey, G::None, layout.settingsRoot);
   return plan;
 }
 

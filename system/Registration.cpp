@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "install/InstallList.h"
+#include "install/InstallPlan.h"
 #include "install/ProductLayout.h"
 #include "lang/Language.h"
 #include "lang/ModuleText.h"
@@ -17,10 +18,12 @@ namespace {
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 // Takes from the open uninstall entry every value that is not one of
-// `ours` (names compared as the registry compares them): an earlier entry's
-// "InstallLocation" or "DisplayIcon" must not name another product beside
-// ours. A value that cannot be removed is logged and stays.
-void RemoveForeignValues(Setup& setup, const std::string& entry, const std::vector<EntryValue>& ours) {
+// its steps' [first, end) (names compared as the registry compares them):
+// an earlier entry's "InstallLocation" or "DisplayIcon" must not name
+// another product beside ours. A value that cannot be removed is logged and
+// stays.
+void RemoveForeignValues(Setup& setup, const std::string& entry, const InstallStep* first,
+                         const InstallStep* end) {
   IRegistry& reg = setup.SharedRegistry();
   std::vector<std::string> names;
   if (const Status listed = reg.ValueNames(names); !listed) {
@@ -29,7 +32,8 @@ void RemoveForeignValues(Setup& setup, const std::string& entry, const std::vect
   }
   for (const std::string& name : names) {
     bool own = false;
-    for (const EntryValue& value : ours) own = own || EqualIgnoringAsciiCase(name, value.name);
+    for (const InstallStep* step = first; step != end; ++step)
+      own = own || (step->kind == InstallStepKind::WriteValue && EqualIgnoringAsciiCase(name, step->name));
     if (own) continue;
     if (const Status gone = reg.DeleteValue(name))
       setup.log.Write("removed", entry + " \"" + name + "\" (not a value of the entry's)");
@@ -38,21 +42,23 @@ void RemoveForeignValues(Setup& setup, const std::string& entry, const std::vect
   }
 }
 
-// Writes the uninstall entry: its seven values in their order, and no
-// others. A refused open or write ends the registration silently (logged
-// with its code); the entry is closed in any case.
-void WriteUninstallEntry(Setup& setup, const ProductLayout& layout, const std::string& programName) {
+// Writes the uninstall entry from its steps [first, end), the guarded
+// block: its seven values in their order, and no others. The first refused
+// step ends the block silently (logged with its code); the entry is closed
+// in any case.
+void WriteUninstallEntry(Setup& setup, const InstallStep* first, const InstallStep* end) {
   IRegistry& reg = setup.SharedRegistry();
   RegistryKeyScope key(reg);
-  reg.SetRoot(RegRoot::LocalMachine);
-  const std::string entry = "HKEY_LOCAL_MACHINE\\" + layout.uninstallEntry;
-  const std::vector<EntryValue> values =
-      UninstallEntryValues(setup.st, layout, programName, FormatInstallDate(setup));
-  Status written = reg.OpenKey(layout.uninstallEntry, true);
-  if (written) RemoveForeignValues(setup, entry, values);
-  for (const EntryValue& value : values) {
-    if (!written) break;
-    written = reg.WriteString(value.name, value.text);
+  const std::string entry = "HKEY_LOCAL_MACHINE\\" + first->path;
+  Status written = Status::Ok();
+  for (const InstallStep* step = first; step != end && written; ++step) {
+    if (step->kind == InstallStepKind::OpenEntry) {
+      reg.SetRoot(step->root);
+      written = reg.OpenKey(step->path, true);
+      if (written) RemoveForeignValues(setup, entry, first, end);
+    } else {
+      written = reg.WriteString(step->name, step->text);
+    }
   }
   if (written) {
     setup.log.Write("registered", entry);
@@ -63,19 +69,19 @@ void WriteUninstallEntry(Setup& setup, const ProductLayout& layout, const std::s
   }
 }
 
-// A shortcut in `folder`; never in a folder that is not a full path. In a
-// folder of the product's own (its start-menu folder) nothing is written
-// through a link: not into the folder as a link, nor over a shortcut's name
-// that is one.
-void CreateShortcutIn(Setup& setup, const std::string& folder, bool ownFolder, const std::string& name,
-                      const std::string& target, const std::string& description, IFolder* held = nullptr) {
+// The shortcut `link`; never in a folder that is not a full path. In a
+// folder of the product's own (its start-menu folder, `held`) nothing is
+// written through a link: not into the folder as a link, nor over a
+// shortcut's name that is one.
+void CreateShortcutAt(Setup& setup, const std::string& link, bool ownFolder, const std::string& target,
+                      const std::string& description, IFolder* held) {
+  const std::string folder = FolderOf(link);
   if (!IsFullFolderPath(folder)) return;
-  const std::string link = folder + name + ".lnk";
   // A link at the shortcut's own name, asked through the held folder, would
   // take the saved bytes elsewhere as well.
   EntryKind kind = EntryKind::None;
   if (ownFolder && (PassesThroughLink(setup.os.files, folder, link) ||
-                    (held && held->Kind(name + ".lnk", kind) && kind == EntryKind::Link))) {
+                    (held && held->Kind(link.substr(folder.size()), kind) && kind == EntryKind::Link))) {
     setup.log.Write("failed", link + " (a link on the way)");
     return;
   }
@@ -270,45 +276,80 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   SetupState& st = setup.st;
   const std::string programName = LangText(setup, "progname");
   const std::string description = LangLines(setup, "progdescr0");
+  const ProductLayout layout = MakeProductLayout(st, st.DestFolder);
+  InstallRun run;
+  run.list = st.InstallList;
+  run.desktopShortcut = desktopIcon;
   // Module texts that name shortcut files must be plain names: a module
   // cannot choose where a shortcut is written.
-  const ShortcutNames names = ProductShortcutNames(setup);
-  const std::string& linkName = names.program;
-  const std::string& uninstallName = names.uninstaller;
-  const ProductLayout layout = MakeProductLayout(st, st.DestFolder);
+  run.shortcutNames = ProductShortcutNames(setup);
+  run.entryValues = UninstallEntryValues(st, layout, programName, FormatInstallDate(setup));
+  const std::vector<InstallStep> plan = PlanInstallation(st, layout, run);
 
-  WriteUninstallEntry(setup, layout, programName);
-
-  // The folders come from per-user registry values: only a folder the
-  // shell's own start menu holds is emptied, and only of the product's own
-  // shortcuts; whatever else it holds stays, and so does the folder then.
-  const std::vector<std::string> roots = ShellProgramsFolders(setup);
-  const ProductShortcuts rule = ProductShortcutRule(setup);
-  for (const std::string& folder : layout.oldStartMenuFolders)
-    ClearStartMenuFolder(setup, folder, roots, layout.folder, rule);
-  ClearStartMenuFolder(setup, layout.startMenuFolder, roots, layout.folder, rule);
-  if (IsFullFolderPath(layout.startMenuFolder)) setup.os.files.CreateDir(layout.startMenuFolder);
-  setup.os.files.CreateDir(layout.folder);
-
-  if (!InstallFileList(setup)) return false;
-
-  const std::string& program = layout.mainProgram;
-  if (!setup.os.files.ReadFile(program, st.InstalledProgram, kMaxProgramBytes)) st.InstalledProgram.clear();
+  // The earlier start-menu folders come from per-user registry values: only
+  // a folder the shell's own start menu holds is emptied, and only of the
+  // product's own shortcuts; whatever else it holds stays, and so does the
+  // folder then. Rule and roots are taken at the first of them.
+  std::vector<std::string> roots;
+  ProductShortcuts rule;
+  bool cleared = false;
+  bool listDone = false;
   // The start-menu folder is held from its check to its last shortcut: no
   // Windows program can rename or replace it meanwhile. A folder that cannot
   // be held (a link, or none) is left to the path check of each shortcut,
   // which logs it.
   std::unique_ptr<IFolder> menu;
-  if (IsFullFolderPath(layout.startMenuFolder)) setup.os.files.OpenFolder(layout.startMenuFolder, menu);
-  CreateShortcutIn(setup, layout.startMenuFolder, true, linkName, program, description, menu.get());
-  if (desktopIcon) CreateShortcutIn(setup, layout.desktopFolder, false, linkName, program, description);
-  CreateShortcutIn(setup, layout.startMenuFolder, true, uninstallName, layout.uninstaller, description, menu.get());
-  menu.reset();
-
-  // The one key the run leaves open: the settings key is opened (and made
-  // when missing) for the installed program and stays the shared accessor's
-  // open key until the program ends (ReleaseSetupState closes it).
-  OpenSettingsKey(setup);
+  bool menuTaken = false;
+  // The steps are told apart by if, not switch: a switch's jump table lies
+  // in the file's shared read-only data, which would keep this function
+  // (and the whole file writing) in the uninstaller, which links this file.
+  using K = InstallStepKind;
+  const InstallStep* const end = plan.data() + plan.size();
+  for (const InstallStep* step = plan.data(); step != end; ++step) {
+    if (step->part != InstallPart::Product) continue;
+    // A group's steps are carried out together, from its first.
+    const InstallStep* last = step + 1;
+    while (step->group != InstallGroup::None && last != end && last->group == step->group) ++last;
+    // The list is written after the folders it goes into; an empty one
+    // stands before the shortcuts.
+    if (!listDone && (step->group == InstallGroup::FileList || step->kind == K::CreateShortcut ||
+                      step->kind == K::OpenSettingsKey)) {
+      listDone = true;
+      if (step->group != InstallGroup::FileList) last = step;
+      if (!InstallFileList(setup, step, last)) return false;
+      if (!setup.os.files.ReadFile(layout.mainProgram, st.InstalledProgram, kMaxProgramBytes))
+        st.InstalledProgram.clear();
+      step = last - 1;
+      continue;
+    }
+    if (step->group == InstallGroup::Entry) {
+      WriteUninstallEntry(setup, step, last);
+      step = last - 1;
+    } else if (step->kind == K::ClearStartMenuFolder) {
+      if (!cleared) {
+        cleared = true;
+        roots = ShellProgramsFolders(setup);
+        rule = ProductShortcutRule(setup);
+      }
+      ClearStartMenuFolder(setup, step->path, roots, layout.folder, rule);
+    } else if (step->kind == K::MakeFolder) {
+      setup.os.files.CreateDir(step->path);
+    } else if (step->kind == K::CreateShortcut) {
+      const bool ownFolder = step->group == InstallGroup::StartMenu;
+      if (ownFolder && !menuTaken) {
+        menuTaken = true;
+        setup.os.files.OpenFolder(layout.startMenuFolder, menu);
+      }
+      CreateShortcutAt(setup, step->path, ownFolder, step->text, description, ownFolder ? menu.get() : nullptr);
+    } else if (step->kind == K::OpenSettingsKey) {
+      menu.reset();
+      // The one key the run leaves open: the settings key is opened (and
+      // made when missing) for the installed program and stays the shared
+      // accessor's open key until the program ends (ReleaseSetupState
+      // closes it).
+      OpenSettingsKey(setup);
+    }
+  }
   return true;
 }
 
