@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
+#include "install/InstallPlan.h"
+#include "install/Payload.h"
 #include "install/ProductLayout.h"
+#include "lang/Language.h"
 #include "platform/SafePaths.h"
 #include "state/InstallLists.h"
 #include "state/Product.h"
@@ -454,6 +458,136 @@ TEST_P(LayoutTable, TheSetupAndTheUninstallerAgreeOnEveryRow) {
   EXPECT_EQ(r.Run(), un::Outcome::Removed);
   EXPECT_EQ(r.setup->st.Result, kExitSuccess);
   for (const LayoutRow& row : rows) EXPECT_EQ(Exists(r.m, row), !row.removed) << row.path;
+}
+
+// A row of the machine as both plans name it: a file, a folder, a shortcut
+// or a registry key. A shortcut in the product's start-menu folder is that
+// folder's row: the removal takes the folder with the product's shortcuts.
+std::string RowOf(const InstallStep& step) {
+  std::string folder = step.path;
+  EnsureTrailingBackslash(folder);
+  switch (step.kind) {
+    case InstallStepKind::WriteFile: return "file " + fakes::Lower(step.path);
+    case InstallStepKind::MakeFolder: return "folder " + fakes::Lower(folder);
+    case InstallStepKind::CreateShortcut:
+      if (step.group == InstallGroup::StartMenu) return "folder " + fakes::Lower(FolderOf(step.path));
+      return "shortcut " + fakes::Lower(step.path);
+    case InstallStepKind::OpenEntry:
+    case InstallStepKind::WriteValue: return "entry " + fakes::Lower(step.path);
+    case InstallStepKind::OpenSettingsKey:
+      return "settings " + std::to_string(static_cast<int>(step.root)) + " " + fakes::Lower(step.path);
+    case InstallStepKind::RecordMadeFolders: return "record " + fakes::Lower(step.path);
+    case InstallStepKind::ClearStartMenuFolder:
+    case InstallStepKind::RemoveAutostart: break;  // they take away, they lay nothing down
+  }
+  return std::string();
+}
+
+std::string RowOf(const un::Step& step) {
+  std::string folder = step.path;
+  EnsureTrailingBackslash(folder);
+  switch (step.kind) {
+    case un::StepKind::File: return "file " + fakes::Lower(step.path);
+    case un::StepKind::Folder:
+    case un::StepKind::StartMenuFolder:
+    case un::StepKind::MadeFolder: return "folder " + fakes::Lower(folder);
+    case un::StepKind::Shortcut: return "shortcut " + fakes::Lower(step.path);
+    case un::StepKind::UninstallEntry: return "entry " + fakes::Lower(step.path);
+    case un::StepKind::SettingsKey:
+      return "settings " + std::to_string(static_cast<int>(step.root)) + " " + fakes::Lower(step.path);
+    case un::StepKind::MadeFoldersRecord: return "record " + fakes::Lower(step.path);
+  }
+  return std::string();
+}
+
+// The installation plan of a default installation (the proposed folder, made
+// by the run; the desktop shortcut) against the removal plan: every row the
+// installation lays down is one the removal takes away, and the removal takes
+// away nothing else but the rows that may be there from elsewhere, each named
+// below with why. The installation's rows are what the setup's own run left.
+TEST_P(LayoutTable, TheRemovalTakesAwayEveryRowTheInstallationLaysDownAndNoOther) {
+  const LayoutTableCase& c = GetParam();
+  Rig r(c.lcid);
+  const std::set<std::string> before = Picture(r.m);
+  r.Install();
+  std::vector<std::string> laidDown = Difference(Picture(r.m), before);
+
+  std::vector<InstallStep> install;
+  std::vector<un::Step> removal;
+  ProductLayout layout;
+  {
+    sylv::Setup s(r.platform);
+    InitSetupState(s);
+    FillProductIdentity(s.st);
+    ASSERT_TRUE(ReadSystemFolders(s));
+    ASSERT_EQ(s.st.DestFolder, kDest);
+    ASSERT_TRUE(LoadLanguageModules(s));
+    const std::string programName = LangText(s, "progname");
+    layout = MakeProductLayout(s.st, kDest);
+    InstallRun run;
+    run.madeFolders = {kDest};
+    run.preparedList = s.st.LangFileList;
+    run.list = kMainFileList;
+    run.desktopShortcut = true;
+    run.shortcutNames = ProductShortcutNames(s);
+    run.entryValues = UninstallEntryValues(s.st, layout, programName, "20261213");
+    install = PlanInstallation(s.st, layout, run);
+    un::Whereabouts where = r.where;
+    where.programsFolders = ShellProgramsFolders(s);
+    where.madeFolders = ReadMadeFolders(s);
+    removal = un::PlanRemoval(s.st, where, DesktopShortcutNames(programName));
+    ReleaseSetupState(s);
+  }
+
+  std::set<std::string> installRows, removalRows;
+  std::map<std::string, std::string> mayBeThere;  // row: why the removal looks for it
+  for (const InstallStep& step : install) {
+    const std::string row = RowOf(step);
+    if (!row.empty()) installRows.insert(row);
+    if (step.kind == InstallStepKind::WriteFile)
+      mayBeThere["file " + fakes::Lower(StagingPath(step.path))] = "a staging copy a replacement cut short left";
+    if (step.kind == InstallStepKind::ClearStartMenuFolder && !IsSameFolder(step.path, layout.startMenuFolder))
+      mayBeThere["folder " + fakes::Lower(step.path)] = "an earlier installation's start-menu folder";
+    if (step.kind == InstallStepKind::RemoveAutostart)
+      mayBeThere["shortcut " + fakes::Lower(step.path)] = "the program's own autostart shortcut";
+  }
+  for (const std::string& desktop : layout.desktopFolders)
+    for (const std::string& name : DesktopShortcutNames(c.desktop))
+      if (desktop != layout.desktopFolder || name != c.desktop)
+        mayBeThere["shortcut " + fakes::Lower(desktop + name + ".lnk")] = "a desktop shortcut of another name or folder";
+  for (const un::Step& step : removal) removalRows.insert(RowOf(step));
+
+  // The uninstaller's own file is no step of the removal: its copy deletes
+  // it once it has ended.
+  const std::vector<std::string> notTaken = Difference(installRows, removalRows);
+  EXPECT_EQ(notTaken, std::vector<std::string>{"file " + fakes::Lower(kProgram)});
+  std::vector<std::string> unexpected;
+  for (const std::string& row : Difference(removalRows, installRows))
+    if (!mayBeThere.erase(row)) unexpected.push_back(row);
+  EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
+  // Every "may be there" row is one the removal really looks for.
+  for (const auto& [row, why] : mayBeThere) ADD_FAILURE() << row << " (" << why << ") is not in the removal plan";
+
+  // The plan is what the run did: each file, folder and shortcut it names is
+  // on the machine, and nothing else was made there (keys are not counted:
+  // the maker's keys above them come with them).
+  std::vector<std::string> madePaths;
+  for (const std::string& line : laidDown)
+    if (line.rfind("file ", 0) == 0) madePaths.push_back(line.substr(5));
+  std::set<std::string> plannedPaths;
+  for (const InstallStep& step : install) {
+    const std::string row = RowOf(step);
+    if (row.rfind("file ", 0) == 0 || row.rfind("folder ", 0) == 0 || row.rfind("shortcut ", 0) == 0)
+      plannedPaths.insert(step.kind == InstallStepKind::MakeFolder ? row.substr(7) : fakes::Lower(step.path));
+  }
+  EXPECT_EQ(madePaths, std::vector<std::string>(plannedPaths.begin(), plannedPaths.end()));
+  for (const InstallStep& step : install) {
+    const bool key = step.kind == InstallStepKind::OpenEntry || step.kind == InstallStepKind::OpenSettingsKey ||
+                     step.kind == InstallStepKind::RecordMadeFolders;
+    if (key) {
+      EXPECT_NE(r.m.registry.Find(step.root, step.path), nullptr) << step.path;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, LayoutTable,
