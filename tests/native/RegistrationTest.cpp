@@ -375,16 +375,34 @@ TEST(Install, FailedFileListLeavesTheEntryAndAnEmptyStartMenuFolder) {
   EXPECT_TRUE(m.shell.links.empty());
 }
 
+// The uninstall entry is the guarded block: its first refused step (the
+// entry's key, or the first value) ends it without a box, logged with its
+// code; the start menu, the files, the shortcuts and the settings key follow.
 TEST(Install, RefusedUninstallEntryStillInstallsTheProduct) {
-  Rig r;
-  auto& m = r.m;
-  m.registry.Deny(RegRoot::LocalMachine, kUninstallEntry);
-  auto& s = r.Ready();
-  EXPECT_TRUE(InstallProduct(s, true));
-  EXPECT_TRUE(r.UninstallWrites().empty());
-  EXPECT_TRUE(s.st.InstallList.empty());
-  EXPECT_EQ(m.shell.links.size(), 3u);
-  EXPECT_TRUE(m.boxes.shown.empty());
+  for (const bool keyRefused : {true, false}) {
+    SCOPED_TRACE(keyRefused ? "the key refused" : "its first value refused");
+    Rig r;
+    auto& m = r.m;
+    const std::string earlier = kUserPrograms + "Sylv\\";
+    m.files.AddFile(earlier + "Sylv.lnk", "LINK C:\\Old\\Sylv.exe");
+    if (keyRefused) m.registry.Deny(RegRoot::LocalMachine, kUninstallEntry);
+    auto& s = r.Ready();
+    fakes::FakeLogSink sink;
+    const RunLog log(&sink);
+    s.log = log;
+    m.registry.refuseWrites = !keyRefused;
+    EXPECT_TRUE(InstallProduct(s, true));
+    EXPECT_TRUE(r.UninstallWrites().empty());
+    EXPECT_EQ(m.registry.Find(RegRoot::LocalMachine, kUninstallEntry) != nullptr, !keyRefused);
+    ASSERT_FALSE(sink.lines.empty());
+    EXPECT_EQ(sink.lines[0], "failed: HKEY_LOCAL_MACHINE\\" + kUninstallEntry +
+                                 " (the uninstall entry cannot be written: system error 5)");
+    EXPECT_FALSE(m.files.DirectoryExists(earlier));
+    EXPECT_TRUE(s.st.InstallList.empty());
+    EXPECT_EQ(m.shell.links.size(), 3u);
+    EXPECT_TRUE(m.boxes.shown.empty());
+    EXPECT_EQ(m.registry.OpenPath(), ".default\\software\\orvel\\sylv");
+  }
 }
 
 TEST(Install, AutoStartShortcutIsRemovedAndItsAbsenceIsSilent) {
