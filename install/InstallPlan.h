@@ -25,11 +25,15 @@ enum class InstallStepKind : unsigned char {
   OpenSettingsKey,       // root, path: the settings key, made when missing, left open
 };
 
-// Which part of the run carries a step out.
+// Which part of the run carries a step out. InstallProduct walks its own
+// part's steps; the preparation writes its list through the same list steps
+// (InstallFileList), and makes and records the product folder
+// (MakeProductFolder) and resets the settings by its own steps, as
+// RemoveAutoStartShortcut removes the layout's autostart shortcut.
 enum class InstallPart : unsigned char {
-  Preparation,  // before the wizard: the product folder, its record, the language list
+  Preparation,  // before the wizard: the product folder, its record, the language list, the settings key
   Finishing,    // after it, before the registration (RemoveAutoStartShortcut)
-  Product,      // InstallProduct: registration, start menu, the install list, shortcuts
+  Product,      // InstallProduct: registration, start menu, the install list, shortcuts, settings key
 };
 
 // Steps carried out together.
@@ -66,7 +70,8 @@ struct InstallStep {
 struct InstallRun {
   // The folders the run made on the way to the product folder, the highest
   // first and the product folder last; empty when the product folder was
-  // there (no record is made then).
+  // there (no record is made then; RecordMadeFolders keeps an earlier one
+  // only when it names this folder).
   std::vector<std::string> madeFolders;
   std::string preparedList;  // the list written before the wizard (LangFileList)
   std::string list;          // the list written after it (InstallList)
