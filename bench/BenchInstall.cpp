@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -57,10 +58,67 @@ class TimedSystem : public sylv::win::Win32System {
   double lastPauseEnd = 0;
 };
 
+struct Written {
+  std::string path;
+  double start, end;
+};
+
+// A held folder whose file writes are timed: the setup writes every file
+// through the folder it holds, never by its path.
+class TimedFolder : public sylv::IFolder {
+ public:
+  TimedFolder(std::unique_ptr<sylv::IFolder> inner, double& spent, std::vector<Written>& written)
+      : inner_(std::move(inner)), spent_(spent), written_(written) {}
+  const std::string& Path() const override { return inner_->Path(); }
+  sylv::Status OpenFolder(const std::string& name, bool create, std::unique_ptr<sylv::IFolder>& folder) override {
+    const sylv::Status held = inner_->OpenFolder(name, create, folder);
+    if (folder) folder = std::make_unique<TimedFolder>(std::move(folder), spent_, written_);
+    return held;
+  }
+  sylv::Status List(std::vector<sylv::DirEntry>& entries) override { return inner_->List(entries); }
+  sylv::Status Kind(const std::string& name, sylv::EntryKind& kind) override { return inner_->Kind(name, kind); }
+  sylv::Status ReadFile(const std::string& name, std::string& data, size_t limit) override {
+    return inner_->ReadFile(name, data, limit);
+  }
+  sylv::Status WriteNewFile(const std::string& name, const void* data, size_t size, bool flush) override {
+    return Timed(name, [&] { return inner_->WriteNewFile(name, data, size, flush); });
+  }
+  sylv::Status MoveOver(const std::string& from, const std::string& to) override {
+    return Timed(to, [&] { return inner_->MoveOver(from, to); });
+  }
+  sylv::Status OverwriteFile(const std::string& name, const void* data, size_t size) override {
+    return Timed(name, [&] { return inner_->OverwriteFile(name, data, size); });
+  }
+  sylv::Status RemoveName(const std::string& name) override { return inner_->RemoveName(name); }
+  sylv::Status RemoveFile(const std::string& name) override { return inner_->RemoveFile(name); }
+  sylv::Status RemoveFolder(const std::string& name) override { return inner_->RemoveFolder(name); }
+
+ private:
+  template <class F>
+  sylv::Status Timed(const std::string& name, F f) {
+    const double start = Now();
+    const sylv::Status done = f();
+    const double end = Now();
+    spent_ += end - start;
+    std::string path = inner_->Path();
+    sylv::EnsureTrailingBackslash(path);
+    written_.push_back({path + name, start, end});
+    return done;
+  }
+  std::unique_ptr<sylv::IFolder> inner_;
+  double& spent_;
+  std::vector<Written>& written_;
+};
+
 // Files and resources, with the time spent in copying resources into
 // memory and in writing files measured.
 class TimedFiles : public sylv::win::Win32Files {
  public:
+  sylv::Status OpenFolder(const std::string& path, std::unique_ptr<sylv::IFolder>& folder) override {
+    const sylv::Status held = sylv::win::Win32Files::OpenFolder(path, folder);
+    if (folder) folder = std::make_unique<TimedFolder>(std::move(folder), spent, written);
+    return held;
+  }
   sylv::Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) override {
     const double start = Now();
     const sylv::Status ok = sylv::win::Win32Files::WriteFile(path, data, size, flush);
@@ -83,10 +141,6 @@ class TimedFiles : public sylv::win::Win32Files {
     if (firstListing == 0) firstListing = Now();
     return sylv::win::Win32Files::ListDir(pattern);
   }
-  struct Written {
-    std::string path;
-    double start, end;
-  };
   double spent = 0;
   std::vector<Written> written;
   double folderMade = 0;    // the destination folder made
@@ -258,7 +312,7 @@ int Start(std::string dest) {
   std::printf("registry_and_folders=%.1f\n", at(files.folderMade));
   std::printf("progress_window_up=%.1f\n", at(progress.up));
   size_t modules = 0;
-  for (const TimedFiles::Written& w : files.written) {
+  for (const Written& w : files.written) {
     if (w.path.find("\\language\\") == std::string::npos) continue;
     ++modules;
     std::printf("module_written_%zu=%.1f write_ms=%.1f %s\n", modules, at(w.end), w.end - w.start, w.path.c_str());
