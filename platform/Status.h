@@ -31,25 +31,28 @@ inline constexpr uint32_t kErrorUnsupportedType = 1630;   // ERROR_UNSUPPORTED_T
 
 class Status {
  public:
-  static Status Ok() { return Status(true, 0, nullptr); }
+  static Status Ok() { return Status(0, nullptr); }
   // A failure; `code` 0 (the system named none) still counts as a failure.
   // `operation` names what failed for the log ("open key"), a fixed text.
-  static Status Failed(uint32_t code) { return Status(false, code, nullptr); }
-  static Status Failed(const char* operation, uint32_t code) { return Status(false, code, operation); }
+  static Status Failed(uint32_t code) { return Status(code, ""); }
+  static Status Failed(const char* operation, uint32_t code) { return Status(code, operation ? operation : ""); }
 
-  explicit operator bool() const { return ok_; }
-  bool ok() const { return ok_; }
+  explicit operator bool() const { return !operation_; }
+  bool ok() const { return !operation_; }
   uint32_t code() const { return code_; }
   const char* operation() const { return operation_ ? operation_ : ""; }
   // True for a failure with this code.
-  bool Is(uint32_t code) const { return !ok_ && code_ == code; }
+  bool Is(uint32_t code) const { return operation_ && code_ == code; }
 
  private:
-  Status(bool ok, uint32_t code, const char* operation) : ok_(ok), code_(code), operation_(operation) {}
-  bool ok_;
+  Status(uint32_t code, const char* operation) : code_(code), operation_(operation) {}
+  // Eight bytes, so that the 32-bit programs get a Status back in two
+  // registers rather than through memory. A success has no operation; a
+  // failure always has one, "" when it is not named.
   uint32_t code_;
   const char* operation_;
 };
+static_assert(sizeof(Status) <= 2 * sizeof(void*), "a Status comes back in two registers");
 
 // A failure as the log names it: "open key: system error 5" ("system error
 // 5" when the operation is not named).
