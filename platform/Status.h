@@ -20,6 +20,7 @@ inline constexpr uint32_t kErrorDiskFull = 112;
 inline constexpr uint32_t kErrorInvalidName = 123;  // ERROR_INVALID_NAME
 inline constexpr uint32_t kErrorDirectory = 267;    // ERROR_DIRECTORY: not a folder
 inline constexpr uint32_t kErrorDirNotEmpty = 145;  // ERROR_DIR_NOT_EMPTY
+inline constexpr uint32_t kErrorDirectoryNotSupported = 336;  // ERROR_DIRECTORY_NOT_SUPPORTED: a folder, not a file
 inline constexpr uint32_t kErrorAlreadyExists = 183;
 inline constexpr uint32_t kErrorStoppedOnSymlink = 681;  // ERROR_STOPPED_ON_SYMLINK: a link on the way
 inline constexpr uint32_t kErrorFileTooLarge = 223;  // ERROR_FILE_TOO_LARGE
@@ -28,6 +29,7 @@ inline constexpr uint32_t kErrorInvalidHandle = 6;        // ERROR_INVALID_HANDL
 inline constexpr uint32_t kErrorKeyHasChildren = 1020;    // ERROR_KEY_HAS_CHILDREN: a key not empty
 inline constexpr uint32_t kErrorNotFound = 1168;          // ERROR_NOT_FOUND
 inline constexpr uint32_t kErrorUnsupportedType = 1630;   // ERROR_UNSUPPORTED_TYPE: a value of another type
+inline constexpr uint32_t kErrorNotAReparsePoint = 4390;  // ERROR_NOT_A_REPARSE_POINT: no link
 
 class Status {
  public:
@@ -53,6 +55,12 @@ class Status {
   const char* operation_;
 };
 static_assert(sizeof(Status) <= 2 * sizeof(void*), "a Status comes back in two registers");
+
+// True for the failures that say there is no such entry (the file or a
+// folder on its way is not there), not that the system could not look.
+inline bool IsNotThere(const Status& status) {
+  return status.Is(kErrorFileNotFound) || status.Is(kErrorPathNotFound);
+}
 
 // A failure as the log names it: "open key: system error 5" ("system error
 // 5" when the operation is not named).

@@ -122,7 +122,13 @@ ProductShortcuts ProductShortcutRule(Setup& setup) {
     // The names every module of the lists gives the shortcuts, as installed.
     for (const LayoutFile& file : layout.files) {
       std::string bytes;
-      if (!IsLanguageModule(file) || !setup.os.files.ReadFile(file.target, bytes, kMaxModuleBytes)) continue;
+      if (!IsLanguageModule(file)) continue;
+      // A module that is there but cannot be read gives no names: its
+      // shortcuts are then known by their targets only.
+      if (const Status read = setup.os.files.ReadFile(file.target, bytes, kMaxModuleBytes); !read) {
+        if (!IsNotThere(read)) setup.log.Write("failed", file.target + " (" + Describe(read) + ")");
+        continue;
+      }
       addName(FirstValueLine(bytes, "progname"));
       addName(FirstValueLine(bytes, "uninstall"));
     }
@@ -260,8 +266,7 @@ Status MakeProductFolder(Setup& setup, const std::string& folder, bool withParen
     if (!withParents) break;
     at = FolderOf(at.substr(0, at.size() - 1));
   }
-  const Status made = withParents ? (files.ForceDirectories(folder) ? Status::Ok() : Status::Failed(0))
-                                  : files.CreateDir(folder);
+  const Status made = withParents ? files.ForceDirectories(folder) : files.CreateDir(folder);
   if (made) RecordMadeFolders(setup, folder, missing);
   return made;
 }
@@ -284,16 +289,24 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   // shortcuts; whatever else it holds stays, and so does the folder then.
   const std::vector<std::string> roots = ShellProgramsFolders(setup);
   const ProductShortcuts rule = ProductShortcutRule(setup);
-  for (const std::string& folder : layout.oldStartMenuFolders)
-    ClearStartMenuFolder(setup, folder, roots, layout.folder, rule);
-  ClearStartMenuFolder(setup, layout.startMenuFolder, roots, layout.folder, rule);
+  // What could not be deleted stays, logged.
+  std::vector<std::string> menuFolders = layout.oldStartMenuFolders;
+  menuFolders.push_back(layout.startMenuFolder);
+  for (const std::string& folder : menuFolders)
+    for (const auto& [path, code] : ClearStartMenuFolder(setup, folder, roots, layout.folder, rule).failed)
+      setup.log.Write("failed", path + " (" + Describe(Status::Failed(code)) + ")");
   if (IsFullFolderPath(layout.startMenuFolder)) setup.os.files.CreateDir(layout.startMenuFolder);
   setup.os.files.CreateDir(layout.folder);
 
   if (!InstallFileList(setup)) return false;
 
   const std::string& program = layout.mainProgram;
-  if (!setup.os.files.ReadFile(program, st.InstalledProgram, kMaxProgramBytes)) st.InstalledProgram.clear();
+  // A program that cannot be read back is never started (there is nothing
+  // to compare).
+  if (const Status read = setup.os.files.ReadFile(program, st.InstalledProgram, kMaxProgramBytes); !read) {
+    st.InstalledProgram.clear();
+    setup.log.Write("failed", program + " (" + Describe(read) + ")");
+  }
   // The start-menu folder is held from its check to its last shortcut: no
   // Windows program can rename or replace it meanwhile. A folder that cannot
   // be held (a link, or none) is left to the path check of each shortcut,
@@ -316,7 +329,8 @@ void RunInstalledProgram(Setup& setup) {
   const SetupState& st = setup.st;
   // Nothing is started unless the installation left a program to compare.
   if (st.InstalledProgram.empty()) return;
-  setup.os.files.SetCurrentDir(st.DestFolder);
+  if (const Status moved = setup.os.files.SetCurrentDir(st.DestFolder); !moved)
+    setup.log.Write("failed", st.DestFolder + " (" + Describe(moved) + ")");
   const std::string program = MakeProductLayout(st, st.DestFolder).mainProgram;
   ProgramStart start = ProgramStart::NotStarted;
   const Status started = setup.os.shell.StartProgramAsUser(program, st.DestFolder, st.InstalledProgram, start);
