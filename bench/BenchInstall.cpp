@@ -127,8 +127,8 @@ class TimedFiles : public sylv::win::Win32Files {
     written.push_back({path, start, end});
     return ok;
   }
-  bool ForceDirectories(const std::string& path) override {
-    const bool ok = sylv::win::Win32Files::ForceDirectories(path);
+  sylv::Status ForceDirectories(const std::string& path) override {
+    const sylv::Status ok = sylv::win::Win32Files::ForceDirectories(path);
     if (folderMade == 0) folderMade = Now();
     return ok;
   }

@@ -59,9 +59,12 @@ std::string GetFileVersionText(Setup& setup, const std::string& path) {
 int32_t GetHeaderVersion(Setup& setup, const std::string& path, uint64_t offset, int width) {
   if (width < 1 || width > 2 || !setup.os.files.FileExists(path)) return 0;
   std::string bytes;
-  if (!setup.os.files.ReadPart(path, offset, static_cast<size_t>(width), bytes) ||
-      bytes.size() != static_cast<size_t>(width))
+  // A file that is there but cannot be read counts as version 0, logged.
+  if (const Status read = setup.os.files.ReadPart(path, offset, static_cast<size_t>(width), bytes); !read) {
+    setup.log.Write("failed", path + " (" + Describe(read) + ")");
     return 0;
+  }
+  if (bytes.size() != static_cast<size_t>(width)) return 0;
   uint32_t value = 0;
   for (int i = width - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
   return static_cast<int32_t>(value);

@@ -44,7 +44,7 @@ bool ReadModuleValue(Setup& setup, const std::string& path, const std::string& f
     ok = setup.os.files.ReadFileHeld(path, bytes, kMaxModuleBytes, held).ok();
     lang.CurrentFile = std::move(held);
   } else {
-    ok = setup.os.files.ReadFile(path, bytes, kMaxModuleBytes);
+    ok = setup.os.files.ReadFile(path, bytes, kMaxModuleBytes).ok();
   }
   value = FindModuleValue(bytes, key);
   if (!ok) {
@@ -223,7 +223,7 @@ bool LanguageModulesPresent(Setup& setup) {
   if (!setup.os.files.ReadFile(lang.CurrentModulePath, bytes, kMaxModuleBytes)) return false;
   const int fallback = FallbackIndex(setup);
   return !ValidIndex(lang, fallback) ||
-         setup.os.files.ReadFile(lang.ModuleFolder + lang.ModuleFiles[fallback], bytes, kMaxModuleBytes);
+         setup.os.files.ReadFile(lang.ModuleFolder + lang.ModuleFiles[fallback], bytes, kMaxModuleBytes).ok();
 }
 
 std::string LangText(Setup& setup, const std::string& key) {

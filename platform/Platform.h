@@ -159,43 +159,52 @@ class IFiles {
   // Holds the existing folder `path` (a full path; a trailing "\" allowed).
   // A folder that is itself a link is refused (kErrorStoppedOnSymlink).
   virtual Status OpenFolder(const std::string& path, std::unique_ptr<IFolder>& folder) = 0;
-  virtual bool FileExists(const std::string& path) = 0;       // a file, not a folder
-  virtual bool DirectoryExists(const std::string& path) = 0;  // trailing "\" allowed
-  // True when the entry at `path` is itself a link (a junction, a symbolic
+  // The questions answer Ok for yes. No is a failure too, with a code that
+  // says which no: kErrorFileNotFound or kErrorPathNotFound when there is no
+  // entry (IsNotThere), or the code each question names below for an entry
+  // of another kind; any other code is the system's answer when it could not
+  // look (denied, a bad name...).
+  // A file, not a folder; a folder answers kErrorDirectoryNotSupported.
+  virtual Status FileExists(const std::string& path) = 0;
+  // A folder (trailing "\" allowed); a file answers kErrorDirectory.
+  virtual Status DirectoryExists(const std::string& path) = 0;
+  // Whether the entry at `path` is itself a link (a junction, a symbolic
   // link, a mount point: whatever the file system marks as a reparse point,
   // and a file entry that opens a file of another name or folder, as Wine
-  // shows its links to files), asked without following it; false when it is
-  // none or there is no entry. A trailing "\" is allowed.
-  virtual bool IsLink(const std::string& path) = 0;
+  // shows its links to files), asked without following it; an entry that is
+  // none answers kErrorNotAReparsePoint. A trailing "\" is allowed.
+  virtual Status IsLink(const std::string& path) = 0;
   // The operations that change the disk answer the system's error code on
   // failure (platform/Status.h).
-  virtual Status CreateDir(const std::string& path) = 0;      // one level
-  virtual bool ForceDirectories(const std::string& path) = 0;  // with missing parents
+  virtual Status CreateDir(const std::string& path) = 0;         // one level
+  virtual Status ForceDirectories(const std::string& path) = 0;  // with missing parents
   // A folder made by CreateDir or ForceDirectories gets the rights of a new
   // folder in Program Files (full control for Administrators and SYSTEM, read
   // and execute for Users), never its parent's; a folder that is there keeps
-  // its own. True when users other than administrators may add, delete or
-  // rename in an existing folder, or change its rights.
-  virtual bool OthersMayWrite(const std::string& folder) {
+  // its own. `mayWrite`: whether users other than administrators may add,
+  // delete or rename in an existing folder, or change its rights; false
+  // when its rights cannot be read, which the answer's code then tells.
+  virtual Status OthersMayWrite(const std::string& folder, bool& mayWrite) {
     (void)folder;
-    return false;
+    mayWrite = false;
+    return Status::Ok();
   }
   // The entries matching a pattern such as "C:\x\language\*.lng", every
   // attribute included, in listing order. A pattern matches long and short
   // (8.3) names alike, as Windows matches them: callers test the long name.
   virtual std::vector<DirEntry> ListDir(const std::string& pattern) = 0;
   // Whole file, opened for reading with writing by others denied. A file of
-  // more than `limit` bytes is not read: false, `data` empty.
-  virtual bool ReadFile(const std::string& path, std::string& data, size_t limit) = 0;
+  // more than `limit` bytes is not read: kErrorFileTooLarge, `data` empty.
+  virtual Status ReadFile(const std::string& path, std::string& data, size_t limit) = 0;
   // The same, and the file stays open in `held`, writing (and deleting) by
   // others denied, until `held` goes; `held` is emptied first, so that its
   // earlier file is closed before this one is opened. On failure nothing is
   // held.
   virtual Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,
                               std::unique_ptr<IOpenFile>& held) = 0;
-  // Up to `count` bytes from `offset`, opened exclusively; false when the file
-  // cannot be opened or positioned.
-  virtual bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) = 0;
+  // Up to `count` bytes from `offset`, opened exclusively; a failure when the
+  // file cannot be opened, positioned or read (`data` empty).
+  virtual Status ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) = 0;
   // Creates or truncates the file, opened exclusively, and writes all bytes.
   // With `flush` the bytes reach the disk before the call returns
   // (FlushFileBuffers), as a copy about to be moved over another file needs.
@@ -214,7 +223,7 @@ class IFiles {
   // Moves `from` over `to` in one operation: afterwards `to` is either the old
   // or the new file.
   virtual Status MoveFileOver(const std::string& from, const std::string& to) = 0;
-  virtual bool SetCurrentDir(const std::string& path) = 0;
+  virtual Status SetCurrentDir(const std::string& path) = 0;
   // The "FileVersion" text of an executable's first translation; empty when
   // the file is no executable image or has no version data.
   virtual std::string FileVersionText(const std::string& path) = 0;

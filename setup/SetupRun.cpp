@@ -86,7 +86,10 @@ bool TakeDestination(Setup& setup) {
 // those of Program Files); when other users may write it, the log says so and
 // the installation goes on.
 void NoteFolderOpenToOthers(Setup& setup, const std::string& folder) {
-  if (setup.os.files.OthersMayWrite(folder))
+  bool open = false;
+  if (const Status read = setup.os.files.OthersMayWrite(folder, open); !read)
+    setup.log.Write("failed", "the rights of " + folder + " (" + Describe(read) + ")");
+  else if (open)
     setup.log.Write("step", "the folder " + folder + " was there and other users may write it: its rights are left as they are");
 }
 

@@ -128,7 +128,13 @@ ProductShortcuts ProductShortcutRule(Setup& setup) {
     // The names every module of the lists gives the shortcuts, as installed.
     for (const LayoutFile& file : layout.files) {
       std::string bytes;
-      if (!IsLanguageModule(file) || !setup.os.files.ReadFile(file.target, bytes, kMaxModuleBytes)) continue;
+      if (!IsLanguageModule(file)) continue;
+      // A module that is there but cannot be read gives no names: its
+      // shortcuts are then known by their targets only.
+      if (const Status read = setup.os.files.ReadFile(file.target, bytes, kMaxModuleBytes); !read) {
+        if (!IsNotThere(read)) setup.log.Write("failed", file.target + " (" + Describe(read) + ")");
+        continue;
+      }
       addName(FirstValueLine(bytes, "progname"));
       addName(FirstValueLine(bytes, "uninstall"));
     }
@@ -266,8 +272,7 @@ Status MakeProductFolder(Setup& setup, const std::string& folder, bool withParen
     if (!withParents) break;
     at = FolderOf(at.substr(0, at.size() - 1));
   }
-  const Status made = withParents ? (files.ForceDirectories(folder) ? Status::Ok() : Status::Failed(0))
-                                  : files.CreateDir(folder);
+  const Status made = withParents ? files.ForceDirectories(folder) : files.CreateDir(folder);
   if (made) RecordMadeFolders(setup, folder, missing);
   return made;
 }
@@ -317,8 +322,13 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
       listDone = true;
       if (step->group != InstallGroup::FileList) last = step;
       if (!InstallFileList(setup, step, last)) return false;
-      if (!setup.os.files.ReadFile(layout.mainProgram, st.InstalledProgram, kMaxProgramBytes))
+      // A program that cannot be read back is never started (there is
+      // nothing to compare).
+      if (const Status read = setup.os.files.ReadFile(layout.mainProgram, st.InstalledProgram, kMaxProgramBytes);
+          !read) {
         st.InstalledProgram.clear();
+        setup.log.Write("failed", layout.mainProgram + " (" + Describe(read) + ")");
+      }
       step = last - 1;
       continue;
     }
@@ -331,7 +341,9 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
         roots = ShellProgramsFolders(setup);
         rule = ProductShortcutRule(setup);
       }
-      ClearStartMenuFolder(setup, step->path, roots, layout.folder, rule);
+      // What could not be deleted stays, logged.
+      for (const auto& [path, code] : ClearStartMenuFolder(setup, step->path, roots, layout.folder, rule).failed)
+        setup.log.Write("failed", path + " (" + Describe(Status::Failed(code)) + ")");
     } else if (step->kind == K::MakeFolder) {
       setup.os.files.CreateDir(step->path);
     } else if (step->kind == K::CreateShortcut) {
@@ -357,7 +369,8 @@ void RunInstalledProgram(Setup& setup) {
   const SetupState& st = setup.st;
   // Nothing is started unless the installation left a program to compare.
   if (st.InstalledProgram.empty()) return;
-  setup.os.files.SetCurrentDir(st.DestFolder);
+  if (const Status moved = setup.os.files.SetCurrentDir(st.DestFolder); !moved)
+    setup.log.Write("failed", st.DestFolder + " (" + Describe(moved) + ")");
   const std::string program = MakeProductLayout(st, st.DestFolder).mainProgram;
   ProgramStart start = ProgramStart::NotStarted;
   const Status started = setup.os.shell.StartProgramAsUser(program, st.DestFolder, st.InstalledProgram, start);

@@ -164,7 +164,11 @@ Refusal CheckWhereabouts(Setup& setup, const Whereabouts& where) {
       verdict != ProductFolderVerdict::Accept)
     return verdict == ProductFolderVerdict::DriveRoot ? Refusal::DriveRoot : Refusal::SystemFolder;
   IFiles& files = setup.os.files;
-  if (!files.DirectoryExists(where.folder)) return Refusal::Gone;
+  if (const Status there = files.DirectoryExists(where.folder); !there) {
+    // A folder that could not be looked at is refused as gone, logged.
+    if (!IsNotThere(there)) setup.log.Write("failed", where.folder + " (" + Describe(there) + ")");
+    return Refusal::Gone;
+  }
   const ProductLayout layout = MakeProductLayout(st, where.folder);
   if (files.FileExists(layout.mainProgram)) return Refusal::None;
   // Without the main program the folder is ours only as a removal cut short

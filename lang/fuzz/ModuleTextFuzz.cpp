@@ -96,38 +96,40 @@ class Files : public sylv::IFiles {
   sylv::Status OpenFolder(const std::string&, std::unique_ptr<sylv::IFolder>&) override {
     return sylv::Status::Failed(sylv::kErrorAccessDenied);
   }
-  bool FileExists(const std::string&) override { return false; }
-  bool DirectoryExists(const std::string&) override { return true; }
-  bool IsLink(const std::string&) override { return false; }
+  sylv::Status FileExists(const std::string&) override { return sylv::Status::Failed(sylv::kErrorFileNotFound); }
+  sylv::Status DirectoryExists(const std::string&) override { return sylv::Status::Ok(); }
+  sylv::Status IsLink(const std::string&) override { return sylv::Status::Failed(sylv::kErrorNotAReparsePoint); }
   sylv::Status CreateDir(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
-  bool ForceDirectories(const std::string&) override { return false; }
+  sylv::Status ForceDirectories(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   std::vector<sylv::DirEntry> ListDir(const std::string&) override {
     std::vector<sylv::DirEntry> entries;
     for (size_t i = 0; i < names.size(); ++i) entries.push_back({names[i], false, contents[i].size()});
     return entries;
   }
-  bool ReadFile(const std::string& path, std::string& data, size_t limit) override {
+  sylv::Status ReadFile(const std::string& path, std::string& data, size_t limit) override {
     ++reads;
     for (size_t i = 0; i < names.size(); ++i)
       if (path == "C:\\S\\language\\" + names[i]) {
-        if (contents[i].size() > limit) return false;
+        if (contents[i].size() > limit) return sylv::Status::Failed(sylv::kErrorFileTooLarge);
         data = contents[i];
-        return true;
+        return sylv::Status::Ok();
       }
-    return false;
+    return sylv::Status::Failed(sylv::kErrorFileNotFound);
   }
   sylv::Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,
                             std::unique_ptr<sylv::IOpenFile>& held) override {
     held.reset();
-    return ReadFile(path, data, limit) ? sylv::Status::Ok() : sylv::Status::Failed(sylv::kErrorFileNotFound);
+    return ReadFile(path, data, limit);
   }
-  bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
+  sylv::Status ReadPart(const std::string&, uint64_t, size_t, std::string&) override {
+    return sylv::Status::Failed(sylv::kErrorAccessDenied);
+  }
   sylv::Status WriteFile(const std::string&, const void*, size_t, bool) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status WriteNewFile(const std::string&, const void*, size_t, bool) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status RemoveFile(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status RemoveEmptyDir(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status MoveFileOver(const std::string&, const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
-  bool SetCurrentDir(const std::string&) override { return false; }
+  sylv::Status SetCurrentDir(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   std::string FileVersionText(const std::string&) override { return {}; }
 };
 

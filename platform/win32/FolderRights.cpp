@@ -93,12 +93,14 @@ bool OthersHold(const wchar_t* folder, DWORD rights, const OwnUser& self) {
 
 ProductFolderSecurity::ProductFolderSecurity() : SddlSecurity(kProgramFilesSddl) {}
 
-bool OthersMayWrite(const std::string& folder) {
+Status OthersMayWrite(const std::string& folder, bool& mayWrite) {
+  mayWrite = false;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetNamedSecurityInfoA(FileSystemPath(folder).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                              nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
-    return false;  // nothing to tell
+  if (const DWORD rc = ::GetNamedSecurityInfoA(FileSystemPath(folder).c_str(), SE_FILE_OBJECT,
+                                               DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr, &descriptor);
+      rc != ERROR_SUCCESS)
+    return Status::Failed("read rights", rc);
   bool others = !dacl;
   for (DWORD i = 0; !others && i < dacl->AceCount; ++i) {
     ACE_HEADER* header = nullptr;
@@ -112,7 +114,8 @@ bool OthersMayWrite(const std::string& folder) {
               ::IsWellKnownSid(sid, WinWorldSid) || ::IsWellKnownSid(sid, WinInteractiveSid));
   }
   ::LocalFree(descriptor);
-  return others;
+  mayWrite = others;
+  return Status::Ok();
 }
 
 bool OnlyAdministratorsCanChange(const wchar_t* folder) {

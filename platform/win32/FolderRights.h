@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/Status.h"
 #include "platform/win32/AdminOnly.h"
 
 namespace sylv::win {
@@ -26,8 +27,9 @@ class ProductFolderSecurity : public SddlSecurity {
 // Whether the signed-in users may add, delete or rename in the folder, or
 // change its rights: an entry of its DACL that allows any of that to Users,
 // Authenticated Users, Everyone or Interactive, or no DACL at all. For the
-// setup's log about a folder that was there.
-bool OthersMayWrite(const std::string& folder);
+// setup's log about a folder that was there; rights that cannot be read
+// answer the system's code (and `mayWrite` false).
+Status OthersMayWrite(const std::string& folder, bool& mayWrite);
 
 // Whether no one but the administrators can change what `folder` (a full
 // path) names: no entry of its DACL lets another than Administrators,

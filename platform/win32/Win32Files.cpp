@@ -14,14 +14,24 @@
 
 namespace sylv::win {
 
-bool Win32Files::FileExists(const std::string& path) {
+namespace {
+
+// Ok when the entry's attributes have `wanted` among `mask`; else the
+// system's code, or `other` for an entry of another kind.
+Status HasAttributes(const std::string& path, DWORD mask, DWORD wanted, uint32_t other) {
   const DWORD attr = ::GetFileAttributesA(path.c_str());
-  return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+  if (attr == INVALID_FILE_ATTRIBUTES) return Status::Failed("get attributes", ::GetLastError());
+  return (attr & mask) == wanted ? Status::Ok() : Status::Failed("get attributes", other);
 }
 
-bool Win32Files::DirectoryExists(const std::string& path) {
-  const DWORD attr = ::GetFileAttributesA(FileSystemPath(path).c_str());
-  return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+}  // namespace
+
+Status Win32Files::FileExists(const std::string& path) {
+  return HasAttributes(path, FILE_ATTRIBUTE_DIRECTORY, 0, kErrorDirectoryNotSupported);
+}
+
+Status Win32Files::DirectoryExists(const std::string& path) {
+  return HasAttributes(FileSystemPath(path), FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY, kErrorDirectory);
 }
 
 std::string FinalPath(void* handle) {
@@ -36,7 +46,7 @@ std::string FinalPath(void* handle) {
 
 namespace {
 
-Status LastError() { return Status::Failed(::GetLastError()); }
+Status LastError(const char* operation = nullptr) { return Status::Failed(operation, ::GetLastError()); }
 
 UniqueFile OpenForAttributes(const std::string& path) {
   return UniqueFile(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
@@ -71,11 +81,12 @@ DWORD OwnAttributes(const std::string& path) { return ::GetFileAttributesA(FileS
 
 }  // namespace
 
-bool Win32Files::IsLink(const std::string& path) {
+Status Win32Files::IsLink(const std::string& path) {
   const DWORD attr = OwnAttributes(path);
-  if (attr == INVALID_FILE_ATTRIBUTES) return false;
-  if (attr & FILE_ATTRIBUTE_REPARSE_POINT) return true;
-  return !(attr & FILE_ATTRIBUTE_DIRECTORY) && LeadsElsewhere(path);
+  if (attr == INVALID_FILE_ATTRIBUTES) return Status::Failed("get attributes", ::GetLastError());
+  if ((attr & FILE_ATTRIBUTE_REPARSE_POINT) || (!(attr & FILE_ATTRIBUTE_DIRECTORY) && LeadsElsewhere(path)))
+    return Status::Ok();
+  return Status::Failed("get attributes", kErrorNotAReparsePoint);
 }
 
 namespace {
@@ -107,11 +118,13 @@ Status Win32Files::CreateDir(const std::string& path) {
   return LastError();
 }
 
-bool Win32Files::OthersMayWrite(const std::string& folder) { return win::OthersMayWrite(folder); }
+Status Win32Files::OthersMayWrite(const std::string& folder, bool& mayWrite) {
+  return win::OthersMayWrite(folder, mayWrite);
+}
 
-bool Win32Files::ForceDirectories(const std::string& path) {
+Status Win32Files::ForceDirectories(const std::string& path) {
   const std::string dir = FileSystemPath(path);
-  if (dir.empty()) return false;
+  if (dir.empty()) return Status::Failed(kErrorPathNotFound);
   // The missing folders, deepest first ("C:" is a drive, not a folder to
   // create); made from the top down. When one cannot be made, those made on
   // the way are taken away again: a refused folder leaves nothing behind.
@@ -122,11 +135,12 @@ bool Win32Files::ForceDirectories(const std::string& path) {
     at = slash == std::string::npos || slash == 0 ? std::string() : at.substr(0, slash);
   }
   for (size_t i = missing.size(); i-- > 0;) {
-    if (CreateDir(missing[i])) continue;
-    for (size_t made = i + 1; made < missing.size(); ++made) ::RemoveDirectoryA(missing[made].c_str());
-    return false;
+    const Status made = CreateDir(missing[i]);
+    if (made) continue;
+    for (size_t above = i + 1; above < missing.size(); ++above) ::RemoveDirectoryA(missing[above].c_str());
+    return made;
   }
-  return true;
+  return Status::Ok();
 }
 
 std::vector<DirEntry> Win32Files::ListDir(const std::string& pattern) {
@@ -178,14 +192,14 @@ Status ReadWhole(HANDLE file, std::string& data, size_t limit) {
 
 Status ReadWholeFile(void* file, std::string& data, size_t limit) { return ReadWhole(file, data, limit); }
 
-bool Win32Files::ReadFile(const std::string& path, std::string& data, size_t limit) {
+Status Win32Files::ReadFile(const std::string& path, std::string& data, size_t limit) {
   data.clear();
   UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
+  if (!file) return LastError("open file");
   const Status read = ReadWhole(file.get(), data, limit);
-  if (!read && read.code() == ERROR_FILE_TOO_LARGE) data.clear();
-  return read.ok();
+  if (!read) data.clear();
+  return read;
 }
 
 Status Win32Files::ReadFileHeld(const std::string& path, std::string& data, size_t limit,
@@ -200,22 +214,23 @@ Status Win32Files::ReadFileHeld(const std::string& path, std::string& data, size
   return read;
 }
 
-bool Win32Files::ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) {
+Status Win32Files::ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) {
   data.clear();
   UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
+  if (!file) return LastError("open file");
   LARGE_INTEGER pos;
   pos.QuadPart = static_cast<LONGLONG>(offset);
-  if (!::SetFilePointerEx(file.get(), pos, nullptr, FILE_BEGIN)) return false;
+  if (!::SetFilePointerEx(file.get(), pos, nullptr, FILE_BEGIN)) return LastError("read file");
   data.resize(count);
   DWORD done = 0;
   if (count && !::ReadFile(file.get(), &data[0], static_cast<DWORD>(count), &done, nullptr)) {
+    const Status failed = LastError("read file");
     data.clear();
-    return false;
+    return failed;
   }
   data.resize(done);
-  return true;
+  return Status::Ok();
 }
 
 Status Win32Files::WriteFile(const std::string& path, const void* data, size_t size, bool flush) {
@@ -260,8 +275,9 @@ Status Win32Files::MoveFileOver(const std::string& from, const std::string& to) 
   return LastError();
 }
 
-bool Win32Files::SetCurrentDir(const std::string& path) {
-  return ::SetCurrentDirectoryA(path.c_str()) != FALSE;
+Status Win32Files::SetCurrentDir(const std::string& path) {
+  if (::SetCurrentDirectoryA(path.c_str())) return Status::Ok();
+  return LastError("set current folder");
 }
 
 std::string Win32Files::FileVersionText(const std::string& path) {

@@ -14,23 +14,23 @@ Status ReadWholeFile(void* file, std::string& data, size_t limit);
 class Win32Files : public IFiles {
  public:
   Status OpenFolder(const std::string& path, std::unique_ptr<IFolder>& folder) override;  // Win32Folder.cpp
-  bool FileExists(const std::string& path) override;
-  bool DirectoryExists(const std::string& path) override;
-  bool IsLink(const std::string& path) override;
+  Status FileExists(const std::string& path) override;
+  Status DirectoryExists(const std::string& path) override;
+  Status IsLink(const std::string& path) override;
   Status CreateDir(const std::string& path) override;
-  bool ForceDirectories(const std::string& path) override;
-  bool OthersMayWrite(const std::string& folder) override;
+  Status ForceDirectories(const std::string& path) override;
+  Status OthersMayWrite(const std::string& folder, bool& mayWrite) override;
   std::vector<DirEntry> ListDir(const std::string& pattern) override;
-  bool ReadFile(const std::string& path, std::string& data, size_t limit) override;
+  Status ReadFile(const std::string& path, std::string& data, size_t limit) override;
   Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,
                       std::unique_ptr<IOpenFile>& held) override;
-  bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) override;
+  Status ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) override;
   Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) override;
   Status WriteNewFile(const std::string& path, const void* data, size_t size, bool flush) override;
   Status RemoveFile(const std::string& path) override;
   Status RemoveEmptyDir(const std::string& path) override;
   Status MoveFileOver(const std::string& from, const std::string& to) override;
-  bool SetCurrentDir(const std::string& path) override;
+  Status SetCurrentDir(const std::string& path) override;
   std::string FileVersionText(const std::string& path) override;
 };
 

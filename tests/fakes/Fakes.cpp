@@ -277,19 +277,36 @@ std::vector<std::string> FakeFiles::AllPaths() const {
   return r;
 }
 
-bool FakeFiles::FileExists(const std::string& path) {
-  Node* n = Get(path);
-  return n && !n->dir;
+namespace {
+
+// A question's answer as Win32Files gives it: Ok for yes, else why not.
+Status Answer(bool cannotLook, const FakeFiles::Node* n, bool yes, uint32_t no) {
+  if (cannotLook) return Status::Failed(kErrorAccessDenied);
+  if (!n) return Status::Failed(kErrorFileNotFound);
+  return yes ? Status::Ok() : Status::Failed(no);
 }
 
-bool FakeFiles::DirectoryExists(const std::string& path) {
+}  // namespace
+
+Status FakeFiles::FileExists(const std::string& path) {
   Node* n = Get(path);
-  return n && n->dir;
+  return Answer(CannotLook(path), n, n && !n->dir, kErrorDirectoryNotSupported);
 }
 
-bool FakeFiles::IsLink(const std::string& path) {
+Status FakeFiles::DirectoryExists(const std::string& path) {
   Node* n = Get(path);
-  return n && n->link;
+  return Answer(CannotLook(path), n, n && n->dir, kErrorDirectory);
+}
+
+Status FakeFiles::IsLink(const std::string& path) {
+  Node* n = Get(path);
+  return Answer(CannotLook(path), n, n && n->link, kErrorNotAReparsePoint);
+}
+
+bool FakeFiles::CannotLook(const std::string& path) const {
+  for (const std::string& denied : failLook)
+    if (Key(denied) == Key(path)) return true;
+  return false;
 }
 
 Status FakeFiles::CreateDir(const std::string& path) {
@@ -306,23 +323,24 @@ Status FakeFiles::CreateDir(const std::string& path) {
   return Status::Ok();
 }
 
-bool FakeFiles::ForceDirectories(const std::string& path) {
+Status FakeFiles::ForceDirectories(const std::string& path) {
   const std::string full = TrimSlashes(path);
-  if (Key(full).empty()) return false;
+  if (Key(full).empty()) return Status::Failed(kErrorPathNotFound);
   // The missing folders, deepest first; made from the top down and taken
   // away again when one of them cannot be made.
   std::vector<std::string> missing;
   for (std::string at = full; !at.empty() && !DirectoryExists(at); at = full.substr(0, Parent(Key(at)).size()))
     missing.push_back(at);
   for (size_t i = missing.size(); i-- > 0;) {
-    if (CreateDir(missing[i])) continue;
-    for (size_t made = i + 1; made < missing.size(); ++made) {
-      log.push_back("rmdir " + missing[made]);
-      nodes_.erase(Key(missing[made]));
+    const Status made = CreateDir(missing[i]);
+    if (made) continue;
+    for (size_t above = i + 1; above < missing.size(); ++above) {
+      log.push_back("rmdir " + missing[above]);
+      nodes_.erase(Key(missing[above]));
     }
-    return false;
+    return made;
   }
-  return true;
+  return Status::Ok();
 }
 
 namespace {
@@ -356,13 +374,16 @@ std::vector<std::string> FakeFiles::ListNames(const std::string& pattern) {
   return names;
 }
 
-bool FakeFiles::ReadFile(const std::string& path, std::string& data, size_t limit) {
+Status FakeFiles::ReadFile(const std::string& path, std::string& data, size_t limit) {
   ++readCount;
   data.clear();
   Node* n = Get(path);
-  if (!n || n->dir || n->locked || n->data.size() > limit) return false;
+  if (!n) return Status::Failed(kErrorFileNotFound);
+  if (n->dir) return Status::Failed(kErrorAccessDenied);
+  if (n->locked) return Status::Failed(kErrorSharingViolation);
+  if (n->data.size() > limit) return Status::Failed(kErrorFileTooLarge);
   data = n->data;
-  return true;
+  return Status::Ok();
 }
 
 namespace {
@@ -388,16 +409,18 @@ Status FakeFiles::ReadFileHeld(const std::string& path, std::string& data, size_
                                std::unique_ptr<IOpenFile>& held) {
   held.reset();
   if (Node* n = Get(path)) n->heldAtLastOpen = n->held;
-  if (!ReadFile(path, data, limit)) return Status::Failed(Get(path) ? kErrorSharingViolation : kErrorFileNotFound);
+  if (const Status read = ReadFile(path, data, limit); !read) return read;
   held = std::make_unique<FakeOpenFile>(*this, path);
   return Status::Ok();
 }
 
-bool FakeFiles::ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) {
+Status FakeFiles::ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) {
+  data.clear();
   Node* n = Get(path);
-  if (!n || n->dir || n->locked) return false;
-  data = offset < n->data.size() ? n->data.substr(offset, count) : std::string();
-  return true;
+  if (!n) return Status::Failed(kErrorFileNotFound);
+  if (n->dir || n->locked) return Status::Failed(n->dir ? kErrorAccessDenied : kErrorSharingViolation);
+  if (offset < n->data.size()) data = n->data.substr(offset, count);
+  return Status::Ok();
 }
 
 namespace {
@@ -480,10 +503,10 @@ bool FakeFiles::RemoveTree(const std::string& path) {
   return true;
 }
 
-bool FakeFiles::SetCurrentDir(const std::string& path) {
-  if (!DirectoryExists(path)) return false;
+Status FakeFiles::SetCurrentDir(const std::string& path) {
+  if (const Status there = DirectoryExists(path); !there) return there;
   currentDir = path;
-  return true;
+  return Status::Ok();
 }
 
 std::string FakeFiles::FileVersionText(const std::string& path) {
@@ -537,8 +560,7 @@ class FakeFolder : public IFolder {
     const FakeFiles::Node* n = files_.Get(At(name));
     if (!n) return Status::Failed(kErrorFileNotFound);
     if (n->data.size() > limit) return Status::Failed(kErrorFileTooLarge);
-    if (!files_.ReadFile(At(name), data, limit)) return Status::Failed(kErrorSharingViolation);
-    return Status::Ok();
+    return files_.ReadFile(At(name), data, limit);
   }
   Status WriteNewFile(const std::string& name, const void* data, size_t size, bool flush) override {
     if (!IsPlainName(name, kMaxPathLength)) return Status::Failed(kErrorInvalidName);

@@ -127,6 +127,10 @@ class FakeFiles : public IFiles {
   std::set<std::string> failCreate;
   // Paths whose writing fails (disk full).
   std::set<std::string> failWrite;
+  // Paths the questions (FileExists, DirectoryExists, IsLink) cannot look
+  // at, in any case, with or without a final "\": they answer
+  // kErrorAccessDenied.
+  std::set<std::string> failLook;
   // Existing folders that users other than administrators may write.
   std::set<std::string> openToOthers;
   std::string currentDir;
@@ -137,21 +141,21 @@ class FakeFiles : public IFiles {
   // folder held so logs "hold PATH", and its file operations log as the
   // path operations do.
   Status OpenFolder(const std::string& path, std::unique_ptr<IFolder>& folder) override;
-  bool FileExists(const std::string& path) override;
-  bool DirectoryExists(const std::string& path) override;
-  bool IsLink(const std::string& path) override;
+  Status FileExists(const std::string& path) override;
+  Status DirectoryExists(const std::string& path) override;
+  Status IsLink(const std::string& path) override;
   Status CreateDir(const std::string& path) override;
-  bool ForceDirectories(const std::string& path) override;
-  bool OthersMayWrite(const std::string& folder) override {
-    for (const std::string& open : openToOthers)
-      if (Key(open) == Key(folder)) return true;
-    return false;
+  Status ForceDirectories(const std::string& path) override;
+  Status OthersMayWrite(const std::string& folder, bool& mayWrite) override {
+    mayWrite = false;
+    for (const std::string& open : openToOthers) mayWrite = mayWrite || Key(open) == Key(folder);
+    return Status::Ok();
   }
   std::vector<DirEntry> ListDir(const std::string& pattern) override;
-  bool ReadFile(const std::string& path, std::string& data, size_t limit) override;
+  Status ReadFile(const std::string& path, std::string& data, size_t limit) override;
   Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,
                       std::unique_ptr<IOpenFile>& held) override;
-  bool ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) override;
+  Status ReadPart(const std::string& path, uint64_t offset, size_t count, std::string& data) override;
   Status WriteFile(const std::string& path, const void* data, size_t size, bool flush) override;
   // Logged as "write PATH" as well; refused with kErrorFileExists when the
   // name is taken.
@@ -161,11 +165,12 @@ class FakeFiles : public IFiles {
   Status RemoveFile(const std::string& path) override;
   Status RemoveEmptyDir(const std::string& path) override;
   Status MoveFileOver(const std::string& from, const std::string& to) override;
-  bool SetCurrentDir(const std::string& path) override;
+  Status SetCurrentDir(const std::string& path) override;
   std::string FileVersionText(const std::string& path) override;
 
  private:
   static std::string Key(const std::string& path);
+  bool CannotLook(const std::string& path) const;
   static std::string Parent(const std::string& key);
   std::map<std::string, Node> nodes_;
 };

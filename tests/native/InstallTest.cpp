@@ -2,6 +2,8 @@
 // installing file lists, on the in-memory machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "install/Destination.h"
 #include "platform/SafePaths.h"
 #include "install/FileVersions.h"
@@ -36,8 +38,9 @@ class ExeFiles : public FakeFiles {
   }
   // Files that never show up, whatever is written.
   std::set<std::string> hidden;
-  bool FileExists(const std::string& path) override {
-    return !hidden.count(fakes::Lower(path)) && FakeFiles::FileExists(path);
+  Status FileExists(const std::string& path) override {
+    if (hidden.count(fakes::Lower(path))) return Status::Failed(kErrorFileNotFound);
+    return FakeFiles::FileExists(path);
   }
 };
 
@@ -655,6 +658,22 @@ TEST(InstallFile, AStagingCopyThatCannotBeDeletedIsLogged) {
   ASSERT_FALSE(sink.lines.empty());
   EXPECT_EQ(sink.lines[0], "failed: " + staging + " (delete file: system error 32)");
   EXPECT_EQ(r.files.Data(staging), "leftover");
+}
+
+// An installed bank that is there but cannot be read (in use) counts as
+// version 0, so no older-file question is asked; the failed read is logged
+// with its code.
+TEST(InstallFile, AnInstalledVersionThatCannotBeReadIsLogged) {
+  Rig r;
+  fakes::FakeLogSink sink;
+  const RunLog log(&sink);
+  r.setup.log = log;
+  const std::string target = kDest + "syac.3bs";
+  r.files.AddFile(target, Bank("syac", 9)).locked = true;
+  EXPECT_EQ(r.Install("syac.3bs"), InstallResult::Failed);
+  EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "failed: " + target + " (system error 32)"),
+            sink.lines.end());
+  EXPECT_EQ(r.BoxTexts(), std::vector<std::string>{"Can't install " + target});
 }
 
 // Each module of a linked language folder fails on its own, as any failed

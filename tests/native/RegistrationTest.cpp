@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "install/ProductLayout.h"
 #include "lang/Language.h"
 #include "state/InstallLists.h"
 #include "state/Product.h"
@@ -499,6 +500,45 @@ TEST(Install, RunInstalledProgramStartsOnlyTheFileTheInstallationLeft) {
       EXPECT_TRUE(m.boxes.shown.empty());
     }
   }
+}
+
+// What the installation could not do on its way is logged with its code
+// and the run goes on: a product shortcut in an earlier start-menu folder
+// that cannot be deleted, a module there that cannot be read for its
+// shortcut names (a module that is not there is no failure), the program
+// that cannot be read back (it is then never started), the product folder
+// that cannot be made the current folder.
+TEST(Install, FailuresOnTheWayAreLoggedWithTheirCodes) {
+  Rig r;
+  auto& m = r.m;
+  fakes::FakeLogSink sink;
+  const std::string earlier = kUserPrograms + "Sylv\\";
+  m.files.AddFile(earlier + "Sylv.lnk", "LINK C:\\Old\\Sylv.exe").locked = true;
+  auto& s = r.Ready();
+  m.files.AddFile(kDest + "language\\german.lng", "in use").locked = true;
+  s.log = RunLog(&sink);
+  s.st.LangFileList = kLangFileList;
+  const std::string program = MakeProductLayout(s.st, kDest).mainProgram;
+  m.system.onSleep = [&](uint32_t) {
+    if (FakeFiles::Node* n = m.files.Get(program)) n->locked = true;
+  };
+  EXPECT_TRUE(InstallProduct(s, false));
+  auto logged = [&](const std::string& line) {
+    return std::find(sink.lines.begin(), sink.lines.end(), line) != sink.lines.end();
+  };
+  EXPECT_TRUE(logged("failed: " + earlier + "Sylv.lnk (system error 32)"));
+  EXPECT_TRUE(logged("failed: " + kDest + "language\\german.lng (system error 32)"));
+  EXPECT_TRUE(logged("failed: " + program + " (system error 32)"));
+  for (const std::string& line : sink.lines) EXPECT_EQ(line.find("russian.lng ("), std::string::npos) << line;
+  EXPECT_TRUE(s.st.InstalledProgram.empty());
+  EXPECT_TRUE(m.files.FileExists(earlier + "Sylv.lnk"));
+
+  m.files.Get(program)->locked = false;
+  s.st.InstalledProgram = m.files.Data(program);
+  m.files.failLook.insert(kDest);
+  RunInstalledProgram(s);
+  EXPECT_TRUE(logged("failed: " + kDest + " (system error 5)"));
+  EXPECT_EQ(m.shell.opened.size(), 1u);  // started all the same, in its own folder
 }
 
 TEST(Install, WholeRunRegistersInstallsLinksReportsAndStarts) {

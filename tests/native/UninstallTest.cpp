@@ -58,7 +58,9 @@ class FakeRemoval : public un::IRemoval {
     return m_.registry.EraseKey(root, path, true) ? Status::Ok() : Status::Failed(kErrorKeyHasChildren);
   }
   bool OnlyAdministratorsCanChange(const std::string& folder) override {
-    return !m_.files.OthersMayWrite(folder);
+    bool open = false;
+    m_.files.OthersMayWrite(folder, open);
+    return !open;
   }
   // A file in use (locked) is held by another program.
   Status DeletableOnceEnded(const std::string& file) override {
@@ -319,7 +321,7 @@ TEST(Uninstall, ARunningProgramIsAskedToQuitAfterTheQuestionAndBeforeAnythingGoe
   bool programThereWhileWaiting = false;
   size_t boxesWhileWaiting = 0;
   r.m.system.onSleep = [&](uint32_t) {
-    programThereWhileWaiting = r.m.files.FileExists(kDest + "sylv.exe");
+    programThereWhileWaiting = r.m.files.FileExists(kDest + "sylv.exe").ok();
     boxesWhileWaiting = r.m.boxes.shown.size();
   };
   r.m.system.log.clear();
@@ -391,9 +393,9 @@ bool Exists(FakeMachine& m, const LayoutRow& row) {
       return m.registry.Find(row.root, row.path) != nullptr;
     case un::StepKind::Folder:
     case un::StepKind::StartMenuFolder:
-      return m.files.DirectoryExists(row.path);
+      return m.files.DirectoryExists(row.path).ok();
     default:
-      return m.files.FileExists(row.path);
+      return m.files.FileExists(row.path).ok();
   }
 }
 
@@ -866,6 +868,31 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"DotNames", "C:\\Apps\\..\\Program Files\\Sylv\\uninstall.exe", true,
                     un::Refusal::NotFullPath, "cannot tell"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A product folder that cannot be looked at is refused as gone (nothing
+// else is known of it), with the failure logged; one that is not there is
+// no failure.
+TEST(CheckWhereabouts, AFolderThatCannotBeLookedAtIsLoggedWithItsCode) {
+  const std::string folder = "C:\\Apps\\Sylv\\";
+  for (const bool denied : {false, true}) {
+    SCOPED_TRACE(denied ? "denied" : "not there");
+    Rig r;
+    if (denied) {
+      r.m.files.AddFile(folder + "uninstall.exe", "uninstaller");
+      r.m.files.AddFile(folder + "Sylv.exe", "program");
+      r.m.files.failLook.insert(folder);
+    }
+    sylv::Setup s(r.platform);
+    InitSetupState(s);
+    FillProductIdentity(s.st);
+    ASSERT_TRUE(ReadSystemFolders(s));
+    fakes::FakeLogSink sink;
+    s.log = RunLog(&sink);
+    EXPECT_EQ(un::CheckWhereabouts(s, Rig::Where(folder + "uninstall.exe")), un::Refusal::Gone);
+    EXPECT_EQ(sink.lines, denied ? std::vector<std::string>{"failed: " + folder + " (system error 5)"}
+                                 : std::vector<std::string>{});
+  }
+}
 
 // One folder rule for both programs: the setup (the wizard's Next and an
 // unattended /D=) refuses exactly the folders the uninstaller would refuse to

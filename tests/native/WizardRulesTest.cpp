@@ -63,7 +63,7 @@ TEST(WizardRules, WhichFolderNextAccepts) {
     s.st.ProductName = "Sylv";
     EXPECT_EQ(AcceptDestFolder(s, c.typed), c.verdict) << c.typed;
     EXPECT_EQ(s.st.DestFolder, c.dest) << c.typed;
-    EXPECT_EQ(m.files.DirectoryExists(c.dest), c.made) << c.typed;
+    EXPECT_EQ(m.files.DirectoryExists(c.dest).ok(), c.made) << c.typed;
     EXPECT_FALSE(s.st.WizardAccepted);  // the form's to set, when it closes
     if (c.verdict != FolderVerdict::Accepted) {
       EXPECT_FALSE(m.files.DirectoryExists("C:\\Sylv")) << c.typed;  // no parent made either

@@ -27,6 +27,7 @@
 
 #include "state/CommandLine.h"
 #include "state/ExitCodes.h"
+#include "state/InstallLists.h"
 #include "state/Product.h"
 #include "tests/win/SetupDriver.h"
 #include "ui/win32/SylvSetupForm.h"
@@ -224,23 +225,14 @@ void ExpectFiles(const std::string& dest, const SetupPayload& payload,
   EXPECT_EQ(FolderEntries(dest + "language\\"), InstalledNames(true)) << dest;
 }
 
+// The entry's seven values (wintest::ExpectUninstallEntry), its texts as a
+// user of `language` is shown them.
 void ExpectUninstallEntry(const Language& language, const std::string& dest, const std::string& dayBefore,
                           size_t valueCount = 7) {
-  std::map<std::string, RegValue> values;
-  ASSERT_TRUE(ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, values));
-  EXPECT_EQ(values.size(), valueCount);
-  const std::string help = kWeb + "/Sylv.htm";
-  const std::map<std::string, std::string> expected{
-      {"DisplayName", language.progName},   {"UninstallString", dest + "uninstall.exe"},
-      {"Publisher", language.Publisher()},  {"URLInfoAbout", kWeb},
-      {"HelpLink", help},                   {"URLUpdateInfo", help}};
-  for (const auto& [name, text] : expected) {
-    EXPECT_EQ(values[name].type, static_cast<DWORD>(REG_SZ)) << name;
-    EXPECT_TRUE(Shows(language, values[name].text, text)) << name;
-  }
-  EXPECT_EQ(values["InstallDate"].type, static_cast<DWORD>(REG_SZ));
-  const std::string date = values["InstallDate"].text;
-  EXPECT_TRUE(date == dayBefore || date == Today()) << date;
+  wintest::ExpectUninstallEntry(dest, language.progName, language.Publisher(), dayBefore, valueCount,
+                                [&language](const std::string& read, const std::string& expected) {
+                                  return Shows(language, read, expected);
+                                });
 }
 
 void ExpectLink(const Language& language, const std::string& file, const std::string& target,
@@ -298,6 +290,15 @@ void ExpectResetDone() {
   std::map<std::string, RegValue> values;
   ASSERT_TRUE(ReadKeyValues(HKEY_USERS, kDefaultSettings, values));
   for (const char* name : kReset) EXPECT_EQ(values.count(name), 0u) << name;
+}
+
+// The progress bar's ranges in a run, from the install lists: the language
+// list at the preparation, then the main list, with the language list again
+// in front of it when the wizard ended on another folder than the proposed one.
+std::vector<int> ListRanges(bool languagesAgain = false) {
+  const int languages = static_cast<int>(ListSize(kLangFileList));
+  const int main = static_cast<int>(ListSize(kMainFileList));
+  return {languages, languagesAgain ? languages + main : main};
 }
 
 // Answers the boxes of a run after the wizard until the final report (left
@@ -432,7 +433,7 @@ TEST(EndToEnd, FreshInstall) {
   ASSERT_EQ(progress.captions.size(), 2u);
   EXPECT_TRUE(Shows(language, progress.captions[0], language.preparationCaption));
   EXPECT_TRUE(Shows(language, progress.captions[1], language.filesCaption));
-  EXPECT_EQ(progress.ranges, (std::vector<int>{9, 20}));
+  EXPECT_EQ(progress.ranges, ListRanges());
   std::set<std::string> targets;
   for (const PayloadFile& f : kPayloadCatalogue) targets.insert(dest + f.target);
   for (const std::string& text : progress.texts) EXPECT_EQ(targets.count(text), 1u) << text;
@@ -551,7 +552,7 @@ TEST(EndToEnd, ReinstallOverAnEarlierInstallation) {
   ExpectShortcuts(language, earlier, true);
   for (const std::string& folder : oldFolders) EXPECT_EQ(PathExists(folder), folder == current) << folder;
   EXPECT_FALSE(PathExists(autostart));
-  EXPECT_EQ(setup.Progress().ranges, (std::vector<int>{9, 20}));
+  EXPECT_EQ(setup.Progress().ranges, ListRanges());
   EXPECT_TRUE(TopWindows("TSylvMainForm", 0).empty());
 }
 
@@ -610,11 +611,7 @@ TEST(EndToEnd, OtherFolderGetsTheLanguageListAgain) {
   setup.AcceptAgreement();
   ASSERT_TRUE(setup.TypePath("Nature\\Sylv"));
   setup.PostClick("NextBitBtn");
-  ShownBox warning;
-  ASSERT_TRUE(setup.WaitBox(warning));
-  EXPECT_EQ(warning.caption, "Sylv");
-  EXPECT_EQ(warning.text, "Can't create folder with such a name!");
-  setup.Answer(warning, IDOK);
+  setup.ExpectBox("Sylv", "Can't create folder with such a name!", IDOK);
   EXPECT_TRUE(setup.WizardOpen());
   EXPECT_EQ(FolderEntries(kStartFolder), std::vector<std::string>{});
   ASSERT_TRUE(setup.TypePath(chosen.substr(0, chosen.size() - 1)));  // typed without the last "\"
@@ -625,7 +622,7 @@ TEST(EndToEnd, OtherFolderGetsTheLanguageListAgain) {
   ASSERT_TRUE(setup.WaitExit());
 
   ExpectFiles(chosen, payload);
-  EXPECT_EQ(setup.Progress().ranges, (std::vector<int>{9, 29}));
+  EXPECT_EQ(setup.Progress().ranges, ListRanges(true));
   // The proposed folder keeps what preparation wrote, and only that.
   EXPECT_EQ(FolderEntries(proposed), std::vector<std::string>{"language"});
   EXPECT_EQ(FolderEntries(proposed + "language\\"), InstalledNames(true));
@@ -657,7 +654,7 @@ TEST(EndToEnd, FolderInOtherCaseGetsNoLanguageListAgain) {
   setup.Answer(report, IDOK);
   ASSERT_TRUE(setup.WaitExit());
 
-  EXPECT_EQ(setup.Progress().ranges, (std::vector<int>{9, 20}));
+  EXPECT_EQ(setup.Progress().ranges, ListRanges());
   EXPECT_EQ(ReadBytes(codes), "changed after preparation");
   ExpectFiles(proposed, payload, {{"codes.lng", "changed after preparation"}});
   ExpectUninstallEntry(language, upper, day);
@@ -911,13 +908,11 @@ TEST(EndToEnd, DamagedLanguageModules) {
   {
     SetupDriver setup;
     ASSERT_TRUE(setup.Start());
-    ShownBox box;
-    ASSERT_TRUE(setup.WaitBox(box));
-    EXPECT_EQ(box.caption, language.russianUi ? u8"Сильв" : "Sylv");
-    EXPECT_EQ(box.text, (language.russianUi ? u8"Не удаётся работать с файлом языковой поддержки "
-                                            : "Can't handle the language support file ") +
-                            german);
-    setup.Answer(box, IDOK);
+    setup.ExpectBox(language.russianUi ? u8"Сильв" : "Sylv",
+                    (language.russianUi ? u8"Не удаётся работать с файлом языковой поддержки "
+                                        : "Can't handle the language support file ") +
+                        german,
+                    IDOK);
     ASSERT_NE(setup.WaitWizard(), nullptr);
     EXPECT_TRUE(Shows(language, setup.Text("NextBitBtn"), language.next));
     EXPECT_TRUE(ReadBytes(german) == payload.Bytes("german.lng"));
@@ -1064,11 +1059,7 @@ TEST(EndToEnd, WithoutADesktopShellTheProgramIsNotStarted) {
   ASSERT_EQ(::WaitForSingleObject(shell.get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0));
 
   setup.Answer(report, IDOK);
-  ShownBox box;
-  ASSERT_TRUE(setup.WaitBox(box));
-  EXPECT_EQ(box.caption, "Sylv");
-  EXPECT_EQ(box.text, "The installation of Sylv is complete.\r\nPlease start the program from its shortcut.");
-  setup.Answer(box, IDOK);
+  setup.ExpectBox("Sylv", "The installation of Sylv is complete.\r\nPlease start the program from its shortcut.", IDOK);
   ASSERT_TRUE(setup.WaitExit());
   EXPECT_EQ(setup.ExitCode(), 0u);
   EXPECT_EQ(WaitForTopWindow("TSylvMainForm", 0, 3000), nullptr);
@@ -1096,13 +1087,10 @@ TEST(EndToEnd, LanguageModulesRemovedDuringTheWizard) {
     }
   }
   setup.PostClick("NextBitBtn");
-  ShownBox box;
-  ASSERT_TRUE(setup.WaitBox(box));
-  EXPECT_EQ(box.caption, "Sylv");
-  EXPECT_EQ(box.text, "The language files in " + dest +
-                          "language\\ were removed while the setup was running.\r\nThe installation of Sylv " +
-                          kVersion + " is incomplete. Please run the setup again.");
-  setup.Answer(box, IDOK);
+  setup.ExpectBox("Sylv",
+                  "The language files in " + dest + "language\\ were removed while the setup was running.\r\n"
+                  "The installation of Sylv " + kVersion + " is incomplete. Please run the setup again.",
+                  IDOK);
   ASSERT_TRUE(setup.WaitExit());
   EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitFaultyLanguage));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
@@ -1213,12 +1201,8 @@ TEST(EndToEnd, HelpListsSwitchesAndExitCodes) {
   {
     SetupDriver setup;
     ASSERT_TRUE(setup.StartWithArguments("/?"));
-    ShownBox box;
-    ASSERT_TRUE(setup.WaitBox(box));
-    EXPECT_EQ(box.caption, "Sylv");
-    EXPECT_EQ(box.text, HelpText(false));
+    const ShownBox box = setup.ExpectBox("Sylv", HelpText(false), IDOK);
     EXPECT_NE(box.text.find("\r\n3 - bad command line"), std::string::npos) << box.text;
-    setup.Answer(box, IDOK);
     ASSERT_TRUE(setup.WaitExit());
     EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitSuccess));
   }

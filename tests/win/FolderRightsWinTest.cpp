@@ -62,12 +62,19 @@ TEST(FolderRights, FoldersMadeLetNoOneElseInAndExistingOnesKeepTheirRights) {
   ASSERT_NE(before.find(";;;WD)"), std::string::npos) << before;
 
   win::Win32Files files;
+  // Whether others may write, asked of a folder whose rights can be read.
+  auto othersMayWrite = [&files](const std::string& folder) {
+    bool mayWrite = true;
+    const Status read = files.OthersMayWrite(folder, mayWrite);
+    EXPECT_TRUE(read) << folder << ": " << Describe(read);
+    return mayWrite;
+  };
   const std::string product = open + "\\Nature Sounds\\Sylv";
   ASSERT_TRUE(files.ForceDirectories(product));
   ASSERT_TRUE(files.CreateDir(product + "\\language"));
   EXPECT_FALSE(files.CreateDir(open));  // there already
   EXPECT_EQ(DaclText(open), before);
-  EXPECT_TRUE(files.OthersMayWrite(open));
+  EXPECT_TRUE(othersMayWrite(open));
 
   ASSERT_TRUE(::CreateDirectoryA((root + "Ordinary").c_str(), nullptr));
   EXPECT_NE(DaclText(root + "Ordinary").find(";;;WD)"), std::string::npos);
@@ -75,7 +82,7 @@ TEST(FolderRights, FoldersMadeLetNoOneElseInAndExistingOnesKeepTheirRights) {
     SCOPED_TRACE(folder);
     const std::string dacl = DaclText(folder);
     EXPECT_EQ(dacl.find(";;;WD)"), std::string::npos) << dacl;
-    EXPECT_FALSE(files.OthersMayWrite(folder));
+    EXPECT_FALSE(othersMayWrite(folder));
   }
   // Below a folder open to others no path is the administrators' alone.
   EXPECT_FALSE(win::OnlyAdministratorsCanChange(product));
@@ -83,7 +90,11 @@ TEST(FolderRights, FoldersMadeLetNoOneElseInAndExistingOnesKeepTheirRights) {
   ASSERT_TRUE(files.ForceDirectories(closed + "\\language"));
   EXPECT_TRUE(win::OnlyAdministratorsCanChange(closed + "\\language"));
   ASSERT_TRUE(SetDacl(closed, "D:P(A;OICI;FA;;;WD)"));
-  EXPECT_TRUE(files.OthersMayWrite(closed));
+  EXPECT_TRUE(othersMayWrite(closed));
+  // A folder that is not there has no rights to read: the answer says so.
+  bool mayWrite = true;
+  EXPECT_TRUE(IsNotThere(files.OthersMayWrite(root + "Missing", mayWrite)));
+  EXPECT_FALSE(mayWrite);
   EXPECT_FALSE(win::OnlyAdministratorsCanChange(closed));
   EXPECT_FALSE(win::OnlyAdministratorsCanChange(closed + "\\language"));
 }

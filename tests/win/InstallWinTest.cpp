@@ -35,7 +35,7 @@ void WriteAll(const std::string& path, const std::string& data) {
   ASSERT_TRUE(files.WriteFile(path, data.data(), data.size(), false)) << path;
 }
 
-bool Exists(const std::string& path) { return win::Win32Files().FileExists(path); }
+bool Exists(const std::string& path) { return win::Win32Files().FileExists(path).ok(); }
 
 // The maintainer's trace of one test.
 std::vector<std::string> g_trace;
@@ -288,6 +288,58 @@ TEST(InstallFile, MissingFolderOrResourceWritesNothing) {
   EXPECT_EQ(r.Texts(), std::vector<std::string>{"Can't install " + r.dest + "soundon.exe"});
   EXPECT_EQ(ReadAll(r.dest + "soundon.exe"), "installed");
   EXPECT_FALSE(Exists(r.dest + "soundon.exe0"));
+}
+
+// The files adapter's questions answer Ok for yes and tell which no: no
+// entry (IsNotThere), an entry of another kind (each question's own code),
+// or a look that failed (a name Windows refuses); its reads and folder
+// operations answer the system's code.
+TEST(Win32Files, AnswersTellNotThereFromAnotherKindAndFromCouldNotLook) {
+  const std::string dir = ScratchFolder("questions");
+  WriteAll(dir + "file.txt", "0123456789");
+  win::Win32Files files;
+  struct Case {
+    const char* what;
+    Status answer;
+    uint32_t code;  // 0: Ok; kErrorFileNotFound: not there (either code)
+  };
+  const Case cases[] = {
+      {"a file is a file", files.FileExists(dir + "file.txt"), 0},
+      {"a folder is no file", files.FileExists(dir), kErrorDirectoryNotSupported},
+      {"no file", files.FileExists(dir + "missing.txt"), kErrorFileNotFound},
+      {"no file, no folder above", files.FileExists(dir + "missing\\file.txt"), kErrorFileNotFound},
+      {"a folder is a folder", files.DirectoryExists(dir), 0},
+      {"a file is no folder", files.DirectoryExists(dir + "file.txt"), kErrorDirectory},
+      {"no folder", files.DirectoryExists(dir + "missing\\"), kErrorFileNotFound},
+      {"a file is no link", files.IsLink(dir + "file.txt"), kErrorNotAReparsePoint},
+      {"a folder is no link", files.IsLink(dir), kErrorNotAReparsePoint},
+      {"no link", files.IsLink(dir + "missing"), kErrorFileNotFound},
+  };
+  for (const Case& c : cases) {
+    if (c.code == 0)
+      EXPECT_TRUE(c.answer.ok()) << c.what << ": " << Describe(c.answer);
+    else if (c.code == kErrorFileNotFound)
+      EXPECT_TRUE(IsNotThere(c.answer)) << c.what << ": " << Describe(c.answer);
+    else
+      EXPECT_TRUE(c.answer.Is(c.code)) << c.what << ": " << Describe(c.answer);
+  }
+  // A name Windows refuses: the look itself fails, which is no "not there".
+  const Status refused = files.FileExists(dir + "bad|name");
+  EXPECT_FALSE(refused.ok());
+  EXPECT_FALSE(IsNotThere(refused)) << Describe(refused);
+
+  std::string data = "stale";
+  EXPECT_TRUE(files.ReadFile(dir + "file.txt", data, 10));
+  EXPECT_EQ(data, "0123456789");
+  EXPECT_TRUE(files.ReadFile(dir + "file.txt", data, 9).Is(kErrorFileTooLarge));
+  EXPECT_EQ(data, "");
+  EXPECT_TRUE(IsNotThere(files.ReadFile(dir + "missing.txt", data, 10)));
+  EXPECT_TRUE(files.ReadPart(dir + "file.txt", 2, 3, data));
+  EXPECT_EQ(data, "234");
+  EXPECT_TRUE(IsNotThere(files.ReadPart(dir + "missing.txt", 0, 1, data)));
+  EXPECT_EQ(data, "");
+  EXPECT_FALSE(files.ForceDirectories(dir + "file.txt\\below\\deeper").ok());
+  EXPECT_TRUE(IsNotThere(files.SetCurrentDir(dir + "missing\\")));
 }
 
 // A language folder that is a link (Wine's stand-in: a Unix symbolic link,

@@ -100,7 +100,7 @@ TEST(Payload, PreparationWritesTheLanguageListWithTheWindowShowing) {
   ASSERT_TRUE(setup.Start("\"" + kSetupExe + "\""));
   EXPECT_NE(WaitForTopWindow("PlainWindow", setup.Id(), 20000), nullptr);
   // The rest of the run (the wizard) is not this test's business.
-  EXPECT_TRUE(WaitFor([&] { return win::Win32Files().FileExists(lang + "bulgarian.lng"); }, 20000));
+  EXPECT_TRUE(WaitFor([&] { return win::Win32Files().FileExists(lang + "bulgarian.lng").ok(); }, 20000));
   WaitFor([&] { return !setup.Running() || TopWindows("PlainWindow", setup.Id()).empty() ||
                        !::IsWindowVisible(TopWindows("PlainWindow", setup.Id())[0]); },
           5000);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
 #include "platform/win32/Handles.h"
 #include "platform/win32/Wide.h"
 #include "ui/win32/SylvSetupForm.h"
@@ -61,6 +63,12 @@ std::string ShownText(HWND window) {
 std::string SetupExe() {
   const char* other = std::getenv("SYLV_SETUP_EXE");
   return other && *other ? UnixToWindows(other) : BuildPath("setup/sylvsetup.exe");
+}
+
+ProgramDriver::~ProgramDriver() { process_.Kill(); }
+
+bool ProgramDriver::StartProgram(const std::string& commandLine, const std::string& folder) {
+  return process_.Start(commandLine, folder);
 }
 
 SetupDriver::~SetupDriver() {
@@ -160,7 +168,7 @@ void SetupDriver::AcceptAgreement() const {
   Click("NextBitBtn");
 }
 
-bool SetupDriver::WaitBox(ShownBox& box, DWORD milliseconds) {
+bool ProgramDriver::WaitBox(ShownBox& box, DWORD milliseconds) {
   box = ShownBox();
   HWND window = WaitForTopWindow("#32770", Id(), milliseconds);
   if (!window) return false;
@@ -178,9 +186,23 @@ bool SetupDriver::WaitBox(ShownBox& box, DWORD milliseconds) {
   return true;
 }
 
-void SetupDriver::Answer(const ShownBox& box, int id) {
+void ProgramDriver::Answer(const ShownBox& box, int id) {
   PressButton(box.window, id);
   WaitFor([&] { return !::IsWindow(box.window); }, 20000);
+}
+
+ShownBox ProgramDriver::ExpectBox(const std::string& caption, const std::string& text, int answer,
+                                  DWORD milliseconds) {
+  ShownBox box;
+  if (!WaitBox(box, milliseconds)) {
+    ADD_FAILURE() << "no box within " << milliseconds << " ms; expected \"" << caption << "\": " << text;
+    return box;
+  }
+  if (box.caption != caption || box.text != text)
+    ADD_FAILURE() << "another box than expected\n  expected \"" << caption << "\": " << text << "\n  shown    \""
+                  << box.caption << "\": " << box.text;
+  Answer(box, answer);
+  return box;
 }
 
 bool SetupDriver::ProgressVisible() {
@@ -422,5 +444,32 @@ std::string Bank(const std::string& name, unsigned char version, size_t size) {
   bank[6] = static_cast<char>(version);
   return bank;
 }
+
+void ExpectUninstallEntry(const std::string& dest, const std::string& displayName, const std::string& publisher,
+                          const std::string& dayBefore, size_t valueCount,
+                          const std::function<bool(const std::string&, const std::string&)>& same) {
+  std::map<std::string, RegValue> values;
+  ASSERT_TRUE(ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, values)) << kUninstallEntry;
+  EXPECT_EQ(values.size(), valueCount);
+  const std::string web = kWebAddress;
+  const std::string help = web + "/Sylv.htm";
+  const std::map<std::string, std::string> texts{
+      {"DisplayName", displayName}, {"UninstallString", dest + "uninstall.exe"},
+      {"Publisher", publisher},     {"URLInfoAbout", web},
+      {"HelpLink", help},           {"URLUpdateInfo", help}};
+  for (const auto& [name, text] : texts) {
+    EXPECT_EQ(values[name].type, static_cast<DWORD>(REG_SZ)) << name;
+    if (same)
+      EXPECT_TRUE(same(values[name].text, text)) << name << ": \"" << values[name].text << "\", expected \"" << text
+                                                 << "\"";
+    else
+      EXPECT_EQ(values[name].text, text) << name;
+  }
+  EXPECT_EQ(values["InstallDate"].type, static_cast<DWORD>(REG_SZ));
+  const std::string date = values["InstallDate"].text;
+  EXPECT_TRUE(date == dayBefore || date == Today()) << "InstallDate " << date;
+}
+
+size_t ListSize(const std::string& list) { return static_cast<size_t>(std::count(list.begin(), list.end(), ';')); }
 
 }  // namespace sylv::wintest

@@ -1,7 +1,8 @@
-// Drives the real setup .exe from outside, as a user does: starts it, finds
-// its windows by class, reads their texts, ticks, clicks, types and answers
-// its message boxes by button id; and reads back what a run left behind
-// (files, registry values, shortcuts).
+// Drives the real setup .exe (and, through ProgramDriver, the uninstaller)
+// from outside, as a user does: starts it, finds its windows by class, reads
+// their texts, ticks, clicks, types and answers its message boxes by button
+// id; and reads back what a run left behind (files, registry values,
+// shortcuts).
 //
 // Texts are compared as UTF-8. What a window shows is read through the wide
 // functions, so the comparison sees the characters on the screen whatever the
@@ -11,6 +12,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -64,13 +66,43 @@ struct ProgressSeen {
 // The folder the setup is started from (its current directory).
 inline constexpr const char* kStartFolder = "C:\\Downloads\\";
 
-class SetupDriver {
+// One of our programs (the setup, the uninstaller) started from outside: its
+// start, the wait for its end and its exit code, and its message boxes, read
+// the one way that holds under QEMU.
+class ProgramDriver {
+ public:
+  ProgramDriver() = default;
+  // Ends a program still running (a failed test).
+  virtual ~ProgramDriver();
+  ProgramDriver(const ProgramDriver&) = delete;
+  ProgramDriver& operator=(const ProgramDriver&) = delete;
+
+  // Starts `commandLine` with `folder` as its working folder.
+  bool StartProgram(const std::string& commandLine, const std::string& folder);
+  DWORD Id() const { return process_.Id(); }
+  bool Running() { return process_.Running(); }
+  bool WaitExit(DWORD milliseconds = 60000) { return process_.Wait(milliseconds); }
+  DWORD ExitCode() { return process_.ExitCode(); }
+
+  // The program's next message box on screen.
+  bool WaitBox(ShownBox& box, DWORD milliseconds = 60000);
+  // Presses a button of the box by its id and waits until the box is gone.
+  void Answer(const ShownBox& box, int id);
+  // The next box must show `caption` and `text` (UTF-8); it is answered
+  // with `answer` whatever it shows (a mismatch is a test failure that
+  // names both boxes), and given back as it was seen.
+  ShownBox ExpectBox(const std::string& caption, const std::string& text, int answer,
+                     DWORD milliseconds = 60000);
+
+ protected:
+  Process process_;
+};
+
+class SetupDriver : public ProgramDriver {
  public:
   SetupDriver() = default;
   // Ends a setup still running (a failed test) and the watcher.
-  ~SetupDriver();
-  SetupDriver(const SetupDriver&) = delete;
-  SetupDriver& operator=(const SetupDriver&) = delete;
+  ~SetupDriver() override;
 
   // Starts SetupExe() (or `exe`) and, unless told not to,
   // watches its progress window.
@@ -81,10 +113,6 @@ class SetupDriver {
   bool StartWithArguments(const std::string& arguments, const std::string& exe = std::string());
   // The classes of those windows, in the order they were first seen.
   std::vector<std::string> WindowsSeen();
-  DWORD Id() const { return process_.Id(); }
-  bool Running() { return process_.Running(); }
-  bool WaitExit(DWORD milliseconds = 60000) { return process_.Wait(milliseconds); }
-  DWORD ExitCode() { return process_.ExitCode(); }
 
   // The wizard: its window once it is on screen.
   HWND WaitWizard(DWORD milliseconds = 60000);
@@ -109,10 +137,6 @@ class SetupDriver {
   // Ticks the agreement and goes on to the options page.
   void AcceptAgreement() const;
 
-  // The next message box of the setup on screen.
-  bool WaitBox(ShownBox& box, DWORD milliseconds = 60000);
-  // Presses a button of the box by its id and waits until the box is gone.
-  void Answer(const ShownBox& box, int id);
   // Whether the progress window is on screen now.
   bool ProgressVisible();
   ProgressSeen Progress();
@@ -122,7 +146,6 @@ class SetupDriver {
   void WatchForWindows();
   void StopWatching();
 
-  Process process_;
   HWND form_ = nullptr;
   std::thread watcher_;
   std::atomic<bool> stop_{false};
@@ -150,6 +173,20 @@ void SetDword(HKEY root, const std::string& path, const std::string& name, DWORD
 inline const std::string kUninstallEntry = std::string(kUninstallKeyPath) + kProductName;
 inline const std::string kUserSettings = std::string(kMakerKeyPath) + kProductName;
 inline const std::string kDefaultSettings = kDefaultUserPrefix + kUserSettings;
+
+// The uninstall entry as the setup writes it for the product folder `dest`:
+// `valueCount` values (its seven, unless others are expected to stay), each
+// of the seven a REG_SZ, "DisplayName" and "Publisher" these texts (UTF-8),
+// "UninstallString" the folder's uninstaller, the web addresses the
+// product's, "InstallDate" today's date or `dayBefore` (a run begun before
+// midnight). `same` compares a text read with the one expected; without it
+// they must be equal.
+void ExpectUninstallEntry(const std::string& dest, const std::string& displayName, const std::string& publisher,
+                          const std::string& dayBefore, size_t valueCount = 7,
+                          const std::function<bool(const std::string&, const std::string&)>& same = nullptr);
+
+// The number of files of an install list (kLangFileList, kMainFileList).
+size_t ListSize(const std::string& list);
 
 // A shortcut read back with IShellLinkA and IPersistFile::Load; its texts as
 // UTF-8 (read in the system's ANSI code page).

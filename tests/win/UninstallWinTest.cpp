@@ -25,6 +25,7 @@
 #include "install/PayloadDigests.h"
 #include "platform/SafePaths.h"
 #include "state/ExitCodes.h"
+#include "state/InstallLists.h"
 #include "state/Product.h"
 #include "tests/win/SetupDriver.h"
 
@@ -176,52 +177,28 @@ bool IsCopysFolder(const std::string& folder) {
 }
 
 // The uninstaller started as the list of installed programs starts it.
-class Uninstaller {
+// Driven as the setup is (ProgramDriver): its boxes, its end, its exit code.
+class Uninstaller : public ProgramDriver {
  public:
   explicit Uninstaller(const std::string& command = UninstallString(), const std::string& folder = Dest()) {
-    started_ = process_.Start(command, folder);
-  }
-  ~Uninstaller() {
-    if (process_.Running()) process_.Kill();
+    started_ = StartProgram(command, folder);
   }
   bool Started() const { return started_; }
-  DWORD ExitCode() { return process_.ExitCode(); }
-  // Its next message box; caption and text as the screen shows them (UTF-8).
-  bool NextBox(Box& box) {
-    if (!WaitForBox(process_.Id(), 30000, box)) return false;
-    box.caption = ShownText(box.window);
-    box.text = ShownText(::GetDlgItem(box.window, 0xFFFF));
-    return true;
-  }
-  void Answer(const Box& box, int id) {
-    PressButton(box.window, id);
-    WaitFor([&] { return !::IsWindow(box.window); }, 20000);
-  }
   // Waits for its end and for its copy's.
-  bool Ended() {
-    return process_.Wait(30000) && WaitFor([] { return FinisherProcesses().empty(); }, 30000);
-  }
+  bool Ended() { return WaitExit(30000) && WaitFor([] { return FinisherProcesses().empty(); }, 30000); }
 
  private:
-  Process process_;
   bool started_ = false;
 };
 
 // Answers the question with `answer`; with Yes, answers the final box and
 // gives its text.
 std::string RunUninstaller(Uninstaller& uninstaller, int answer) {
-  Box question;
-  if (!uninstaller.NextBox(question)) {
-    ADD_FAILURE() << "no question";
-    return std::string();
-  }
-  EXPECT_EQ(question.caption, "Sylv");
-  EXPECT_EQ(question.text, RussianUser() ? kQuestionRu : kQuestionEn);
-  EXPECT_TRUE(::GetDlgItem(question.window, IDYES) && ::GetDlgItem(question.window, IDNO));
-  uninstaller.Answer(question, answer);
+  const ShownBox question = uninstaller.ExpectBox("Sylv", RussianUser() ? kQuestionRu : kQuestionEn, answer);
+  EXPECT_TRUE(question.yesNo);
   if (answer != IDYES) return std::string();
-  Box done;
-  if (!uninstaller.NextBox(done)) {
+  ShownBox done;
+  if (!uninstaller.WaitBox(done)) {
     ADD_FAILURE() << "no final box";
     return std::string();
   }
@@ -467,7 +444,7 @@ TEST(Uninstall, LinkedLanguageFolderIsNotFollowed) {
   ASSERT_TRUE(MakeFolders("C:\\Other\\"));
   ASSERT_TRUE(::MoveFileA((dest + "language").c_str(), other.substr(0, other.size() - 1).c_str()));
   const std::vector<std::string> modules = FolderEntries(other);
-  ASSERT_EQ(modules.size(), 9u);
+  ASSERT_EQ(modules.size(), ListSize(kLangFileList));
   // The other product's English module: valid, of the same version, not the
   // bytes the setup carries (which it would write over it).
   {
@@ -532,7 +509,7 @@ TEST(Uninstall, FoldersSwappedForLinksDuringTheRemovalLeadNowhere) {
       theirs[other + sub + name] = ReadBytes(other + sub + name);
     }
   }
-  ASSERT_GT(theirs.size(), 20u);
+  ASSERT_EQ(theirs.size(), kPayloadFileCount);
 
   Uninstaller uninstaller(UninstallString() + " /S /LOG=C:\\logs\\uninstall.log");
   ASSERT_TRUE(uninstaller.Started());
@@ -567,6 +544,7 @@ TEST(Uninstall, FoldersSwappedForLinksDuringTheRemovalLeadNowhere) {
 // An entry that names another uninstaller (a newer installation elsewhere)
 // stays; the files here go.
 TEST(Uninstall, ForeignEntryStays) {
+  const std::string day = Today();
   Install();
   const std::string dest = Dest();
   const std::string elsewhere = "D:\\Apps\\Sylv\\uninstall.exe";
@@ -575,10 +553,8 @@ TEST(Uninstall, ForeignEntryStays) {
   EXPECT_EQ(RunUninstaller(uninstaller, IDYES), kDoneEn);
   ASSERT_TRUE(uninstaller.Ended());
   EXPECT_FALSE(PathExists(dest));
-  std::map<std::string, RegValue> values;
-  ASSERT_TRUE(ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, values));
-  EXPECT_EQ(values["UninstallString"].text, elsewhere);
-  EXPECT_EQ(values.size(), 7u);
+  // The entry as it was, naming the other uninstaller.
+  ExpectUninstallEntry(FolderOf(elsewhere), "Sylv", kPublisherLatin, day);
 }
 
 // The user's "Programs" values name the product folder's parent: the
@@ -598,10 +574,8 @@ TEST(Uninstall, ProgramsValueNamingTheProductFoldersParentIsRefused) {
   const Picture before = TakePicture();
   Uninstaller uninstaller(dest + "uninstall.exe");
   ASSERT_TRUE(uninstaller.Started());
-  Box box;
-  ASSERT_TRUE(uninstaller.NextBox(box));
-  EXPECT_EQ(box.text, "The uninstaller is in a folder of the system, " + dest + ".\r\nNothing has been removed.");
-  uninstaller.Answer(box, IDOK);
+  uninstaller.ExpectBox("Sylv", "The uninstaller is in a folder of the system, " + dest + ".\r\nNothing has been removed.",
+                        IDOK);
   ASSERT_TRUE(uninstaller.Ended());
   const Picture after = TakePicture();
   EXPECT_EQ(Lines(Minus(after, before)), "");
@@ -755,11 +729,7 @@ TEST(Uninstall, SetupAndUninstallerRunOneAtATime) {
     ASSERT_NE(setup.WaitWizard(), nullptr);
     Uninstaller asked;
     ASSERT_TRUE(asked.Started());
-    Box box;
-    ASSERT_TRUE(asked.NextBox(box));
-    EXPECT_EQ(box.caption, "Sylv");
-    EXPECT_EQ(box.text, "Sylv setup is already running.");
-    asked.Answer(box, IDOK);
+    asked.ExpectBox("Sylv", "Sylv setup is already running.", IDOK);
     ASSERT_TRUE(asked.Ended());
     EXPECT_EQ(asked.ExitCode(), static_cast<DWORD>(kExitAlreadyRunning));
 
@@ -779,15 +749,12 @@ TEST(Uninstall, SetupAndUninstallerRunOneAtATime) {
   EXPECT_EQ(Lines(Minus(installed, TakePicture())), "");
 
   Uninstaller uninstaller;
-  Box question;
-  ASSERT_TRUE(uninstaller.NextBox(question));
+  ShownBox question;
+  ASSERT_TRUE(uninstaller.WaitBox(question));
   EXPECT_EQ(question.text, kQuestionEn);
   SetupDriver setup;
   ASSERT_TRUE(setup.Start(std::string(), false));
-  ShownBox box;
-  ASSERT_TRUE(setup.WaitBox(box, 30000));
-  EXPECT_EQ(box.text, "Sylv uninstaller is already running.");
-  setup.Answer(box, IDOK);
+  setup.ExpectBox("Sylv", "Sylv uninstaller is already running.", IDOK);
   ASSERT_TRUE(setup.WaitExit());
   EXPECT_EQ(setup.ExitCode(), static_cast<DWORD>(kExitAlreadyRunning));
   uninstaller.Answer(question, IDNO);
@@ -818,10 +785,7 @@ TEST(Uninstall, CopiesInTheDriveRootAndTheWindowsFolderRefuse) {
     const Picture before = TakePicture();
     Uninstaller copy("\"" + place.folder + "uninstall.exe\"", place.folder);
     ASSERT_TRUE(copy.Started());
-    Box box;
-    ASSERT_TRUE(copy.NextBox(box));
-    EXPECT_EQ(box.text, place.text);
-    copy.Answer(box, IDOK);
+    copy.ExpectBox("Sylv", place.text, IDOK);
     ASSERT_TRUE(copy.Ended());
     const Picture after = TakePicture();
     EXPECT_EQ(Lines(Minus(after, before)), "");
@@ -891,6 +855,7 @@ TEST(Uninstall, ReleaseInstallsAndRemovesUnattended) {
   ASSERT_TRUE(MakeFolders(kStartFolder));
   const Picture before = TakePicture();
   const std::string dest = ShellFolder(CSIDL_PROGRAM_FILES) + "Sylv Nature Sounds\\";
+  const std::string day = Today();
   {
     SetupDriver setup;
     ASSERT_TRUE(setup.StartWithArguments("/S /D=" + dest.substr(0, dest.size() - 1)));
@@ -913,20 +878,7 @@ TEST(Uninstall, ReleaseInstallsAndRemovesUnattended) {
   std::sort(expectedFiles.begin(), expectedFiles.end());
   EXPECT_EQ(FilesBelow(dest), expectedFiles);
 
-  std::map<std::string, RegValue> entry;
-  ASSERT_TRUE(ReadKeyValues(HKEY_LOCAL_MACHINE, kUninstallEntry, entry));
-  EXPECT_EQ(entry.size(), 7u);
-  const std::string help = std::string(kWebAddress) + "/Sylv.htm";
-  const std::map<std::string, std::string> texts{
-      {"DisplayName", "Sylv"},        {"UninstallString", dest + "uninstall.exe"},
-      {"Publisher", kPublisherLatin}, {"URLInfoAbout", kWebAddress},
-      {"HelpLink", help},             {"URLUpdateInfo", help},
-      {"InstallDate", entry["InstallDate"].text}};
-  for (const auto& [name, text] : texts) {
-    EXPECT_EQ(entry[name].type, static_cast<DWORD>(REG_SZ)) << name;
-    EXPECT_EQ(entry[name].text, text) << name;
-  }
-  EXPECT_EQ(entry["InstallDate"].text.size(), 8u);
+  ExpectUninstallEntry(dest, "Sylv", kPublisherLatin, day);
 
   const std::string menu = ShellFolder(CSIDL_COMMON_PROGRAMS) + "Sylv\\";
   EXPECT_EQ(FolderEntries(menu), (std::vector<std::string>{"Sylv.lnk", "Uninstall the program.lnk"}));

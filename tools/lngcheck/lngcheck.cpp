@@ -290,7 +290,7 @@ bool NtfsOrder(const std::string& a, const std::string& b) {
 class FolderFiles : public IFiles {
  public:
   explicit FolderFiles(std::string folder) : folder_(std::move(folder)) {}
-  bool FileExists(const std::string& path) override {
+  Status FileExists(const std::string& path) override {
     std::string bytes;
     return ReadFile(path, bytes, SIZE_MAX);
   }
@@ -298,10 +298,10 @@ class FolderFiles : public IFiles {
     folder.reset();
     return Status::Failed(kErrorAccessDenied);
   }
-  bool DirectoryExists(const std::string&) override { return false; }
-  bool IsLink(const std::string&) override { return false; }
+  Status DirectoryExists(const std::string&) override { return Status::Failed(kErrorFileNotFound); }
+  Status IsLink(const std::string&) override { return Status::Failed(kErrorNotAReparsePoint); }
   Status CreateDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
-  bool ForceDirectories(const std::string&) override { return false; }
+  Status ForceDirectories(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   std::vector<DirEntry> ListDir(const std::string& pattern) override {
     std::vector<DirEntry> entries;
     if (pattern != kLangFolder + "*.lng") return entries;
@@ -319,28 +319,29 @@ class FolderFiles : public IFiles {
               [](const DirEntry& a, const DirEntry& b) { return NtfsOrder(a.name, b.name); });
     return entries;
   }
-  bool ReadFile(const std::string& path, std::string& data, size_t limit) override {
+  Status ReadFile(const std::string& path, std::string& data, size_t limit) override {
     data.clear();
-    if (path.compare(0, kLangFolder.size(), kLangFolder) != 0) return false;
+    if (path.compare(0, kLangFolder.size(), kLangFolder) != 0) return Status::Failed(kErrorPathNotFound);
     const std::string file = folder_ + "/" + path.substr(kLangFolder.size());
     struct stat info {};
-    if (::stat(file.c_str(), &info) != 0 || static_cast<uint64_t>(info.st_size) > limit) return false;
+    if (::stat(file.c_str(), &info) != 0) return Status::Failed(kErrorFileNotFound);
+    if (static_cast<uint64_t>(info.st_size) > limit) return Status::Failed(kErrorFileTooLarge);
     std::string error;
-    return ReadWholeFile(file, data, error);
+    return ReadWholeFile(file, data, error) ? Status::Ok() : Status::Failed(kErrorAccessDenied);
   }
   // Nothing else writes here while the checker reads: nothing is held.
   Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,
                       std::unique_ptr<IOpenFile>& held) override {
     held.reset();
-    return ReadFile(path, data, limit) ? Status::Ok() : Status::Failed(kErrorFileNotFound);
+    return ReadFile(path, data, limit);
   }
-  bool ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return false; }
+  Status ReadPart(const std::string&, uint64_t, size_t, std::string&) override { return Status::Failed(kErrorAccessDenied); }
   Status WriteFile(const std::string&, const void*, size_t, bool) override { return Status::Failed(kErrorAccessDenied); }
   Status WriteNewFile(const std::string&, const void*, size_t, bool) override { return Status::Failed(kErrorAccessDenied); }
   Status RemoveFile(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   Status RemoveEmptyDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   Status MoveFileOver(const std::string&, const std::string&) override { return Status::Failed(kErrorAccessDenied); }
-  bool SetCurrentDir(const std::string&) override { return false; }
+  Status SetCurrentDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   std::string FileVersionText(const std::string&) override { return std::string(); }
 
  private:
