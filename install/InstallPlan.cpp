@@ -20,6 +20,9 @@ InstallStep& Add(std::vector<InstallStep>& plan, InstallStepKind kind, InstallPa
 
 }  // namespace
 
+InstallRun::InstallRun() = default;
+InstallRun::~InstallRun() = default;
+
 void PlanFileList(std::vector<InstallStep>& plan, InstallPart part, const std::string& folder,
                   const std::string& list, const std::string& productName) {
   constexpr InstallGroup kList = InstallGroup::FileList;
@@ -46,8 +49,7 @@ std::vector<InstallStep> PlanInstallation(const SetupState& st, const ProductLay
   // it, their record, the language modules; the settings are reset in the
   // settings key.
   for (const std::string& folder : run.madeFolders) Add(plan, K::MakeFolder, kPrepare, folder);
-  if (!run.madeFolders.empty())
-    Add(plan, K::RecordMadeFolders, kPrepare, layout.madeFoldersKey).text = MadeFoldersText(run.madeFolders);
+  Add(plan, K::RecordMadeFolders, kPrepare, layout.madeFoldersKey).text = MadeFoldersText(run.madeFolders);
   PlanFileList(plan, kPrepare, layout.folder, run.preparedList, st.ProductName);
   Add(plan, K::OpenSettingsKey, kPrepare, layout.settingsKey, G::None, layout.settingsRoot);
 

@@ -1,9 +1,10 @@
 // What an installation lays down on a machine, step by step, made from the
 // product's layout: the folders, every file of the lists with its target, the
 // uninstall entry's values, the shortcuts, the settings key and the record of
-// the folders made on the way. The setup carries out its steps (the file
-// lists through InstallFileList, the rest through InstallProduct); the
-// uninstaller's plan (uninstall/Uninstall.h) takes the same rows away.
+// the folders made on the way. The setup carries out every step from the
+// plan, part by part (CarryOutInstallation, the file lists through
+// InstallFileList); the uninstaller's plan (uninstall/Uninstall.h) takes the
+// same rows away.
 #pragma once
 
 #include <string>
@@ -15,9 +16,9 @@ namespace sylv {
 
 enum class InstallStepKind : unsigned char {
   MakeFolder,            // path: a folder, one level, made when missing
-  RecordMadeFolders,     // root, path: the record's key (kMadeFoldersValue); text: the folders as recorded
+  RecordMadeFolders,     // root, path: the record's key (kMadeFoldersValue); text: the folders as recorded, empty when none was made
   WriteFile,             // path: the target; name, text: the resource (InstallFile, through the held folder)
-  RemoveAutostart,       // path: the autostart shortcut, deleted when there
+  RemoveAutostart,       // path: the autostart shortcut, deleted through its held folder when there
   OpenEntry,             // root, path: the uninstall entry, made when missing, other values taken out
   WriteValue,            // root, path: the uninstall entry; name, text: one of its values
   ClearStartMenuFolder,  // path: the product's shortcuts in it go, then the folder when empty
@@ -25,14 +26,12 @@ enum class InstallStepKind : unsigned char {
   OpenSettingsKey,       // root, path: the settings key, made when missing, left open
 };
 
-// Which part of the run carries a step out. InstallProduct walks its own
-// part's steps; the preparation writes its list through the same list steps
-// (InstallFileList), and makes and records the product folder
-// (MakeProductFolder) and resets the settings by its own steps, as
-// RemoveAutoStartShortcut removes the layout's autostart shortcut.
+// Which part of the run carries a step out: each part walks its own steps
+// (PrepareSetup, FinishSetup, InstallProduct), and the file lists are written
+// through the same list steps (InstallFileList).
 enum class InstallPart : unsigned char {
-  Preparation,  // before the wizard: the product folder, its record, the language list, the settings key
-  Finishing,    // after it, before the registration (RemoveAutoStartShortcut)
+  Preparation,  // before the wizard: the product folder, its record, the language list, the settings reset
+  Finishing,    // after it, before the registration: the autostart shortcut
   Product,      // InstallProduct: registration, start menu, the install list, shortcuts, settings key
 };
 
@@ -68,10 +67,14 @@ struct InstallStep {
 
 // What a run brings to its plan beyond the layout.
 struct InstallRun {
-  // The folders the run made on the way to the product folder, the highest
+  // Made and torn down out of line, as ProductLayout.
+  InstallRun();
+  ~InstallRun();
+
+  // The folders the run makes on the way to the product folder, the highest
   // first and the product folder last; empty when the product folder was
-  // there (no record is made then; RecordMadeFolders keeps an earlier one
-  // only when it names this folder).
+  // there (the record step then keeps an earlier record only when it names
+  // this folder).
   std::vector<std::string> madeFolders;
   std::string preparedList;  // the list written before the wizard (LangFileList)
   std::string list;          // the list written after it (InstallList)

@@ -74,6 +74,8 @@ ProductLayout MakeProductLayout(const SetupState& st, const std::string& folder)
   return layout;
 }
 
+ProductLayout::~ProductLayout() = default;
+
 std::string MadeFoldersText(const std::vector<std::string>& folders) {
   std::string text;
   for (std::string folder : folders) {

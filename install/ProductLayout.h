@@ -66,6 +66,15 @@ struct EntryValue {
 };
 
 struct ProductLayout {
+  // Torn down out of line: one teardown in the program, not one wherever a
+  // layout is made.
+  ProductLayout() = default;
+  ProductLayout(const ProductLayout&) = default;
+  ProductLayout(ProductLayout&&) = default;
+  ProductLayout& operator=(const ProductLayout&) = default;
+  ProductLayout& operator=(ProductLayout&&) = default;
+  ~ProductLayout();
+
   std::string folder;                  // the product folder (DestFolder), ending with "\"
   std::vector<LayoutFile> files;       // LangFileList, then MainFileList
   std::string languageFolder;          // the language modules' folder

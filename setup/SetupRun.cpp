@@ -2,6 +2,7 @@
 
 #include "install/Destination.h"
 #include "install/InstallList.h"
+#include "install/InstallPlan.h"
 #include "install/PayloadDigests.h"
 #include "install/ProductLayout.h"
 #include "lang/Language.h"
@@ -16,42 +17,9 @@
 
 namespace sylv {
 
-const char* const kResetValues[13] = {
-    "DeviceIndex", "AutoStart",  "AutoStartIndex", "BirdsActivity", "BirdsFlight",
-    "Crickets",    "BrookLevel", "BrookLevelN",    "BrookSound",    "BrookSoundN",
-    "FluteFreq",   "GuitarFreq", "LangFile"};
-
 namespace {
 
 constexpr uint32_t kReportBoxFlags = kMbOk | kMbIconInformation | kMbTaskModal | kMbTopmost;
-
-// The carry-over is a courtesy: its failures are logged, and the reset and
-// the module choice follow.
-void CarryOverSettings(Setup& setup) {
-  IRegistry& reg = setup.SharedRegistry();
-  Status hasLangFile = Status::Failed(kErrorInvalidHandle);
-  {
-    RegistryKeyScope key(reg);
-    if (OpenSettingsKey(setup)) hasLangFile = reg.ValueExists("LangFile");
-  }
-  // A value that could not be asked for counts as absent.
-  if (!hasLangFile && !hasLangFile.Is(kErrorFileNotFound) && !hasLangFile.Is(kErrorInvalidHandle))
-    setup.log.Write("failed", "\"LangFile\" of the settings key (" + Describe(hasLangFile) + ")");
-  if (!hasLangFile && CopyUserSettings(setup)) setup.log.Write("step", "the user's settings carried over");
-}
-
-void ResetSettings(Setup& setup) {
-  IRegistry& reg = setup.SharedRegistry();
-  RegistryKeyScope key(reg);
-  if (OpenSettingsKey(setup)) {
-    for (const char* name : kResetValues) {
-      const Status gone = reg.DeleteValue(name);
-      if (!gone && !gone.Is(kErrorFileNotFound))
-        setup.log.Write("failed", std::string("the stored setting \"") + name + "\" (" + Describe(gone) + ")");
-    }
-  }
-  setup.log.Write("step", "stored settings reset");
-}
 
 // The destination of a run that has no wizard to ask, or that was given one
 // on the command line, judged by the wizard's own rule before anything is
@@ -93,21 +61,23 @@ void NoteFolderOpenToOthers(Setup& setup, const std::string& folder) {
     setup.log.Write("step", "the folder " + folder + " was there and other users may write it: its rights are left as they are");
 }
 
-// The destination folder before the language list is written into it: the
-// proposed folder itself only (its parent must exist), a folder of the
-// command line with its missing parents, as the wizard creates a chosen one.
-bool CreateDestination(Setup& setup) {
+// Carries out one part of the run's installation plan for DestFolder: the
+// preparation's, the destination folder before the language list is written
+// into it (the proposed folder itself only, its parent must exist; a folder
+// of the command line with its missing parents, as the wizard creates a
+// chosen one) and its record, the language list, the settings carried over
+// and reset; or the finishing one's, the autostart shortcut. False when the
+// folder cannot be made.
+bool CarryOutPart(Setup& setup, InstallPart part) {
   SetupState& st = setup.st;
-  IFiles& files = setup.os.files;
-  if (files.DirectoryExists(st.DestFolder)) {
-    NoteFolderOpenToOthers(setup, st.DestFolder);
-    RecordMadeFolders(setup, st.DestFolder, {});
-    return true;
+  InstallRun run;
+  if (part == InstallPart::Preparation) {
+    run.madeFolders = FoldersToMake(setup.os.files, st.DestFolder, !st.ChosenFolder.empty());
+    if (run.madeFolders.empty()) NoteFolderOpenToOthers(setup, st.DestFolder);
+    run.preparedList = st.LangFileList;
   }
-  const Status made = MakeProductFolder(setup, st.DestFolder, !st.ChosenFolder.empty());
-  if (made) return true;
-  ReportCantCreateFolder(setup, st.DestFolder, made);
-  return false;
+  const ProductLayout layout = MakeProductLayout(st, st.DestFolder);
+  return CarryOutInstallation(setup, layout, PlanInstallation(st, layout, run), part, std::string());
 }
 
 // In an unattended run the administrator has accepted the agreement for the
@@ -204,17 +174,10 @@ bool PrepareSetup(Setup& setup) {
 
   st.InitialDestFolder = st.DestFolder;
 
-  if (!CreateDestination(setup)) {
+  if (!CarryOutPart(setup, InstallPart::Preparation)) {
     st.Result = kExitFolderRefused;
     return false;
   }
-
-  setup.log.Write("step", "language modules");
-  st.InstallList = st.LangFileList;
-  InstallFileList(setup);
-
-  CarryOverSettings(setup);
-  ResetSettings(setup);
 
   if (!LoadLanguageModules(setup)) {
     st.Result = kExitFaultyLanguage;
@@ -239,7 +202,7 @@ void FinishSetup(Setup& setup) {
   if (!PayloadIntact(setup, InstallListAfterWizard(st))) return;
   if (ModulesGone(setup)) return;
   setup.SharedRegistry().CloseKey();
-  RemoveAutoStartShortcut(setup);
+  CarryOutPart(setup, InstallPart::Finishing);
 
   st.InstallList = InstallListAfterWizard(st);
   // Files that failed in the proposed folder during preparation belong to an

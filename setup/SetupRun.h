@@ -5,11 +5,9 @@
 
 #include "state/CommandLine.h"
 #include "state/SetupState.h"
+#include "system/UserSettings.h"
 
 namespace sylv {
-
-// The values of the product settings key that every run deletes, in order.
-extern const char* const kResetValues[13];
 
 // The whole run after start-up: prepare, show the wizard (or, unattended,
 // take the switches' choices), finish. Answers the exit code (ExitCodes.h).

@@ -10,6 +10,7 @@
 #include "platform/SafePaths.h"
 #include "platform/Text.h"
 #include "state/Product.h"
+#include "system/UserSettings.h"
 
 namespace sylv {
 
@@ -69,19 +70,18 @@ void WriteUninstallEntry(Setup& setup, const InstallStep* first, const InstallSt
   }
 }
 
-// The shortcut `link`; never in a folder that is not a full path. In a
-// folder of the product's own (its start-menu folder, `held`) nothing is
-// written through a link: not into the folder as a link, nor over a
-// shortcut's name that is one.
-void CreateShortcutAt(Setup& setup, const std::string& link, bool ownFolder, const std::string& target,
+// The shortcut `link`; never in a folder that is not a full path. Nothing is
+// written through a link: not into its folder (`held` while it is written)
+// as a link, nor over a shortcut's name that is one.
+void CreateShortcutAt(Setup& setup, const std::string& link, const std::string& target,
                       const std::string& description, IFolder* held) {
   const std::string folder = FolderOf(link);
   if (!IsFullFolderPath(folder)) return;
   // A link at the shortcut's own name, asked through the held folder, would
   // take the saved bytes elsewhere as well.
   EntryKind kind = EntryKind::None;
-  if (ownFolder && (PassesThroughLink(setup.os.files, folder, link) ||
-                    (held && held->Kind(link.substr(folder.size()), kind) && kind == EntryKind::Link))) {
+  if (PassesThroughLink(setup.os.files, folder, link) ||
+      (held && held->Kind(link.substr(folder.size()), kind) && kind == EntryKind::Link)) {
     setup.log.Write("failed", link + " (a link on the way)");
     return;
   }
@@ -215,15 +215,21 @@ std::string FormatInstallDate(Setup& setup) {
   return std::to_string(today.year) + TwoDigits(today.month) + TwoDigits(today.day);
 }
 
-void RemoveAutoStartShortcut(Setup& setup) {
-  const SetupState& st = setup.st;
-  if (!IsFullFolderPath(st.StartupDir)) return;
-  const std::string link = MakeProductLayout(st, st.DestFolder).autostartShortcut;
-  if (!setup.os.files.FileExists(link)) return;
-  const Status gone = setup.os.files.RemoveFile(link);
+void RemoveAutoStartShortcut(Setup& setup, const std::string& link) {
+  const std::string folder = FolderOf(link);
+  if (!IsFullFolderPath(folder)) return;
+  const std::string name = link.substr(folder.size());
+  // The Startup folder is held from the look at the shortcut to its delete,
+  // and the shortcut reached through it: a Startup folder swapped for a link
+  // meanwhile leads nowhere else. A Startup folder that is a link is not
+  // reached through at all: the shortcut may stay, as at any refusal.
+  std::unique_ptr<IFolder> held;
+  Status gone = setup.os.files.OpenFolder(folder, held);
+  // A shortcut that is a link goes as itself, never what it leads to.
+  if (gone) gone = held->RemoveName(name);
   if (gone) {
     setup.log.Write("removed", link);
-  } else if (!gone.Is(kErrorFileNotFound)) {
+  } else if (!gone.Is(kErrorFileNotFound) && !gone.Is(kErrorPathNotFound)) {
     // The one failure the Startup folder can give: the shortcut stays, and
     // would start the program at every sign-in. The user is told; the run
     // goes on.
@@ -243,37 +249,42 @@ std::vector<std::string> ReadMadeFolders(Setup& setup) {
   return ParseMadeFolders(text);
 }
 
-void RecordMadeFolders(Setup& setup, const std::string& productFolder, const std::vector<std::string>& made) {
-  if (made.empty()) {
+void RecordMadeFolders(Setup& setup, const std::string& productFolder, const std::string& key,
+                       const std::string& text) {
+  if (text.empty()) {
     const std::vector<std::string> earlier = ReadMadeFolders(setup);
     if (earlier.empty() || IsSameFolder(earlier.back(), productFolder)) return;
   }
   IRegistry& reg = setup.SharedRegistry();
-  RegistryKeyScope key(reg);
+  RegistryKeyScope scope(reg);
   reg.SetRoot(RegRoot::LocalMachine);
-  const std::string path = MakeProductLayout(setup.st, "").madeFoldersKey;
-  const std::string shown = "HKEY_LOCAL_MACHINE\\" + path + " \"" + kMadeFoldersValue + "\"";
-  Status done = reg.OpenKey(path, !made.empty());
-  if (done) done = made.empty() ? reg.DeleteValue(kMadeFoldersValue) : reg.WriteString(kMadeFoldersValue, MadeFoldersText(made));
+  const std::string shown = "HKEY_LOCAL_MACHINE\\" + key + " \"" + kMadeFoldersValue + "\"";
+  Status done = reg.OpenKey(key, !text.empty());
+  if (done) done = text.empty() ? reg.DeleteValue(kMadeFoldersValue) : reg.WriteString(kMadeFoldersValue, text);
   if (done)
-    setup.log.Write(made.empty() ? "removed" : "registered", shown);
+    setup.log.Write(text.empty() ? "removed" : "registered", shown);
   else
     setup.log.Write("failed", shown + " (" + Describe(done) + ")");
 }
 
-Status MakeProductFolder(Setup& setup, const std::string& folder, bool withParents) {
-  IFiles& files = setup.os.files;
-  // The folders this run makes, the highest first: the product folder and,
-  // with its parents, the missing ones above it (none that was there).
+std::vector<std::string> FoldersToMake(IFiles& files, const std::string& folder, bool withParents) {
   std::vector<std::string> missing;
-  for (std::string at = folder; IsFullFolderPath(at) && !files.DirectoryExists(at);) {
+  // A product folder that is no full path is still tried, and refused by
+  // the system.
+  for (std::string at = folder; !files.DirectoryExists(at);) {
     EnsureTrailingBackslash(at);
     missing.insert(missing.begin(), at);
-    if (!withParents) break;
     at = FolderOf(at.substr(0, at.size() - 1));
+    if (!withParents || !IsFullFolderPath(at)) break;
   }
+  return missing;
+}
+
+Status MakeProductFolder(Setup& setup, const std::string& folder, bool withParents) {
+  IFiles& files = setup.os.files;
+  const std::vector<std::string> missing = FoldersToMake(files, folder, withParents);
   const Status made = withParents ? files.ForceDirectories(folder) : files.CreateDir(folder);
-  if (made) RecordMadeFolders(setup, folder, missing);
+  if (made) RecordMadeFolders(setup, folder, MakeProductLayout(setup.st, "").madeFoldersKey, MadeFoldersText(missing));
   return made;
 }
 
@@ -289,8 +300,13 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   // cannot choose where a shortcut is written.
   run.shortcutNames = ProductShortcutNames(setup);
   run.entryValues = UninstallEntryValues(st, layout, programName, FormatInstallDate(setup));
-  const std::vector<InstallStep> plan = PlanInstallation(st, layout, run);
+  return CarryOutInstallation(setup, layout, PlanInstallation(st, layout, run), InstallPart::Product, description);
+}
 
+bool CarryOutInstallation(Setup& setup, const ProductLayout& layout, const std::vector<InstallStep>& plan,
+                          InstallPart part, const std::string& description) {
+  SetupState& st = setup.st;
+  IFiles& files = setup.os.files;
   // The earlier start-menu folders come from per-user registry values: only
   // a folder the shell's own start menu holds is emptied, and only of the
   // product's own shortcuts; whatever else it holds stays, and so does the
@@ -311,23 +327,30 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   using K = InstallStepKind;
   const InstallStep* const end = plan.data() + plan.size();
   for (const InstallStep* step = plan.data(); step != end; ++step) {
-    if (step->part != InstallPart::Product) continue;
+    if (step->part != part) continue;
     // A group's steps are carried out together, from its first.
     const InstallStep* last = step + 1;
     while (step->group != InstallGroup::None && last != end && last->group == step->group) ++last;
     // The list is written after the folders it goes into; an empty one
-    // stands before the shortcuts.
+    // stands before the shortcuts or the settings. The preparation's list
+    // (the language modules) is written whatever it gives; the product's
+    // is the installation, and keeps the program's bytes for its start.
     if (!listDone && (step->group == InstallGroup::FileList || step->kind == K::CreateShortcut ||
                       step->kind == K::OpenSettingsKey)) {
       listDone = true;
       if (step->group != InstallGroup::FileList) last = step;
-      if (!InstallFileList(setup, step, last)) return false;
-      // A program that cannot be read back is never started (there is
-      // nothing to compare).
-      if (const Status read = setup.os.files.ReadFile(layout.mainProgram, st.InstalledProgram, kMaxProgramBytes);
-          !read) {
-        st.InstalledProgram.clear();
-        setup.log.Write("failed", layout.mainProgram + " (" + Describe(read) + ")");
+      if (part == InstallPart::Preparation) {
+        setup.log.Write("step", "language modules");
+        st.InstallList = st.LangFileList;
+        InstallFileList(setup, step, last);
+      } else {
+        if (!InstallFileList(setup, step, last)) return false;
+        // A program that cannot be read back is never started (there is
+        // nothing to compare).
+        if (const Status read = files.ReadFile(layout.mainProgram, st.InstalledProgram, kMaxProgramBytes); !read) {
+          st.InstalledProgram.clear();
+          setup.log.Write("failed", layout.mainProgram + " (" + Describe(read) + ")");
+        }
       }
       step = last - 1;
       continue;
@@ -345,14 +368,36 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
       for (const auto& [path, code] : ClearStartMenuFolder(setup, step->path, roots, layout.folder, rule).failed)
         setup.log.Write("failed", path + " (" + Describe(Status::Failed(code)) + ")");
     } else if (step->kind == K::MakeFolder) {
-      setup.os.files.CreateDir(step->path);
+      // The product's folders are there or fail its files; the preparation's
+      // is the product folder, and the run stops without it, with those made
+      // on the way taken away again.
+      const Status made = files.CreateDir(step->path);
+      if (!made && part == InstallPart::Preparation) {
+        for (const InstallStep* back = step; back-- != plan.data();)
+          if (back->part == part && back->kind == K::MakeFolder) files.RemoveEmptyDir(back->path);
+        ReportCantCreateFolder(setup, st.DestFolder, made);
+        return false;
+      }
+    } else if (part != InstallPart::Product) {
+      // The preparation's record and settings, the finishing part's
+      // autostart shortcut (a chain of its own, too short for a table).
+      if (step->kind == K::RecordMadeFolders)
+        RecordMadeFolders(setup, st.DestFolder, step->path, step->text);
+      else if (step->kind == K::RemoveAutostart)
+        RemoveAutoStartShortcut(setup, step->path);
+      else if (step->kind == K::OpenSettingsKey)
+        CarryOverAndResetSettings(setup);
     } else if (step->kind == K::CreateShortcut) {
       const bool ownFolder = step->group == InstallGroup::StartMenu;
       if (ownFolder && !menuTaken) {
         menuTaken = true;
-        setup.os.files.OpenFolder(layout.startMenuFolder, menu);
+        files.OpenFolder(layout.startMenuFolder, menu);
       }
-      CreateShortcutAt(setup, step->path, ownFolder, step->text, description, ownFolder ? menu.get() : nullptr);
+      // The desktop folder is held for its one shortcut; one that cannot be
+      // held (a link) is refused by the path check.
+      std::unique_ptr<IFolder> desktop;
+      if (!ownFolder) files.OpenFolder(FolderOf(step->path), desktop);
+      CreateShortcutAt(setup, step->path, step->text, description, ownFolder ? menu.get() : desktop.get());
     } else if (step->kind == K::OpenSettingsKey) {
       menu.reset();
       // The one key the run leaves open: the settings key is opened (and

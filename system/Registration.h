@@ -6,24 +6,40 @@
 #include <utility>
 #include <vector>
 
+#include "install/InstallPlan.h"
 #include "install/ProductLayout.h"
 #include "state/SetupState.h"
 
 namespace sylv {
 
-// Removes the product's shortcut from the current user's Startup folder.
-void RemoveAutoStartShortcut(Setup& setup);
+// Removes the product's shortcut `link` (the layout's autostart shortcut)
+// from the current user's Startup folder, through the folder held.
+void RemoveAutoStartShortcut(Setup& setup, const std::string& link);
 // Registers the product, removes the start-menu folders of earlier
 // installations, installs InstallList and creates the shortcuts. False only
 // when the file list could not be installed.
 bool InstallProduct(Setup& setup, bool desktopIcon);
+// Carries out the steps of one part of the installation `plan` for `layout`
+// (InstallPart: the preparation's, the finishing one's, the product's), in
+// the plan's order; `description` is the shortcuts' (the product's part
+// only). False when the product's list could not be installed, or when the
+// preparation's folder could not be made (after its box).
+bool CarryOutInstallation(Setup& setup, const ProductLayout& layout, const std::vector<InstallStep>& plan,
+                          InstallPart part, const std::string& description);
 // The setup's record of the folders it made on the way to the product folder
-// (ProductLayout's madeFoldersKey, kMadeFoldersValue). `made`: those made by
-// this run, the highest first and `productFolder` last; empty when the
-// product folder was there. A record that names `productFolder` is kept when
-// this run made nothing; otherwise it becomes what this run made (none: no
-// record). Failures are logged; the installation goes on.
-void RecordMadeFolders(Setup& setup, const std::string& productFolder, const std::vector<std::string>& made);
+// (ProductLayout's madeFoldersKey `key`, kMadeFoldersValue). `text`: those
+// made by this run as MadeFoldersText writes them, the highest first and
+// `productFolder` last; empty when the product folder was there. A record
+// that names `productFolder` is kept when this run made nothing; otherwise it
+// becomes what this run made (none: no record). Failures are logged; the
+// installation goes on.
+void RecordMadeFolders(Setup& setup, const std::string& productFolder, const std::string& key,
+                       const std::string& text);
+// The folders a run makes for the product folder `folder`, the highest first
+// and `folder` (ending with "\") last: the folder itself when it is missing
+// and, `withParents`, the missing ones above it (none that is there); none
+// when the folder is there.
+std::vector<std::string> FoldersToMake(IFiles& files, const std::string& folder, bool withParents);
 // Makes the product folder `folder` (ending with "\"), with its missing
 // parents when `withParents` (a folder the user or the command line chose),
 // and records the folders made (RecordMadeFolders). The system's code of a

@@ -4,6 +4,12 @@
 
 namespace sylv {
 
+const char* const kResetValues[13] = {
+    "DeviceIndex", "AutoStart",  "AutoStartIndex", "BirdsActivity", "BirdsFlight",
+    "Crickets",    "BrookLevel", "BrookLevelN",    "BrookSound",    "BrookSoundN",
+    "FluteFreq",   "GuitarFreq", "LangFile"};
+
+
 TVal::Kind TVal::KindOf(uint32_t registryType) {
   switch (registryType) {
     case kRegSz: return Kind::String;
@@ -126,6 +132,43 @@ bool CopyUserSettings(Setup& setup) {
     return false;
   }
   return true;
+}
+
+namespace {
+
+// The carry-over is a courtesy: its failures are logged, and the reset and
+// the module choice follow.
+void CarryOverSettings(Setup& setup) {
+  IRegistry& reg = setup.SharedRegistry();
+  Status hasLangFile = Status::Failed(kErrorInvalidHandle);
+  {
+    RegistryKeyScope key(reg);
+    if (OpenSettingsKey(setup)) hasLangFile = reg.ValueExists("LangFile");
+  }
+  // A value that could not be asked for counts as absent.
+  if (!hasLangFile && !hasLangFile.Is(kErrorFileNotFound) && !hasLangFile.Is(kErrorInvalidHandle))
+    setup.log.Write("failed", "\"LangFile\" of the settings key (" + Describe(hasLangFile) + ")");
+  if (!hasLangFile && CopyUserSettings(setup)) setup.log.Write("step", "the user's settings carried over");
+}
+
+void ResetStoredSettings(Setup& setup) {
+  IRegistry& reg = setup.SharedRegistry();
+  RegistryKeyScope key(reg);
+  if (OpenSettingsKey(setup)) {
+    for (const char* name : kResetValues) {
+      const Status gone = reg.DeleteValue(name);
+      if (!gone && !gone.Is(kErrorFileNotFound))
+        setup.log.Write("failed", std::string("the stored setting \"") + name + "\" (" + Describe(gone) + ")");
+    }
+  }
+  setup.log.Write("step", "stored settings reset");
+}
+
+}  // namespace
+
+void CarryOverAndResetSettings(Setup& setup) {
+  CarryOverSettings(setup);
+  ResetStoredSettings(setup);
 }
 
 }  // namespace sylv

@@ -41,6 +41,14 @@ struct SavedValue {
 };
 using SavedValues = std::vector<SavedValue>;
 
+// The values of the product settings key that every run deletes, in order.
+extern const char* const kResetValues[13];
+
+// The preparation's settings step: the user's own settings are carried over
+// when the settings key has no "LangFile" value (a courtesy: its failures are
+// logged), then the values of kResetValues are deleted.
+void CarryOverAndResetSettings(Setup& setup);
+
 // Copies the current user's own settings into the product settings key.
 // False when nothing was copied or the writing stopped at a failure (logged
 // with its code).

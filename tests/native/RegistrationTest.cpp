@@ -29,6 +29,9 @@ const std::string kCommonDesktop = "C:\\Users\\Public\\Desktop\\";
 const std::string kStartup = kUserPrograms + "Startup\\";
 const std::string kDest = "C:\\Program Files\\Sylv\\";
 
+// The autostart shortcut the plan names for the run's state.
+std::string AutoStartShortcut(const sylv::Setup& s) { return MakeProductLayout(s.st, s.st.DestFolder).autostartShortcut; }
+
 TEST(FormatInstallDate, YearThenTwoDigitMonthAndDay) {
   struct Case {
     LocalDate date;
@@ -346,7 +349,7 @@ TEST(Install, EmptyBaseFoldersAreNeverTouched) {
   m.files.AddFile("Sylv.lnk", "the user's own link");
   auto& s = r.Ready();
   EXPECT_EQ(s.st.StartMenuFolder, "Sylv\\");
-  RemoveAutoStartShortcut(s);
+  RemoveAutoStartShortcut(s, AutoStartShortcut(s));
   EXPECT_TRUE(InstallProduct(s, true));
   EXPECT_TRUE(m.shell.links.empty());
   EXPECT_TRUE(m.files.FileExists("Sylv\\mine.txt"));
@@ -412,13 +415,51 @@ TEST(Install, AutoStartShortcutIsRemovedAndItsAbsenceIsSilent) {
   m.files.AddFile(kStartup + "Sylv.lnk", "autostart");
   m.files.AddFile(kStartup + "Other.lnk", "other");
   auto& s = r.Ready();
-  RemoveAutoStartShortcut(s);
+  RemoveAutoStartShortcut(s, AutoStartShortcut(s));
   EXPECT_FALSE(m.files.FileExists(kStartup + "Sylv.lnk"));
   EXPECT_TRUE(m.files.FileExists(kStartup + "Other.lnk"));
   m.files.log.clear();
-  RemoveAutoStartShortcut(s);
-  EXPECT_TRUE(m.files.log.empty());
+  RemoveAutoStartShortcut(s, AutoStartShortcut(s));
+  for (const std::string& line : m.files.log) EXPECT_EQ(line.rfind("hold ", 0), 0u) << line;
   EXPECT_TRUE(m.boxes.shown.empty());
+}
+
+// The Startup and the desktop folder are reached only as the folders held:
+// one that is a link (a user's folder swapped for a link to another) is not
+// reached through. The autostart shortcut then stays, with the warning of any
+// refused delete; the desktop shortcut is not saved, logged without a box;
+// the start menu's shortcuts follow. An autostart shortcut that is itself a
+// link goes as itself.
+TEST(Install, StartupAndDesktopFoldersThatAreLinksAreNotReachedThrough) {
+  for (const bool linkedFolders : {true, false}) {
+    SCOPED_TRACE(linkedFolders ? "the folders are links" : "the shortcut is a link");
+    Rig r;
+    auto& m = r.m;
+    m.files.AddFile(kStartup + "Sylv.lnk", "another's file").link = !linkedFolders;
+    m.files.Get(kStartup)->link = linkedFolders;
+    m.files.Get(kCommonDesktop)->link = linkedFolders;
+    auto& s = r.Ready();
+    fakes::FakeLogSink sink;
+    const RunLog log(&sink);
+    s.log = log;
+    RemoveAutoStartShortcut(s, AutoStartShortcut(s));
+    EXPECT_TRUE(InstallProduct(s, true));
+    EXPECT_EQ(m.files.FileExists(kStartup + "Sylv.lnk").ok(), linkedFolders);
+    std::vector<std::string> desktop;
+    for (const auto& link : m.shell.links)
+      if (link.path.rfind(kCommonDesktop, 0) == 0) desktop.push_back(link.path);
+    EXPECT_EQ(desktop.size(), linkedFolders ? 0u : 1u);
+    EXPECT_EQ(m.shell.links.size() - desktop.size(), 2u);
+    const auto logged = [&sink](const std::string& line) {
+      return std::find(sink.lines.begin(), sink.lines.end(), line) != sink.lines.end();
+    };
+    EXPECT_EQ(logged("failed: " + kStartup + "Sylv.lnk (delete file: system error " +
+                     std::to_string(kErrorStoppedOnSymlink) + ")"),
+              linkedFolders);
+    EXPECT_EQ(logged("removed: " + kStartup + "Sylv.lnk"), !linkedFolders);
+    EXPECT_EQ(logged("failed: " + kCommonDesktop + "Sylv.lnk (a link on the way)"), linkedFolders);
+    EXPECT_EQ(m.boxes.shown.size(), linkedFolders ? 1u : 0u);
+  }
 }
 
 // The autostart shortcut cannot be deleted (in use, read-only): the warning,
@@ -432,7 +473,7 @@ TEST(RemoveAutoStartShortcut, FailedDeletionShowsTheWarning) {
     InitSetupState(s);
     s.st.ProductName = "Sylv";
     s.st.StartupDir = kStartup;
-    RemoveAutoStartShortcut(s);
+    RemoveAutoStartShortcut(s, AutoStartShortcut(s));
     EXPECT_TRUE(m.files.FileExists(kStartup + "Sylv.lnk"));
     ASSERT_EQ(m.boxes.shown.size(), 1u);
     EXPECT_EQ(m.boxes.shown[0].text, lcid == 1049 ? "Нет доступа к системе автозапуска!"

@@ -226,6 +226,22 @@ TEST(Registration, ShortcutReplacesAnOldOneAndNeedsItsFolder) {
   EXPECT_TRUE(m.boxes.shown.empty());
 }
 
+// The autostart shortcut is deleted through its held Startup folder on the
+// real file system: the other shortcut stays; a shortcut or a Startup folder
+// that is not there is no failure (no box).
+TEST(Registration, AutoStartShortcutGoesThroughItsHeldFolder) {
+  Machine m;
+  const std::string startup = ScratchFolder("startup");
+  WriteFile(startup + "Sylv.lnk", "autostart");
+  WriteFile(startup + "Other.lnk", "other");
+  RemoveAutoStartShortcut(m.setup, startup + "Sylv.lnk");
+  EXPECT_EQ(::GetFileAttributesA((startup + "Sylv.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(::GetFileAttributesA((startup + "Other.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
+  RemoveAutoStartShortcut(m.setup, startup + "Sylv.lnk");
+  RemoveAutoStartShortcut(m.setup, startup + "missing\\Sylv.lnk");
+  EXPECT_TRUE(m.boxes.shown.empty());
+}
+
 // A start-menu folder of the product in the shell's own Programs folder loses
 // the product's shortcuts only: a file and a folder of the user's stay, with
 // the folder; once nothing else is in it, it goes. A folder that holds
