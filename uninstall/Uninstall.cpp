@@ -27,10 +27,15 @@ std::string WithBackslash(std::string path) {
   return path;
 }
 
-// Names in a folder other than "." and "..".
-std::vector<std::string> FolderContents(IFiles& files, const std::string& folder) {
+// Names in a folder other than "." and ".."; a folder that cannot be listed
+// shows none, its failure logged.
+std::vector<std::string> FolderContents(Setup& setup, const std::string& folder) {
   std::vector<std::string> names;
-  for (const DirEntry& entry : files.ListDir(WithBackslash(folder) + "*"))
+  std::vector<DirEntry> entries;
+  const std::string shown = WithBackslash(folder);
+  if (const Status listed = setup.os.files.ListDir(shown + "*", entries); !listed && !IsNotThere(listed))
+    setup.log.Write("failed", shown + " (" + Describe(listed) + ")");
+  for (const DirEntry& entry : entries)
     if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
   return names;
 }
@@ -411,7 +416,7 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
           break;
         }
         // The uninstaller's own file goes when it has ended.
-        const std::vector<std::string> rest = FolderContents(files, step.path);
+        const std::vector<std::string> rest = FolderContents(setup, step.path);
         const bool onlySelf = IsSameFolder(step.path, where.folder) && rest.size() == 1 &&
                               EqualIgnoringAsciiCase(rest[0], ownName);
         if (!onlySelf) fail(shown, "remove folder", gone.code());
@@ -567,7 +572,12 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   // with links it could delete another's file, so there a file held by
   // another program stays, and the final box names it with its folder.
   bool itselfStays = false;
-  if (MayRemoveItself(setup, where) && !removal.OnlyAdministratorsCanChange(where.folder)) {
+  bool onlyAdministrators = true;
+  if (MayRemoveItself(setup, where)) {
+    if (const Status read = removal.OnlyAdministratorsCanChange(where.folder, onlyAdministrators); !read)
+      setup.log.Write("failed", where.folder + " (" + Describe(read) + ")");
+  }
+  if (!onlyAdministrators) {
     if (const Status held = removal.DeletableOnceEnded(where.program); !held) {
       itselfStays = true;
       setup.log.Write("failed", where.program + " (delete file: system error " + std::to_string(held.code()) +
