@@ -27,14 +27,12 @@ std::string WithBackslash(std::string path) {
   return path;
 }
 
-// Names in a folder other than "." and ".."; a folder that cannot be listed
-// shows none, its failure logged.
-std::vector<std::string> FolderContents(Setup& setup, const std::string& folder) {
+// Names in a folder other than "." and ".."; none when it cannot be listed
+// (asked only of a folder whose removal failed, a failure logged already).
+std::vector<std::string> FolderContents(IFiles& files, const std::string& folder) {
   std::vector<std::string> names;
   std::vector<DirEntry> entries;
-  const std::string shown = WithBackslash(folder);
-  if (const Status listed = setup.os.files.ListDir(shown + "*", entries); !listed && !IsNotThere(listed))
-    setup.log.Write("failed", shown + " (" + Describe(listed) + ")");
+  files.ListDir(WithBackslash(folder) + "*", entries);
   for (const DirEntry& entry : entries)
     if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
   return names;
@@ -416,7 +414,7 @@ std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereab
           break;
         }
         // The uninstaller's own file goes when it has ended.
-        const std::vector<std::string> rest = FolderContents(setup, step.path);
+        const std::vector<std::string> rest = FolderContents(files, step.path);
         const bool onlySelf = IsSameFolder(step.path, where.folder) && rest.size() == 1 &&
                               EqualIgnoringAsciiCase(rest[0], ownName);
         if (!onlySelf) fail(shown, "remove folder", gone.code());
