@@ -137,9 +137,9 @@ class TimedFiles : public sylv::win::Win32Files {
     if (folderMade == 0) folderMade = Now();
     return ok;
   }
-  std::vector<sylv::DirEntry> ListDir(const std::string& pattern) override {
+  sylv::Status ListDir(const std::string& pattern, std::vector<sylv::DirEntry>& entries) override {
     if (firstListing == 0) firstListing = Now();
-    return sylv::win::Win32Files::ListDir(pattern);
+    return sylv::win::Win32Files::ListDir(pattern, entries);
   }
   double spent = 0;
   std::vector<Written> written;
@@ -149,9 +149,9 @@ class TimedFiles : public sylv::win::Win32Files {
 
 class TimedResources : public sylv::win::Win32Resources {
  public:
-  bool Find(const std::string& type, const std::string& name, sylv::ResourceBytes& bytes) override {
+  sylv::Status Find(const std::string& type, const std::string& name, sylv::ResourceBytes& bytes) override {
     const double start = Now();
-    const bool ok = sylv::win::Win32Resources::Find(type, name, bytes);
+    const sylv::Status ok = sylv::win::Win32Resources::Find(type, name, bytes);
     spent += Now() - start;
     return ok;
   }

@@ -53,7 +53,11 @@ bool LeadingNumbers(const std::string& text, int64_t (&numbers)[4]) {
 }  // namespace
 
 std::string GetFileVersionText(Setup& setup, const std::string& path) {
-  return setup.os.files.FileVersionText(path);
+  // A file that is there but cannot be read has no version text, logged.
+  std::string text;
+  if (const Status read = setup.os.files.FileVersionText(path, text); !read && !IsNotThere(read))
+    setup.log.Write("failed", path + " (" + Describe(read) + ")");
+  return text;
 }
 
 int32_t GetHeaderVersion(Setup& setup, const std::string& path, uint64_t offset, int width) {

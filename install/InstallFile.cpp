@@ -91,9 +91,8 @@ InstallResult InstallFile(Setup& setup, TargetFolders& folders, const std::strin
   // Written straight from where the resource lies: no copy in between.
   ResourceBytes data;
   // A name the setup does not carry is a failed file: nothing is written.
-  if (!setup.os.resources.Find(resourceType, resourceName, data))
-    return Fail(setup, target, "find resource", resourceType + " " + resourceName,
-                Status::Failed(kErrorResourceNotFound));
+  if (const Status found = setup.os.resources.Find(resourceType, resourceName, data); !found)
+    return Fail(setup, target, "find resource", resourceType + " " + resourceName, found);
 
   // Nothing is written through a link: a linked product or language folder
   // leads to another program's files, and so does a target that is a link.

@@ -102,7 +102,7 @@ std::string HexDigest(const Sha256Digest& digest) {
 
 std::string FirstDamagedFile(IResources& resources, const std::vector<LayoutFile>& files) {
   ResourceBytes table;
-  const bool hasTable = resources.Find(kDigestResourceType, kDigestResourceName, table);
+  const bool hasTable = resources.Find(kDigestResourceType, kDigestResourceName, table).ok();
   const std::string tableText = hasTable ? std::string(static_cast<const char*>(table.data), table.size) : "";
   for (const LayoutFile& f : files) {
     ResourceBytes bytes;

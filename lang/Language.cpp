@@ -151,7 +151,13 @@ bool LoadLanguageModules(Setup& setup) {
   // A fallback module too large to be read is there but cannot serve: it is
   // reported as faulty, not as missing.
   std::string oversized;
-  for (const DirEntry& entry : setup.os.files.ListDir(lang.ModuleFolder + "*.lng")) {
+  // A language folder that cannot be read offers no module, as one that is
+  // not there; its failure is logged.
+  std::vector<DirEntry> entries;
+  if (const Status listed = setup.os.files.ListDir(lang.ModuleFolder + "*.lng", entries);
+      !listed && !IsNotThere(listed))
+    setup.log.Write("failed", lang.ModuleFolder + " (" + Describe(listed) + ")");
+  for (const DirEntry& entry : entries) {
     if (!IsModuleFileEntry(entry)) {
       const std::string lower = LowerAscii(entry.name);
       if (!entry.directory && entry.size > kMaxModuleBytes && oversized.empty() &&

@@ -12,7 +12,9 @@ namespace sylv {
 
 class NoResources : public IResources {
  public:
-  bool Find(const std::string&, const std::string&, ResourceBytes&) override { return false; }
+  Status Find(const std::string&, const std::string&, ResourceBytes&) override {
+    return Status::Failed("find resource", kErrorResourceNotFound);
+  }
 };
 
 class NoShell : public IShell {

@@ -192,7 +192,10 @@ class IFiles {
   // The entries matching a pattern such as "C:\x\language\*.lng", every
   // attribute included, in listing order. A pattern matches long and short
   // (8.3) names alike, as Windows matches them: callers test the long name.
-  virtual std::vector<DirEntry> ListDir(const std::string& pattern) = 0;
+  // Nothing matching is Ok with no entries; a folder that is not there
+  // answers IsNotThere, one that cannot be read its system code (`entries`
+  // then empty).
+  virtual Status ListDir(const std::string& pattern, std::vector<DirEntry>& entries) = 0;
   // Whole file, opened for reading with writing by others denied. A file of
   // more than `limit` bytes is not read: kErrorFileTooLarge, `data` empty.
   virtual Status ReadFile(const std::string& path, std::string& data, size_t limit) = 0;
@@ -224,9 +227,10 @@ class IFiles {
   // or the new file.
   virtual Status MoveFileOver(const std::string& from, const std::string& to) = 0;
   virtual Status SetCurrentDir(const std::string& path) = 0;
-  // The "FileVersion" text of an executable's first translation; empty when
-  // the file is no executable image or has no version data.
-  virtual std::string FileVersionText(const std::string& path) = 0;
+  // The "FileVersion" text of an executable's first translation; empty (and
+  // Ok) when the file is no executable image or has no version data. A file
+  // that cannot be read answers the system's code, `text` empty.
+  virtual Status FileVersionText(const std::string& path, std::string& text) = 0;
 };
 
 // ---------------------------------------------------------------- resources
@@ -242,8 +246,10 @@ class IResources {
  public:
   virtual ~IResources() = default;
   // Finds the resource (type, name) of the running module, both matched
-  // without regard to case, without copying it. False when there is none.
-  virtual bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) = 0;
+  // without regard to case, without copying it. One that is not there
+  // answers kErrorResourceNotFound (1813 when there is no resource of the
+  // type at all), one that cannot be loaded the system's code.
+  virtual Status Find(const std::string& type, const std::string& name, ResourceBytes& bytes) = 0;
   // A copy of the resource's bytes; false when there is none.
   bool Load(const std::string& type, const std::string& name, std::vector<uint8_t>& data) {
     ResourceBytes bytes;

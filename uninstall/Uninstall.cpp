@@ -27,10 +27,13 @@ std::string WithBackslash(std::string path) {
   return path;
 }
 
-// Names in a folder other than "." and "..".
+// Names in a folder other than "." and ".."; none when it cannot be listed
+// (asked only of a folder whose removal failed, a failure logged already).
 std::vector<std::string> FolderContents(IFiles& files, const std::string& folder) {
   std::vector<std::string> names;
-  for (const DirEntry& entry : files.ListDir(WithBackslash(folder) + "*"))
+  std::vector<DirEntry> entries;
+  files.ListDir(WithBackslash(folder) + "*", entries);
+  for (const DirEntry& entry : entries)
     if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
   return names;
 }
@@ -567,7 +570,12 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   // with links it could delete another's file, so there a file held by
   // another program stays, and the final box names it with its folder.
   bool itselfStays = false;
-  if (MayRemoveItself(setup, where) && !removal.OnlyAdministratorsCanChange(where.folder)) {
+  bool onlyAdministrators = true;
+  if (MayRemoveItself(setup, where)) {
+    if (const Status read = removal.OnlyAdministratorsCanChange(where.folder, onlyAdministrators); !read)
+      setup.log.Write("failed", where.folder + " (" + Describe(read) + ")");
+  }
+  if (!onlyAdministrators) {
     if (const Status held = removal.DeletableOnceEnded(where.program); !held) {
       itselfStays = true;
       setup.log.Write("failed", where.program + " (delete file: system error " + std::to_string(held.code()) +

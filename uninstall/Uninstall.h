@@ -34,8 +34,9 @@ class IRemoval {
   // Whether no one but the administrators can change the folder, or rename
   // or delete a folder on the way to it: only a file there may be left to the
   // system's deletion at the next start of Windows, which follows the path as
-  // it is by then.
-  virtual bool OnlyAdministratorsCanChange(const std::string& folder) = 0;
+  // it is by then. Rights that cannot be read leave `only` false and answer
+  // the system's code.
+  virtual Status OnlyAdministratorsCanChange(const std::string& folder, bool& only) = 0;
   // Ok when no other program holds the file so that it cannot be deleted
   // once this program has ended (its own running image aside); else the
   // system's code (a sharing violation).

@@ -101,10 +101,10 @@ class Files : public sylv::IFiles {
   sylv::Status IsLink(const std::string&) override { return sylv::Status::Failed(sylv::kErrorNotAReparsePoint); }
   sylv::Status CreateDir(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status ForceDirectories(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
-  std::vector<sylv::DirEntry> ListDir(const std::string&) override {
-    std::vector<sylv::DirEntry> entries;
+  sylv::Status ListDir(const std::string&, std::vector<sylv::DirEntry>& entries) override {
+    entries.clear();
     for (size_t i = 0; i < names.size(); ++i) entries.push_back({names[i], false, contents[i].size()});
-    return entries;
+    return sylv::Status::Ok();
   }
   sylv::Status ReadFile(const std::string& path, std::string& data, size_t limit) override {
     ++reads;
@@ -130,7 +130,10 @@ class Files : public sylv::IFiles {
   sylv::Status RemoveEmptyDir(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status MoveFileOver(const std::string&, const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
   sylv::Status SetCurrentDir(const std::string&) override { return sylv::Status::Failed(sylv::kErrorAccessDenied); }
-  std::string FileVersionText(const std::string&) override { return {}; }
+  sylv::Status FileVersionText(const std::string&, std::string& text) override {
+    text.clear();
+    return sylv::Status::Ok();
+  }
 };
 
 class Registry : public sylv::IRegistry {

@@ -76,17 +76,20 @@ bool OthersHold(PSID owner, PACL dacl, DWORD rights, const OwnUser& self) {
 }
 
 // The same for a folder by its path; rights that cannot be read count as
-// open to others.
-bool OthersHold(const wchar_t* folder, DWORD rights, const OwnUser& self) {
+// open to others, and the answer is the system's code.
+Status OthersHold(const wchar_t* folder, DWORD rights, const OwnUser& self, bool& others) {
   PSID owner = nullptr;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetNamedSecurityInfoW(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                              &owner, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
-    return true;
-  const bool others = OthersHold(owner, dacl, rights, self);
+  others = true;
+  if (const DWORD rc = ::GetNamedSecurityInfoW(folder, SE_FILE_OBJECT,
+                                               OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                                               nullptr, &dacl, nullptr, &descriptor);
+      rc != ERROR_SUCCESS)
+    return Status::Failed("read rights", rc);
+  others = OthersHold(owner, dacl, rights, self);
   ::LocalFree(descriptor);
-  return others;
+  return Status::Ok();
 }
 
 }  // namespace
@@ -118,24 +121,32 @@ Status OthersMayWrite(const std::string& folder, bool& mayWrite) {
   return Status::Ok();
 }
 
-bool OnlyAdministratorsCanChange(const wchar_t* folder) {
+Status OnlyAdministratorsCanChange(const wchar_t* folder, bool& only) {
+  only = false;
   wchar_t at[MAX_PATH + 1];
   size_t end = static_cast<size_t>(::lstrlenW(folder));
   while (end > 3 && folder[end - 1] == L'\\') --end;
   // A local drive's folder below its root only.
-  if (end < 4 || end > MAX_PATH || folder[1] != L':' || folder[2] != L'\\') return false;
+  if (end < 4 || end > MAX_PATH || folder[1] != L':' || folder[2] != L'\\') return Status::Ok();
   ::lstrcpynW(at, folder, static_cast<int>(end) + 1);
   const OwnUser self;
-  if (OthersHold(at, kChangeRights, self)) return false;
+  bool others = true;
+  if (const Status read = OthersHold(at, kChangeRights, self, others); !read || others) return read;
   // Each folder above, up to the root ("C:\"), which itself cannot be renamed.
   for (;;) {
     while (end > 3 && at[end - 1] != L'\\') --end;  // the start of the last name
-    if (end <= 3) {
+    const bool root = end <= 3;
+    if (root)
       at[3] = L'\0';  // "C:\"
-      return !OthersHold(at, kChangeBelowRights & ~DELETE, self);
+    else
+      at[--end] = L'\0';  // the folder above, without its "\"
+    if (const Status read = OthersHold(at, root ? kChangeBelowRights & ~DELETE : kChangeBelowRights, self, others);
+        !read || others)
+      return read;
+    if (root) {
+      only = true;
+      return Status::Ok();
     }
-    at[--end] = L'\0';  // the folder above, without its "\"
-    if (OthersHold(at, kChangeBelowRights, self)) return false;
   }
 }
 
@@ -150,8 +161,8 @@ bool LetsOthersChange(PSECURITY_DESCRIPTOR descriptor, bool above) {
   return OthersHold(owner, present ? dacl : nullptr, above ? kChangeBelowRights : kChangeRights, self);
 }
 
-bool OnlyAdministratorsCanChange(const std::string& folder) {
-  return OnlyAdministratorsCanChange(Wide(folder, CP_ACP).c_str());
+Status OnlyAdministratorsCanChange(const std::string& folder, bool& only) {
+  return OnlyAdministratorsCanChange(Wide(folder, CP_ACP).c_str(), only);
 }
 
 }  // namespace sylv::win

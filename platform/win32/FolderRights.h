@@ -37,10 +37,11 @@ Status OthersMayWrite(const std::string& folder, bool& mayWrite);
 // administrator) add, delete or rename in it or change its rights, its owner
 // is one of them, and no folder above it up to the drive's root lets another
 // delete or rename what it holds or change its rights; rights that cannot be
-// read count as open. Only a path of that kind is left to the system's deletion at the
-// next start of Windows, which follows the path as it then is.
-bool OnlyAdministratorsCanChange(const std::string& folder);
-bool OnlyAdministratorsCanChange(const wchar_t* folder);
+// read count as open (`only` false) and the answer is the system's code.
+// Only a path of that kind is left to the system's deletion at the next
+// start of Windows, which follows the path as it then is.
+Status OnlyAdministratorsCanChange(const std::string& folder, bool& only);
+Status OnlyAdministratorsCanChange(const wchar_t* folder, bool& only);
 
 // The judgement of both on one security descriptor (owner and DACL): of the
 // folder itself, or (`above`) of a folder on the way to it.

@@ -143,17 +143,24 @@ Status Win32Files::ForceDirectories(const std::string& path) {
   return Status::Ok();
 }
 
-std::vector<DirEntry> Win32Files::ListDir(const std::string& pattern) {
-  std::vector<DirEntry> entries;
+Status Win32Files::ListDir(const std::string& pattern, std::vector<DirEntry>& entries) {
+  entries.clear();
   WIN32_FIND_DATAA found;
   UniqueFind find(::FindFirstFileA(pattern.c_str(), &found));
-  if (!find) return entries;
+  if (!find) {
+    const DWORD code = ::GetLastError();
+    return code == ERROR_FILE_NOT_FOUND ? Status::Ok() : Status::Failed("list folder", code);
+  }
   do {
     const bool directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const uint64_t size = directory ? 0 : (uint64_t{found.nFileSizeHigh} << 32 | found.nFileSizeLow);
     entries.push_back({found.cFileName, directory, size});
   } while (::FindNextFileA(find.get(), &found));
-  return entries;
+  if (const DWORD code = ::GetLastError(); code != ERROR_NO_MORE_FILES) {
+    entries.clear();
+    return Status::Failed("list folder", code);
+  }
+  return Status::Ok();
 }
 
 namespace {
@@ -280,7 +287,8 @@ Status Win32Files::SetCurrentDir(const std::string& path) {
   return LastError("set current folder");
 }
 
-std::string Win32Files::FileVersionText(const std::string& path) {
+Status Win32Files::FileVersionText(const std::string& path, std::string& text) {
+  text.clear();
   // version.dll is no known DLL: it is loaded from the system folder here,
   // never imported (a copy beside the setup would be loaded first).
   using SizeFn = DWORD(WINAPI*)(LPCSTR, LPDWORD);
@@ -290,19 +298,24 @@ std::string Win32Files::FileVersionText(const std::string& path) {
   const auto GetFileVersionInfoSizeA = versionDll.Function<SizeFn>("GetFileVersionInfoSizeA");
   const auto GetFileVersionInfoA = versionDll.Function<InfoFn>("GetFileVersionInfoA");
   const auto VerQueryValueA = versionDll.Function<QueryFn>("VerQueryValueA");
-  if (!GetFileVersionInfoSizeA || !GetFileVersionInfoA || !VerQueryValueA) return std::string();
+  if (!GetFileVersionInfoSizeA || !GetFileVersionInfoA || !VerQueryValueA)
+    return Status::Failed("load version.dll", 0);
 
+  // A file that cannot be read is a failure; one that can is then only
+  // asked whether it is an executable with version data.
+  if (!UniqueFile(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)))
+    return LastError("open");
   SHFILEINFOA info{};
-  if (::SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_EXETYPE) == 0) return std::string();
+  if (::SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_EXETYPE) == 0) return Status::Ok();
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
-  if (size == 0) return std::string();
+  if (size == 0) return Status::Ok();
   std::vector<char> buffer(size);
-  if (!GetFileVersionInfoA(path.c_str(), 0, size, buffer.data())) return std::string();
+  if (!GetFileVersionInfoA(path.c_str(), 0, size, buffer.data())) return LastError("read version");
   void* value = nullptr;
   UINT len = 0;
-  if (!VerQueryValueA(buffer.data(), "\\VarFileInfo\\Translation", &value, &len) || len < 4)
-    return std::string();
+  if (!VerQueryValueA(buffer.data(), "\\VarFileInfo\\Translation", &value, &len) || len < 4) return Status::Ok();
   DWORD translation;
   memcpy(&translation, value, 4);
   // "\StringFileInfo\" + language and code page as 8 hex digits + "\FileVersion".
@@ -310,19 +323,19 @@ std::string Win32Files::FileVersionText(const std::string& path) {
   std::string query = "\\StringFileInfo\\";
   for (int shift = 28; shift >= 0; shift -= 4) query += "0123456789abcdef"[(languageAndCodePage >> shift) & 0xF];
   query += "\\FileVersion";
-  if (!VerQueryValueA(buffer.data(), query.c_str(), &value, &len) || !value) return std::string();
-  return std::string(static_cast<const char*>(value));
+  if (VerQueryValueA(buffer.data(), query.c_str(), &value, &len) && value) text = static_cast<const char*>(value);
+  return Status::Ok();
 }
 
-bool Win32Resources::Find(const std::string& type, const std::string& name, ResourceBytes& bytes) {
+Status Win32Resources::Find(const std::string& type, const std::string& name, ResourceBytes& bytes) {
   HRSRC found = ::FindResourceA(nullptr, name.c_str(), type.c_str());
-  if (!found) return false;
+  if (!found) return LastError("find resource");
   HGLOBAL loaded = ::LoadResource(nullptr, found);
   const void* data = loaded ? ::LockResource(loaded) : nullptr;
-  if (!data) return false;
+  if (!data) return LastError("load resource");
   bytes.data = data;
   bytes.size = ::SizeofResource(nullptr, found);
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace sylv::win

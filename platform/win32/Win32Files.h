@@ -20,7 +20,7 @@ class Win32Files : public IFiles {
   Status CreateDir(const std::string& path) override;
   Status ForceDirectories(const std::string& path) override;
   Status OthersMayWrite(const std::string& folder, bool& mayWrite) override;
-  std::vector<DirEntry> ListDir(const std::string& pattern) override;
+  Status ListDir(const std::string& pattern, std::vector<DirEntry>& entries) override;
   Status ReadFile(const std::string& path, std::string& data, size_t limit) override;
   Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,
                       std::unique_ptr<IOpenFile>& held) override;
@@ -31,12 +31,12 @@ class Win32Files : public IFiles {
   Status RemoveEmptyDir(const std::string& path) override;
   Status MoveFileOver(const std::string& from, const std::string& to) override;
   Status SetCurrentDir(const std::string& path) override;
-  std::string FileVersionText(const std::string& path) override;
+  Status FileVersionText(const std::string& path, std::string& text) override;
 };
 
 class Win32Resources : public IResources {
  public:
-  bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override;
+  Status Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override;
 };
 
 }  // namespace sylv::win

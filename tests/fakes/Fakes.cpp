@@ -352,10 +352,11 @@ bool WildMatch(const char* pat, const char* s) {
 }
 }  // namespace
 
-std::vector<DirEntry> FakeFiles::ListDir(const std::string& pattern) {
-  std::vector<DirEntry> entries;
+Status FakeFiles::ListDir(const std::string& pattern, std::vector<DirEntry>& entries) {
+  entries.clear();
   const std::string k = Key(pattern);
   const std::string folder = Parent(k);
+  if (CannotLook(folder)) return Status::Failed("list folder", kErrorAccessDenied);
   const std::string mask = k.substr(folder.size() + 1);
   for (const auto& [key, node] : nodes_) {
     if (Parent(key) != folder) continue;
@@ -365,12 +366,14 @@ std::vector<DirEntry> FakeFiles::ListDir(const std::string& pattern) {
       entries.push_back({node.path.substr(node.path.size() - name.size()), node.dir,
                          node.dir ? 0 : node.data.size()});
   }
-  return entries;
+  return Status::Ok();
 }
 
 std::vector<std::string> FakeFiles::ListNames(const std::string& pattern) {
   std::vector<std::string> names;
-  for (const DirEntry& entry : ListDir(pattern)) names.push_back(entry.name);
+  std::vector<DirEntry> entries;
+  ListDir(pattern, entries);
+  for (const DirEntry& entry : entries) names.push_back(entry.name);
   return names;
 }
 
@@ -509,9 +512,13 @@ Status FakeFiles::SetCurrentDir(const std::string& path) {
   return Status::Ok();
 }
 
-std::string FakeFiles::FileVersionText(const std::string& path) {
+Status FakeFiles::FileVersionText(const std::string& path, std::string& text) {
+  text.clear();
+  if (CannotLook(path)) return Status::Failed("open", kErrorAccessDenied);
   Node* n = Get(path);
-  return n && !n->dir ? n->version : std::string();
+  if (!n) return Status::Failed("open", kErrorFileNotFound);
+  if (!n->dir) text = n->version;
+  return Status::Ok();
 }
 
 namespace {
@@ -545,8 +552,7 @@ class FakeFolder : public IFolder {
     return Status::Ok();
   }
   Status List(std::vector<DirEntry>& entries) override {
-    entries = files_.ListDir(path_ + "\\*");
-    return Status::Ok();
+    return files_.ListDir(path_ + "\\*", entries);
   }
   Status Kind(const std::string& name, EntryKind& kind) override {
     kind = EntryKind::None;
@@ -622,12 +628,12 @@ void FakeResources::Add(const std::string& type, const std::string& name, const 
   res_[{Lower(type), Lower(name)}] = bytes;
 }
 
-bool FakeResources::Find(const std::string& type, const std::string& name, ResourceBytes& bytes) {
+Status FakeResources::Find(const std::string& type, const std::string& name, ResourceBytes& bytes) {
   auto it = res_.find({Lower(type), Lower(name)});
-  if (it == res_.end()) return false;
+  if (it == res_.end()) return Status::Failed("find resource", kErrorResourceNotFound);
   bytes.data = it->second.data();
   bytes.size = it->second.size();
-  return true;
+  return Status::Ok();
 }
 
 // ---------------------------------------------------------------- boxes, shell, system

@@ -151,7 +151,8 @@ class FakeFiles : public IFiles {
     for (const std::string& open : openToOthers) mayWrite = mayWrite || Key(open) == Key(folder);
     return Status::Ok();
   }
-  std::vector<DirEntry> ListDir(const std::string& pattern) override;
+  // A folder named in failLook cannot be listed (kErrorAccessDenied).
+  Status ListDir(const std::string& pattern, std::vector<DirEntry>& entries) override;
   Status ReadFile(const std::string& path, std::string& data, size_t limit) override;
   Status ReadFileHeld(const std::string& path, std::string& data, size_t limit,
                       std::unique_ptr<IOpenFile>& held) override;
@@ -166,7 +167,9 @@ class FakeFiles : public IFiles {
   Status RemoveEmptyDir(const std::string& path) override;
   Status MoveFileOver(const std::string& from, const std::string& to) override;
   Status SetCurrentDir(const std::string& path) override;
-  std::string FileVersionText(const std::string& path) override;
+  // A file that is not there answers kErrorFileNotFound; one named in
+  // failLook cannot be read (kErrorAccessDenied).
+  Status FileVersionText(const std::string& path, std::string& text) override;
 
  private:
   static std::string Key(const std::string& path);
@@ -178,7 +181,7 @@ class FakeFiles : public IFiles {
 class FakeResources : public IResources {
  public:
   void Add(const std::string& type, const std::string& name, const std::string& bytes);
-  bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override;
+  Status Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override;
 
  private:
   std::map<std::pair<std::string, std::string>, std::string> res_;

@@ -31,10 +31,11 @@ const std::string kDest = "C:\\Sylv\\";
 // their first line is their FileVersion text.
 class ExeFiles : public FakeFiles {
  public:
-  std::string FileVersionText(const std::string& path) override {
+  Status FileVersionText(const std::string& path, std::string& text) override {
+    if (const Status read = FakeFiles::FileVersionText(path, text); !read) return read;
     const std::string data = Data(path);
-    if (data.compare(0, 2, "MZ") != 0) return std::string();
-    return data.substr(2, data.find('\n') - 2);
+    if (data.compare(0, 2, "MZ") == 0) text = data.substr(2, data.find('\n') - 2);
+    return Status::Ok();
   }
   // Files that never show up, whatever is written.
   std::set<std::string> hidden;
@@ -660,6 +661,23 @@ TEST(InstallFile, AStagingCopyThatCannotBeDeletedIsLogged) {
   EXPECT_EQ(r.files.Data(staging), "leftover");
 }
 
+// A file whose version text cannot be read has none, the failure logged;
+// a missing file has none without a failure.
+TEST(Versions, AVersionTextThatCannotBeReadIsLogged) {
+  Rig r;
+  fakes::FakeLogSink sink;
+  const RunLog log(&sink);
+  r.setup.log = log;
+  const std::string target = kDest + "sylv.exe";
+  r.files.AddFile(target, "MZ2.6.9.1\n");
+  EXPECT_EQ(GetFileVersionText(r.setup, target), "2.6.9.1");
+  EXPECT_EQ(GetFileVersionText(r.setup, kDest + "missing.exe"), "");
+  EXPECT_TRUE(sink.lines.empty());
+  r.files.failLook.insert(target);
+  EXPECT_EQ(GetFileVersionText(r.setup, target), "");
+  EXPECT_EQ(sink.lines, std::vector<std::string>{"failed: " + target + " (open: system error 5)"});
+}
+
 // An installed bank that is there but cannot be read (in use) counts as
 // version 0, so no older-file question is asked; the failed read is logged
 // with its code.
@@ -718,7 +736,7 @@ TEST(InstallFileList, LanguageListCreatesTheFolderAndShowsEveryFile) {
   EXPECT_TRUE(r.files.DirectoryExists(kDest + "language"));
   EXPECT_TRUE(r.files.FileExists(kDest + "language\\!codes.lng"));
   EXPECT_FALSE(r.files.FileExists(kDest + "language\\codes.lng"));
-  EXPECT_EQ(r.files.ListDir(kDest + "language\\*").size(), 9u);
+  EXPECT_EQ(r.files.ListNames(kDest + "language\\*").size(), 9u);
   EXPECT_EQ(r.m.system.sleeps, std::vector<uint32_t>(9, 128));
   EXPECT_TRUE(r.m.boxes.shown.empty());
   EXPECT_EQ(r.setup.st.InstallList, "");

@@ -159,6 +159,28 @@ TEST(Lang, MissingRequiredModules) {
   }
 }
 
+// A language folder that cannot be listed offers no module, as one without
+// any: the missing-module box; its failure is logged with its code. One that
+// is not there is no failure.
+TEST(Lang, AFolderThatCannotBeListedIsLoggedAndOffersNoModule) {
+  for (const bool denied : {false, true}) {
+    SCOPED_TRACE(denied ? "denied" : "not there");
+    FakeMachine m;
+    if (denied) {
+      StandardSet(m);
+      m.files.failLook.insert(kLangDir);
+    }
+    sylv::Setup& s = Start(m, 1033);
+    fakes::FakeLogSink sink;
+    s.log = RunLog(&sink);
+    EXPECT_FALSE(LoadLanguageModules(s));
+    EXPECT_EQ(BoxTexts(m),
+              std::vector<std::string>{"Can't work with no english.lng file!\r\nPlease reinstall the program."});
+    EXPECT_EQ(sink.lines, denied ? std::vector<std::string>{"failed: " + kLangDir + " (list folder: system error 5)"}
+                                 : std::vector<std::string>{});
+  }
+}
+
 // An english.lng or russian.lng too large to be read is there but faulty:
 // the faulty-module box names it, whichever language the user reads, and
 // nothing of it is read.

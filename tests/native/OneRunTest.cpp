@@ -25,7 +25,10 @@ class NoRemoval : public uninstall::IRemoval {
     Touched();
     return Status::Failed(kErrorAccessDenied);
   }
-  bool OnlyAdministratorsCanChange(const std::string&) override { return true; }
+  Status OnlyAdministratorsCanChange(const std::string&, bool& only) override {
+    only = true;
+    return Status::Ok();
+  }
   Status DeletableOnceEnded(const std::string&) override { return Status::Ok(); }
 
  private:

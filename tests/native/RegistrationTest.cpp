@@ -374,7 +374,7 @@ TEST(Install, FailedFileListLeavesTheEntryAndAnEmptyStartMenuFolder) {
   EXPECT_FALSE(InstallProduct(s, true));
   EXPECT_EQ(r.UninstallWrites().size(), 7u);
   EXPECT_TRUE(m.files.DirectoryExists(startMenu));
-  EXPECT_TRUE(m.files.ListDir(startMenu + "\\*").empty());
+  EXPECT_TRUE(m.files.ListNames(startMenu + "\\*").empty());
   EXPECT_FALSE(m.files.DirectoryExists(kUserPrograms + "Сильв"));
   EXPECT_TRUE(m.shell.links.empty());
 }

@@ -43,7 +43,7 @@ inline void AddDigestTable(fakes::FakeMachine& m) {
   std::string table;
   for (const PayloadFile& f : kPayloadCatalogue) {
     ResourceBytes bytes;
-    if (m.resources.Find(f.type, f.resource, bytes))
+    if (m.resources.Find(f.type, f.resource, bytes).ok())
       table += std::string(f.resource) + " " + f.type + " " + HexDigest(Sha256(bytes.data, bytes.size)) + "\n";
   }
   m.resources.Add(kDigestResourceType, kDigestResourceName, table);

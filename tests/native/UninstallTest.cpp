@@ -57,16 +57,21 @@ class FakeRemoval : public un::IRemoval {
     if (!m_.registry.Find(root, path)) return Status::Failed(kErrorFileNotFound);
     return m_.registry.EraseKey(root, path, true) ? Status::Ok() : Status::Failed(kErrorKeyHasChildren);
   }
-  bool OnlyAdministratorsCanChange(const std::string& folder) override {
+  Status OnlyAdministratorsCanChange(const std::string& folder, bool& only) override {
+    only = false;
+    if (rightsUnreadable) return Status::Failed("read rights", kErrorAccessDenied);
     bool open = false;
     m_.files.OthersMayWrite(folder, open);
-    return !open;
+    only = !open;
+    return Status::Ok();
   }
   // A file in use (locked) is held by another program.
   Status DeletableOnceEnded(const std::string& file) override {
     const auto* node = m_.files.Get(file);
     return node && node->locked ? Status::Failed(kErrorSharingViolation) : Status::Ok();
   }
+  // No folder's rights can be read.
+  bool rightsUnreadable = false;
 
   bool denyDelete = false;
 
@@ -777,7 +782,7 @@ TEST_P(UninstallLayout, RemovesWhatIsItsOwnAndNamesWhatStayed) {
   // folder with them unless something else is left in it.
   EXPECT_FALSE(r.m.files.FileExists(kCommonPrograms + "Sylv\\Sylv.lnk"));
   EXPECT_FALSE(r.m.files.FileExists(kCommonPrograms + "Sylv\\Uninstall the program.lnk"));
-  if (r.m.files.ListDir(kCommonPrograms + "Sylv\\*").empty()) {
+  if (r.m.files.ListNames(kCommonPrograms + "Sylv\\*").empty()) {
     EXPECT_FALSE(r.m.files.DirectoryExists(kCommonPrograms + "Sylv"));
   }
   EXPECT_FALSE(r.m.files.FileExists(kCommonDesktop + "Sylv.lnk") &&
@@ -1101,25 +1106,31 @@ TEST(UninstallPlan, TheUninstallerStaysWhileTheMainProgramDoes) {
 // while another program holds it, at the next start of Windows, which follows
 // the path as it is then: only in a folder no one else can change. In one
 // that others may write, a held file stays, named with its folder in the
-// final box and the log, and the run ends with "incomplete".
+// final box and the log, and the run ends with "incomplete". Rights that
+// cannot be read count as open, their failure logged.
 TEST(UninstallPlan, ItsOwnFileIsLeftToTheRestartOnlyWhereNoOneElseCanChangeTheFolder) {
   struct Case {
     bool openToOthers;
+    bool unreadable;
     bool held;
     un::Outcome outcome;
     int code;
   };
   const Case cases[] = {
-      {false, false, un::Outcome::Removed, kExitSuccess},
-      {false, true, un::Outcome::Removed, kExitSuccess},
-      {true, false, un::Outcome::Removed, kExitSuccess},
-      {true, true, un::Outcome::RemovedButItself, kExitIncomplete},
+      {false, false, false, un::Outcome::Removed, kExitSuccess},
+      {false, false, true, un::Outcome::Removed, kExitSuccess},
+      {true, false, false, un::Outcome::Removed, kExitSuccess},
+      {true, false, true, un::Outcome::RemovedButItself, kExitIncomplete},
+      {false, true, false, un::Outcome::Removed, kExitSuccess},
+      {false, true, true, un::Outcome::RemovedButItself, kExitIncomplete},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.openToOthers ? "open" : "administrators only") + (c.held ? ", held" : ""));
+    SCOPED_TRACE(std::string(c.openToOthers ? "open" : c.unreadable ? "unreadable" : "administrators only") +
+                 (c.held ? ", held" : ""));
     Rig r;
     r.Install();
     if (c.openToOthers) r.m.files.openToOthers.insert(kDest);
+    r.removal.rightsUnreadable = c.unreadable;
     r.m.files.Get(kProgram)->locked = c.held;
     fakes::FakeLogSink sink;
     EXPECT_EQ(r.Run([&](sylv::Setup& s) { s.log = RunLog(&sink); }), c.outcome);
@@ -1133,6 +1144,10 @@ TEST(UninstallPlan, ItsOwnFileIsLeftToTheRestartOnlyWhereNoOneElseCanChangeTheFo
       return line.rfind("failed: " + kProgram + " (delete file: system error 32", 0) == 0;
     });
     EXPECT_EQ(logged, stays);
+    const bool rightsLogged =
+        std::find(sink.lines.begin(), sink.lines.end(), "failed: " + kDest + " (read rights: system error 5)") !=
+        sink.lines.end();
+    EXPECT_EQ(rightsLogged, c.unreadable);
   }
 }
 

@@ -69,6 +69,13 @@ TEST(FolderRights, FoldersMadeLetNoOneElseInAndExistingOnesKeepTheirRights) {
     EXPECT_TRUE(read) << folder << ": " << Describe(read);
     return mayWrite;
   };
+  // Whether the path is the administrators' alone, asked the same way.
+  auto onlyAdministrators = [](const std::string& folder) {
+    bool only = true;
+    const Status read = win::OnlyAdministratorsCanChange(folder, only);
+    EXPECT_TRUE(read) << folder << ": " << Describe(read);
+    return only;
+  };
   const std::string product = open + "\\Nature Sounds\\Sylv";
   ASSERT_TRUE(files.ForceDirectories(product));
   ASSERT_TRUE(files.CreateDir(product + "\\language"));
@@ -85,18 +92,21 @@ TEST(FolderRights, FoldersMadeLetNoOneElseInAndExistingOnesKeepTheirRights) {
     EXPECT_FALSE(othersMayWrite(folder));
   }
   // Below a folder open to others no path is the administrators' alone.
-  EXPECT_FALSE(win::OnlyAdministratorsCanChange(product));
+  EXPECT_FALSE(onlyAdministrators(product));
   const std::string closed = root + "Closed\\Sylv";
   ASSERT_TRUE(files.ForceDirectories(closed + "\\language"));
-  EXPECT_TRUE(win::OnlyAdministratorsCanChange(closed + "\\language"));
+  EXPECT_TRUE(onlyAdministrators(closed + "\\language"));
   ASSERT_TRUE(SetDacl(closed, "D:P(A;OICI;FA;;;WD)"));
   EXPECT_TRUE(othersMayWrite(closed));
   // A folder that is not there has no rights to read: the answer says so.
   bool mayWrite = true;
   EXPECT_TRUE(IsNotThere(files.OthersMayWrite(root + "Missing", mayWrite)));
   EXPECT_FALSE(mayWrite);
-  EXPECT_FALSE(win::OnlyAdministratorsCanChange(closed));
-  EXPECT_FALSE(win::OnlyAdministratorsCanChange(closed + "\\language"));
+  bool only = true;
+  EXPECT_TRUE(IsNotThere(win::OnlyAdministratorsCanChange(root + "Missing\\Sylv", only)));
+  EXPECT_FALSE(only);
+  EXPECT_FALSE(onlyAdministrators(closed));
+  EXPECT_FALSE(onlyAdministrators(closed + "\\language"));
 }
 
 // Who else may change a folder, judged from its owner and DACL: of the folder

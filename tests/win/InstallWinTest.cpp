@@ -340,6 +340,27 @@ TEST(Win32Files, AnswersTellNotThereFromAnotherKindAndFromCouldNotLook) {
   EXPECT_EQ(data, "");
   EXPECT_FALSE(files.ForceDirectories(dir + "file.txt\\below\\deeper").ok());
   EXPECT_TRUE(IsNotThere(files.SetCurrentDir(dir + "missing\\")));
+
+  // A listing with no match is an empty one; a folder that is not there is
+  // no empty folder.
+  std::vector<DirEntry> entries{{"stale", false, 0}};
+  EXPECT_TRUE(files.ListDir(dir + "*.none", entries));
+  EXPECT_TRUE(entries.empty());
+  EXPECT_TRUE(files.ListDir(dir + "*.txt", entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "file.txt");
+  EXPECT_TRUE(IsNotThere(files.ListDir(dir + "missing\\*", entries)));
+  EXPECT_TRUE(entries.empty());
+  // A file without version data has an empty version text; a missing one
+  // cannot be read.
+  std::string text = "stale";
+  EXPECT_TRUE(files.FileVersionText(dir + "file.txt", text));
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(IsNotThere(files.FileVersionText(dir + "missing.exe", text)));
+  ResourceBytes bytes;
+  const Status none = win::Win32Resources().Find("NOSUCHTYPE", "NOSUCHNAME", bytes);
+  EXPECT_FALSE(none.ok());
+  EXPECT_FALSE(IsNotThere(none)) << Describe(none);
 }
 
 // A language folder that is a link (Wine's stand-in: a Unix symbolic link,

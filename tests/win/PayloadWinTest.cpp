@@ -106,7 +106,9 @@ TEST(Payload, PreparationWritesTheLanguageListWithTheWindowShowing) {
           5000);
   setup.Kill();
 
-  EXPECT_EQ(win::Win32Files().ListDir(lang + "*").size(), 2u + 9u);  // ".", ".." and nine files
+  std::vector<DirEntry> entries;
+  EXPECT_TRUE(win::Win32Files().ListDir(lang + "*", entries));
+  EXPECT_EQ(entries.size(), 2u + 9u);  // ".", ".." and nine files
   for (const PayloadFile& f : kPayloadCatalogue) {
     if (std::string(f.type) != "LNG") continue;
     SCOPED_TRACE(f.entry);

@@ -36,12 +36,12 @@ const char* const kUninstallEntry = kUninstallEntryPath.c_str();
 // Serves every payload resource with a few bytes of its own.
 class StandInResources : public IResources {
  public:
-  bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override {
+  Status Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override {
     std::string& text = served_[type + " " + name];
     text = "payload " + type + " " + name;
     bytes.data = text.data();
     bytes.size = text.size();
-    return true;
+    return Status::Ok();
   }
 
  private:

@@ -30,14 +30,14 @@ class SetupExeResources : public IResources {
   SetupExeResources(const SetupExeResources&) = delete;
   SetupExeResources& operator=(const SetupExeResources&) = delete;
   bool Loaded() const { return module_ != nullptr; }
-  bool Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override {
+  Status Find(const std::string& type, const std::string& name, ResourceBytes& bytes) override {
     HRSRC found = ::FindResourceA(module_, name.c_str(), type.c_str());
     HGLOBAL loaded = found ? ::LoadResource(module_, found) : nullptr;
     const void* data = loaded ? ::LockResource(loaded) : nullptr;
-    if (!data) return false;
+    if (!data) return Status::Failed("find resource", ::GetLastError());
     bytes.data = data;
     bytes.size = ::SizeofResource(module_, found);
-    return true;
+    return Status::Ok();
   }
 
  private:

@@ -302,11 +302,11 @@ class FolderFiles : public IFiles {
   Status IsLink(const std::string&) override { return Status::Failed(kErrorNotAReparsePoint); }
   Status CreateDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   Status ForceDirectories(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
-  std::vector<DirEntry> ListDir(const std::string& pattern) override {
-    std::vector<DirEntry> entries;
-    if (pattern != kLangFolder + "*.lng") return entries;
+  Status ListDir(const std::string& pattern, std::vector<DirEntry>& entries) override {
+    entries.clear();
+    if (pattern != kLangFolder + "*.lng") return Status::Ok();
     DIR* dir = ::opendir(folder_.c_str());
-    if (!dir) return entries;
+    if (!dir) return Status::Failed("list folder", errno == ENOENT ? kErrorPathNotFound : kErrorAccessDenied);
     while (const dirent* entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
       if (!MatchesLngPattern(name)) continue;
@@ -317,7 +317,7 @@ class FolderFiles : public IFiles {
     ::closedir(dir);
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return NtfsOrder(a.name, b.name); });
-    return entries;
+    return Status::Ok();
   }
   Status ReadFile(const std::string& path, std::string& data, size_t limit) override {
     data.clear();
@@ -342,7 +342,10 @@ class FolderFiles : public IFiles {
   Status RemoveEmptyDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   Status MoveFileOver(const std::string&, const std::string&) override { return Status::Failed(kErrorAccessDenied); }
   Status SetCurrentDir(const std::string&) override { return Status::Failed(kErrorAccessDenied); }
-  std::string FileVersionText(const std::string&) override { return std::string(); }
+  Status FileVersionText(const std::string&, std::string& text) override {
+    text.clear();
+    return Status::Ok();
+  }
 
  private:
   std::string folder_;

@@ -40,7 +40,9 @@ bool IsHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c 
 }  // namespace
 
 bool RemoveAtRestart(const wchar_t* file, const wchar_t* folder) {
-  if (!OnlyAdministratorsCanChange(folder)) return false;
+  // The copy keeps no log: rights that cannot be read count as open.
+  bool only = false;
+  if (!OnlyAdministratorsCanChange(folder, only) || !only) return false;
   const bool queued = ::MoveFileExW(file, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
   ::MoveFileExW(folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
   return queued;

@@ -73,8 +73,8 @@ Status Win32Removal::DeleteKeyIfEmpty(RegRoot root, const std::string& path) {
   return rc == ERROR_SUCCESS ? Status::Ok() : Status::Failed("delete key", static_cast<uint32_t>(rc));
 }
 
-bool Win32Removal::OnlyAdministratorsCanChange(const std::string& folder) {
-  return win::OnlyAdministratorsCanChange(folder);
+Status Win32Removal::OnlyAdministratorsCanChange(const std::string& folder, bool& only) {
+  return win::OnlyAdministratorsCanChange(folder, only);
 }
 
 Status Win32Removal::DeletableOnceEnded(const std::string& file) {

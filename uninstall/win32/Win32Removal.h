@@ -9,7 +9,7 @@ class Win32Removal : public uninstall::IRemoval {
  public:
   Status DeleteKeyTree(RegRoot root, const std::string& path) override;
   Status DeleteKeyIfEmpty(RegRoot root, const std::string& path) override;
-  bool OnlyAdministratorsCanChange(const std::string& folder) override;
+  Status OnlyAdministratorsCanChange(const std::string& folder, bool& only) override;
   Status DeletableOnceEnded(const std::string& file) override;
 };
 
