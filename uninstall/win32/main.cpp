@@ -15,6 +15,7 @@
 #include <shlobj.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,27 +40,49 @@ namespace {
 
 constexpr DWORD kParentWaitMs = 60000;  // for the uninstaller to end
 constexpr int kDeleteTries = 50;        // 100 ms apart, while its file is still in use
+constexpr LONGLONG kMaxUninstallerBytes = 16 << 20;
 
 using sylv::win::FolderOfW;
 using sylv::win::OwnPathW;
 using sylv::win::WideText;
 
-// True when both files hold the same bytes.
-bool SameBytes(const wchar_t* a, const wchar_t* b) {
-  auto read = [](const wchar_t* path, std::string& data) {
-    sylv::win::UniqueFile file(::CreateFileW(path, GENERIC_READ,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > (16 << 20)) return false;
-    data.resize(static_cast<size_t>(size.QuadPart));
-    DWORD got = 0;
-    return data.empty() ||
-           (::ReadFile(file.get(), &data[0], static_cast<DWORD>(data.size()), &got, nullptr) && got == data.size());
-  };
-  std::string x, y;
-  return read(a, x) && read(b, y) && x == y;
+// The whole file at `path`, read as it is (others may read, write or
+// delete it meanwhile); false when it cannot be read.
+bool ReadWholeW(const wchar_t* path, std::string& data) {
+  sylv::win::UniqueFile file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxUninstallerBytes) return false;
+  data.resize(static_cast<size_t>(size.QuadPart));
+  DWORD got = 0;
+  return data.empty() ||
+         (::ReadFile(file.get(), &data[0], static_cast<DWORD>(data.size()), &got, nullptr) && got == data.size());
+}
+
+enum class Deleted { Gone, Stays, NotOurs };
+
+// Deletes the uninstaller's file `name` through its held folder, only while
+// it holds this very program's bytes (`own`); tries again while it is still
+// in use. The check and the delete reach the file through the folder held
+// from before the first to after the last, so a product folder swapped for
+// a link meanwhile leads to no one else's file.
+Deleted DeleteUninstaller(sylv::IFolder& folder, const std::string& name, const std::string& own) {
+  bool ours = false;
+  for (int i = 0; i < kDeleteTries; ++i) {
+    std::string bytes;
+    sylv::Status done = folder.ReadFile(name, bytes, kMaxUninstallerBytes);
+    if (done) {
+      if (bytes != own) return Deleted::NotOurs;
+      ours = true;
+      done = folder.RemoveFile(name);
+      if (done) return Deleted::Gone;
+    }
+    if (sylv::IsNotThere(done)) return ours ? Deleted::Gone : Deleted::NotOurs;
+    if (done.code() != ERROR_SHARING_VIOLATION && done.code() != ERROR_ACCESS_DENIED) break;
+    ::Sleep(100);
+  }
+  return ours ? Deleted::Stays : Deleted::NotOurs;
 }
 
 bool IsFullPathW(const wchar_t* p) {
@@ -79,21 +102,25 @@ int Finish(const wchar_t* handleText, const wchar_t* program, const wchar_t* hig
   // The run is the copy's now: a setup started since the uninstaller ended
   // has the product folder, and nothing of it is touched.
   sylv::win::Win32System system;
+  std::string own;
   if (sylv::ClaimRun(system, sylv::RunProgram::Uninstaller).claimed && IsFullPathW(program) &&
-      ::lstrcmpiW(self.data(), program) != 0 && SameBytes(self.data(), program)) {
-    for (int i = 0; i < kDeleteTries && !::DeleteFileW(program); ++i) {
-      if (::GetFileAttributesW(program) == INVALID_FILE_ATTRIBUTES) break;
-      ::Sleep(100);
-    }
+      ::lstrcmpiW(self.data(), program) != 0 && ReadWholeW(self.data(), own)) {
+    sylv::win::Win32Files files;
     const WideText folder = FolderOfW(program);
-    if (::GetFileAttributesW(program) == INVALID_FILE_ATTRIBUTES) {
-      // Only when nothing else is left in it.
-      if (::RemoveDirectoryW(folder.data()) && highest) {
-        sylv::win::Win32Files files;
-        sylv::uninstall::RemoveMadeFoldersUpTo(files, sylv::win::Narrow(folder.data(), folder.size() - 1, CP_ACP),
+    const std::string path = sylv::win::Narrow(program, ::lstrlenW(program), CP_ACP);
+    const std::string productFolder = sylv::FolderOf(path);
+    std::unique_ptr<sylv::IFolder> held;
+    Deleted deleted = Deleted::NotOurs;
+    if (files.OpenFolder(productFolder, held))
+      deleted = DeleteUninstaller(*held, path.substr(productFolder.size()), own);
+    held.reset();
+    if (deleted == Deleted::Gone) {
+      // Only when nothing else is left in it (a link in its place goes as
+      // the link, never what it leads to).
+      if (::RemoveDirectoryW(folder.data()) && highest)
+        sylv::uninstall::RemoveMadeFoldersUpTo(files, productFolder,
                                                sylv::win::Narrow(highest, ::lstrlenW(highest), CP_ACP));
-      }
-    } else {
+    } else if (deleted == Deleted::Stays) {
       // Still held: the next start of Windows deletes it, where no one else
       // can change the folder; elsewhere it stays.
       sylv::win::RemoveAtRestart(program, folder.data());
