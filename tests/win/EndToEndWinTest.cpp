@@ -982,6 +982,9 @@ TEST(EndToEnd, SecondSetupSaysSoAndBringsTheFirstForward) {
   second.Answer(box, IDOK);
   ASSERT_TRUE(second.WaitExit(20000));
   EXPECT_EQ(second.ExitCode(), static_cast<DWORD>(kExitAlreadyRunning));
+  // The first one's thread takes the foreground when it handles the
+  // activation the second one sent it: a moment after the second ended.
+  WaitFor([&] { return ::GetForegroundWindow() == first.Form(); }, 5000);
   EXPECT_EQ(::GetForegroundWindow(), first.Form());
   // The first one still runs its wizard as before.
   EXPECT_TRUE(first.WizardOpen());
