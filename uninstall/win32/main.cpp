@@ -51,13 +51,7 @@ using sylv::win::WideText;
 bool ReadWholeW(const wchar_t* path, std::string& data) {
   sylv::win::UniqueFile file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxUninstallerBytes) return false;
-  data.resize(static_cast<size_t>(size.QuadPart));
-  DWORD got = 0;
-  return data.empty() ||
-         (::ReadFile(file.get(), &data[0], static_cast<DWORD>(data.size()), &got, nullptr) && got == data.size());
+  return file && sylv::win::ReadWholeFile(file.get(), data, kMaxUninstallerBytes).ok();
 }
 
 enum class Deleted { Gone, Stays, NotOurs };
