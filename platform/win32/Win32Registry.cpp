@@ -13,7 +13,7 @@ HKEY RootKey(RegRoot root) {
   return HKEY_CURRENT_USER;
 }
 
-Status Win32Registry::OpenKey(const std::string& path, bool create) {
+Status Win32RegistryBase::OpenKey(const std::string& path, bool create) {
   key_.reset();
   const std::string keyPath = RegistryKeyPath(path);
   HKEY key = nullptr;
@@ -30,17 +30,17 @@ Status Win32Registry::OpenKey(const std::string& path, bool create) {
   return Status::Ok();
 }
 
-Status Win32Registry::NoKey(const char* operation) const {
+Status Win32RegistryBase::NoKey(const char* operation) const {
   return Status::Failed(operation, openError_ ? openError_ : static_cast<uint32_t>(ERROR_INVALID_HANDLE));
 }
 
-Status Win32Registry::KeyExists(const std::string& path) {
+Status Win32RegistryBase::KeyExists(const std::string& path) {
   UniqueKey key;
   const LONG rc = ::RegOpenKeyExA(RootKey(root_), RegistryKeyPath(path).c_str(), 0, KEY_READ, key.put());
   return rc == ERROR_SUCCESS ? Status::Ok() : Status::Failed("open key", static_cast<uint32_t>(rc));
 }
 
-Status Win32Registry::ValueExists(const std::string& name) {
+Status Win32RegistryBase::ValueExists(const std::string& name) {
   if (!key_) return NoKey("query value");
   const LONG rc = ::RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr);
   return rc == ERROR_SUCCESS ? Status::Ok() : Status::Failed("query value", static_cast<uint32_t>(rc));
@@ -56,7 +56,7 @@ Status Win32Registry::GetValueInfo(const std::string& name, uint32_t& type, uint
   return Status::Ok();
 }
 
-Status Win32Registry::Query(const std::string& name, DWORD& type, std::vector<uint8_t>& data) {
+Status Win32RegistryBase::Query(const std::string& name, DWORD& type, std::vector<uint8_t>& data) {
   data.clear();
   if (!key_) return NoKey("read value");
   DWORD size = 0;
@@ -74,7 +74,7 @@ Status Win32Registry::Query(const std::string& name, DWORD& type, std::vector<ui
   return Status::Failed("read value", static_cast<uint32_t>(rc));
 }
 
-Status Win32Registry::ReadString(const std::string& name, std::string& value) {
+Status Win32RegistryBase::ReadString(const std::string& name, std::string& value) {
   value.clear();
   DWORD type = 0;
   std::vector<uint8_t> data;
@@ -149,7 +149,7 @@ Status Win32Registry::ValueNames(std::vector<std::string>& names) {
   return Status::Ok();
 }
 
-Status Win32Registry::DeleteValue(const std::string& name) {
+Status Win32RegistryBase::DeleteValue(const std::string& name) {
   if (!key_) return NoKey("delete value");
   const LSTATUS rc = ::RegDeleteValueA(key_.get(), name.c_str());
   return rc == ERROR_SUCCESS ? Status::Ok() : Status::Failed("delete value", static_cast<uint32_t>(rc));

@@ -11,7 +11,12 @@ namespace sylv::win {
 // The predefined key of a root.
 HKEY RootKey(RegRoot root);
 
-class Win32Registry : public IRegistry {
+// The accessor's root and open key, and the operations on them that both
+// programs ask for; the values' types, the writing and the listing of values
+// are the setup's (Win32Registry). The uninstaller, which only reads and
+// deletes, makes its accessor on this one (uninstall/win32), so that it does
+// not carry the rest.
+class Win32RegistryBase : public IRegistry {
  public:
   void SetRoot(RegRoot root) override { root_ = root; }
   RegRoot Root() const override { return root_; }
@@ -20,24 +25,30 @@ class Win32Registry : public IRegistry {
   bool HasOpenKey() const override { return static_cast<bool>(key_); }
   Status KeyExists(const std::string& path) override;
   Status ValueExists(const std::string& name) override;
-  Status GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) override;
   Status ReadString(const std::string& name, std::string& value) override;
+  Status DeleteValue(const std::string& name) override;
+
+ protected:
+  Status Query(const std::string& name, DWORD& type, std::vector<uint8_t>& data);
+  // Without a key: why it could not be opened.
+  Status NoKey(const char* operation) const;
+  RegRoot root_ = RegRoot::CurrentUser;
+  UniqueKey key_;
+  uint32_t openError_ = 0;  // the system's answer to the last OpenKey
+};
+
+class Win32Registry : public Win32RegistryBase {
+ public:
+  Status GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) override;
   Status ReadInteger(const std::string& name, int32_t& value) override;
   Status ReadBinary(const std::string& name, std::vector<uint8_t>& value) override;
   Status WriteString(const std::string& name, const std::string& value) override;
   Status WriteInteger(const std::string& name, int32_t value) override;
   Status WriteBinary(const std::string& name, const std::vector<uint8_t>& value) override;
   Status ValueNames(std::vector<std::string>& names) override;
-  Status DeleteValue(const std::string& name) override;
 
  private:
-  Status Query(const std::string& name, DWORD& type, std::vector<uint8_t>& data);
   Status Set(const std::string& name, DWORD type, const void* data, DWORD size);
-  // Without a key: why it could not be opened.
-  Status NoKey(const char* operation) const;
-  RegRoot root_ = RegRoot::CurrentUser;
-  UniqueKey key_;
-  uint32_t openError_ = 0;  // the system's answer to the last OpenKey
 };
 
 }  // namespace sylv::win

@@ -34,6 +34,7 @@
 #include "platform/win32/Win32MessageBoxes.h"
 #include "uninstall/Uninstall.h"
 #include "uninstall/win32/SelfCopy.h"
+#include "uninstall/win32/UninstallerAdapters.h"
 #include "uninstall/win32/Win32Removal.h"
 
 namespace {
@@ -99,7 +100,7 @@ int Finish(const wchar_t* handleText, const wchar_t* program, const wchar_t* hig
   std::string own;
   if (sylv::ClaimRun(system, sylv::RunProgram::Uninstaller).claimed && IsFullPathW(program) &&
       ::lstrcmpiW(self.data(), program) != 0 && ReadWholeW(self.data(), own)) {
-    sylv::win::Win32Files files;
+    sylv::win::UninstallerFiles files;
     const WideText folder = FolderOfW(program);
     const std::string path = sylv::win::Narrow(program, ::lstrlenW(program), CP_ACP);
     const std::string productFolder = sylv::FolderOf(path);
@@ -160,14 +161,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR arguments, int) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
 
-  sylv::win::Win32Registry registry;
-  sylv::win::Win32Files files;
+  sylv::win::UninstallerRegistry registry;
+  sylv::win::UninstallerFiles files;
   sylv::NoResources resources;
   // /S: no box appears; every box goes into the log only.
   sylv::win::Win32MessageBoxes shownBoxes;
   sylv::LoggedBoxes loggedBoxes(silent ? nullptr : &shownBoxes, log);
   sylv::uninstall::MutableBoxes boxes(loggedBoxes);
-  sylv::win::Win32Shell shell;
+  sylv::win::UninstallerShell shell;
   sylv::win::Win32System system;
   sylv::NoProgress progress;
   sylv::NoWizard wizard;
