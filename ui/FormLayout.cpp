@@ -1,8 +1,6 @@
 #include "ui/FormLayout.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <set>
 
 namespace sylv {
 
@@ -55,19 +53,36 @@ void ReadProps(const std::vector<std::string>& words, size_t from, LayoutProps& 
   }
 }
 
-const std::set<std::string>& Kinds() {
-  static const std::set<std::string> kinds{"label",       "memo",   "checkbox", "panel", "groupbox",
-                                           "labelededit", "button", "bitbtn",   "image"};
-  return kinds;
+bool IsKnownKind(const std::string& kind) {
+  static const char* const kKinds[] = {"label",       "memo",   "checkbox", "panel", "groupbox",
+                                       "labelededit", "button", "bitbtn",   "image"};
+  for (const char* known : kKinds)
+    if (kind == known) return true;
+  return false;
 }
 
 bool IsContainer(const std::string& kind) { return kind == "panel" || kind == "groupbox"; }
 
 }  // namespace
 
+const std::string* LayoutProps::Find(const std::string& key) const {
+  for (const auto& [name, value] : values_)
+    if (name == key) return &value;
+  return nullptr;
+}
+
+void LayoutProps::Set(const std::string& key, const std::string& value) {
+  for (auto& [name, old] : values_)
+    if (name == key) {
+      old = value;
+      return;
+    }
+  values_.emplace_back(key, value);
+}
+
 std::string LayoutProps::Get(const std::string& key, const std::string& fallback) const {
-  const auto it = values_.find(key);
-  return it == values_.end() ? fallback : it->second;
+  const std::string* value = Find(key);
+  return value ? *value : fallback;
 }
 
 int LayoutProps::GetInt(const std::string& key, int fallback) const {
@@ -89,19 +104,23 @@ const LayoutComponent* FormLayout::Find(const std::string& name) const {
 }
 
 std::vector<const LayoutComponent*> FormLayout::ChildrenInTabOrder(const std::string& parent) const {
+  // Sorted by insertion as they come, which keeps the declaration order of
+  // equal places: a container has a few children.
+  std::vector<std::pair<int, const LayoutComponent*>> placed;
+  for (const auto& c : components) {
+    if (c.parent != parent) continue;
+    const int tab = c.props.GetInt("tab", 1 << 20);
+    auto at = placed.end();
+    while (at != placed.begin() && (at - 1)->first > tab) --at;
+    placed.insert(at, {tab, &c});
+  }
   std::vector<const LayoutComponent*> children;
-  for (const auto& c : components)
-    if (c.parent == parent) children.push_back(&c);
-  std::stable_sort(children.begin(), children.end(), [](const LayoutComponent* a, const LayoutComponent* b) {
-    const int ta = a->props.GetInt("tab", 1 << 20), tb = b->props.GetInt("tab", 1 << 20);
-    return ta < tb;
-  });
+  for (const auto& entry : placed) children.push_back(entry.second);
   return children;
 }
 
 bool ParseFormLayout(const std::string& text, FormLayout& layout, std::string& error) {
   layout = FormLayout();
-  std::set<std::string> names;
   int number = 0;
   size_t pos = 0;
   auto fail = [&](const std::string& what) {
@@ -135,11 +154,11 @@ bool ParseFormLayout(const std::string& text, FormLayout& layout, std::string& e
       c.kind = words[1];
       c.parent = words[2];
       c.line = number;
-      if (!Kinds().count(c.kind)) return fail("unknown kind " + c.kind);
+      if (!IsKnownKind(c.kind)) return fail("unknown kind " + c.kind);
       if (!ParseInt(words[3], c.left) || !ParseInt(words[4], c.top) || !ParseInt(words[5], c.width) ||
           !ParseInt(words[6], c.height) || c.width < 0 || c.height < 0)
         return fail("bad position or size");
-      if (c.name == "form" || !names.insert(c.name).second) return fail("duplicate name " + c.name);
+      if (c.name == "form" || layout.Find(c.name)) return fail("duplicate name " + c.name);
       ReadProps(words, 7, c.props);
       layout.components.push_back(c);
     }

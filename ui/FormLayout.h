@@ -2,25 +2,28 @@
 // line per component (see resources/form/SylvSetupForm.layout).
 #pragma once
 
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sylv {
 
-// Flags and key=value pairs of one line; a flag has an empty value.
+// Flags and key=value pairs of one line; a flag has an empty value. A key
+// given twice keeps its last value.
 class LayoutProps {
  public:
-  bool Has(const std::string& key) const { return values_.count(key) != 0; }
+  bool Has(const std::string& key) const { return Find(key) != nullptr; }
   std::string Get(const std::string& key, const std::string& fallback = std::string()) const;
   // The value as an integer; `fallback` when absent or not a number.
   int GetInt(const std::string& key, int fallback) const;
   // A "W,H" pair; false when absent or malformed.
   bool GetPair(const std::string& key, int& first, int& second) const;
-  void Set(const std::string& key, const std::string& value) { values_[key] = value; }
+  void Set(const std::string& key, const std::string& value);
 
  private:
-  std::map<std::string, std::string> values_;
+  // A line has a handful of pairs: a list, looked through, is all they need.
+  const std::string* Find(const std::string& key) const;
+  std::vector<std::pair<std::string, std::string>> values_;
 };
 
 struct LayoutComponent {

@@ -41,6 +41,28 @@ TEST(FormLayout, ReadsTheShippedForm) {
   EXPECT_EQ(tabs, (std::vector<std::string>{"DesktopIconCheckBox", "RunCheckBox", "PathLabeledEdit", "PathBitBtn"}));
 }
 
+TEST(FormLayout, TabOrderKeepsDeclarationOrderOfEqualPlacesAndAKeysLastValue) {
+  const std::string text =
+      "form F\nfont Arial 13 RUSSIAN_CHARSET\n"
+      "P panel form 0 0 9 9\n"
+      "NoTabA label P 1 1 1 1\n"
+      "Tab2 label P 1 1 1 1 tab=2\n"
+      "Tab0A label P 1 1 1 1 tab=0\n"
+      "NoTabB label P 1 1 1 1\n"
+      "Tab0B label P 1 1 1 1 tab=0 tab=1 tab=0\n"
+      "Tab1 label P 1 1 1 1 tab=1 caption=a caption=b\n"
+      "Outside label form 1 1 1 1 tab=0\n";
+  FormLayout layout;
+  std::string error;
+  ASSERT_TRUE(ParseFormLayout(text, layout, error)) << error;
+  std::vector<std::string> tabs;
+  for (const LayoutComponent* c : layout.ChildrenInTabOrder("P")) tabs.push_back(c->name);
+  EXPECT_EQ(tabs, (std::vector<std::string>{"Tab0A", "Tab0B", "Tab1", "Tab2", "NoTabA", "NoTabB"}));
+  EXPECT_EQ(layout.Find("Tab1")->props.Get("caption"), "b");
+  EXPECT_TRUE(layout.Find("Tab1")->props.Has("caption"));
+  EXPECT_FALSE(layout.Find("Tab1")->props.Has("capt"));
+}
+
 TEST(FormLayout, RefusesMalformedText) {
   const std::string head = "form F\nfont Arial 13 RUSSIAN_CHARSET\n";
   struct Case {

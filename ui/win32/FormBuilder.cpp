@@ -60,11 +60,16 @@ HFONT FormBuilder::FontFor(const LayoutProps& props) const {
 }
 
 const FormBuilder::Glyph* FormBuilder::GlyphOf(HWND button) const {
-  const auto found = glyphs_.find(button);
-  return found == glyphs_.end() ? nullptr : &found->second;
+  for (const auto& [window, glyph] : glyphs_)
+    if (window == button) return &glyph;
+  return nullptr;
 }
 
-bool FormBuilder::HandCursor(HWND control) const { return handCursor_.count(control) != 0; }
+bool FormBuilder::HandCursor(HWND control) const {
+  for (const HWND window : handCursor_)
+    if (window == control) return true;
+  return false;
+}
 
 bool FormBuilder::Build(const FormLayout& layout, const std::string& parent, HWND parentWindow, IdOf idOf,
                         int labelId, const OnMade& made) {
@@ -127,7 +132,7 @@ HWND FormBuilder::CreateComponent(const LayoutComponent& c, HWND parentWindow, i
   // Creation order is the tab order.
   ::SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(p)), FALSE);
-  if (p.Has("handcursor")) handCursor_.insert(window);
+  if (p.Has("handcursor")) handCursor_.push_back(window);
   if (p.Has("checked")) ::SendMessageA(window, BM_SETCHECK, BST_CHECKED, 0);
   // Room for the overhang of italic letters at the ends of the lines.
   if (c.kind == "memo") ::SendMessageA(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(3, 4));
@@ -149,8 +154,8 @@ HWND FormBuilder::CreateComponent(const LayoutComponent& c, HWND parentWindow, i
     p.GetPair("glyphsize", w, h);
     UniqueImageList list = LoadGlyphs(instance_, name.c_str(), w, h, p.GetInt("glyphs", 1));
     if (list) {
-      glyphs_[window] = Glyph{list.get(), p.Get("layout") == "right"};
-      glyphLists_[name] = std::move(list);
+      glyphs_.emplace_back(window, Glyph{list.get(), p.Get("layout") == "right"});
+      glyphLists_.push_back(std::move(list));
     }
   }
   if (c.kind == "image") {

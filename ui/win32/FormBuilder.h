@@ -9,9 +9,9 @@
 #include <windows.h>
 
 #include <functional>
-#include <map>
-#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win32/Handles.h"
 #include "ui/FormLayout.h"
@@ -55,9 +55,10 @@ class FormBuilder {
   UniqueGdi font_, boldFont_, italicFont_;
   UniqueIcon bigIcon_, smallIcon_;
   UniqueGdi brand_;
-  std::map<std::string, UniqueImageList> glyphLists_;
-  std::map<HWND, Glyph> glyphs_;
-  std::set<HWND> handCursor_;
+  // A form has a few picture buttons and hand cursors: lists, looked through.
+  std::vector<UniqueImageList> glyphLists_;
+  std::vector<std::pair<HWND, Glyph>> glyphs_;
+  std::vector<HWND> handCursor_;
 };
 
 }  // namespace sylv::win
