@@ -18,21 +18,24 @@ enum ExitCode : int {
   kExitDamagedSetup = 9      // a file the setup carries does not match its digest: the setup file is damaged
 };
 
-// A few words for the log: "success", "cancelled", ...
+// A few words for the log: "success", "cancelled", ... (the words in place,
+// indexed by the code: a table of pointers to them, what a switch becomes,
+// costs the program a relocation each).
 inline const char* ExitCodeMeaning(int code) {
-  switch (code) {
-    case kExitSuccess: return "success";
-    case kExitCancelled: return "cancelled";
-    case kExitNoRights: return "no installation rights";
-    case kExitBadCommandLine: return "bad command line";
-    case kExitIncomplete: return "incomplete";
-    case kExitAlreadyRunning: return "another setup is running";
-    case kExitFaultyLanguage: return "faulty language module";
-    case kExitFolderRefused: return "folder refused";
-    case kExitSystemUnreadable: return "system folders unreadable";
-    case kExitDamagedSetup: return "damaged setup file";
-    default: return "unknown";
-  }
+  static constexpr char kMeanings[][26] = {
+      "success",                  // kExitSuccess
+      "cancelled",                // kExitCancelled
+      "no installation rights",   // kExitNoRights
+      "bad command line",         // kExitBadCommandLine
+      "incomplete",               // kExitIncomplete
+      "another setup is running", // kExitAlreadyRunning
+      "faulty language module",   // kExitFaultyLanguage
+      "folder refused",           // kExitFolderRefused
+      "system folders unreadable",// kExitSystemUnreadable
+      "damaged setup file",       // kExitDamagedSetup
+  };
+  static_assert(sizeof kMeanings / sizeof kMeanings[0] == kExitDamagedSetup + 1, "a meaning for every code");
+  return code >= kExitSuccess && code <= kExitDamagedSetup ? kMeanings[code] : "unknown";
 }
 
 }  // namespace sylv

@@ -21,14 +21,12 @@ std::string OneLine(const std::string& text) {
   return line;
 }
 
+// Indexed by the answer; the names in place rather than pointers to them (a
+// table of pointers, what a switch becomes, costs a relocation each).
 const char* AnswerName(int answer) {
-  switch (answer) {
-    case kIdOk: return "OK";
-    case kIdCancel: return "Cancel";
-    case kIdYes: return "Yes";
-    case kIdNo: return "No";
-    default: return "none";
-  }
+  static_assert(kIdOk == 1 && kIdCancel == 2 && kIdYes == 6 && kIdNo == 7, "the answers' numbers");
+  static constexpr char kNames[][7] = {"none", "OK", "Cancel", "none", "none", "none", "Yes", "No"};
+  return answer >= 0 && answer <= kIdNo ? kNames[answer] : kNames[0];
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace sylv {
 
 namespace {
 
-bool ParseInt(const std::string& text, int& value) {
+bool ParseInt(std::string_view text, int& value) {
   if (text.empty()) return false;
   size_t i = (text[0] == '-') ? 1 : 0;
   if (i == text.size()) return false;
@@ -54,8 +54,8 @@ void ReadProps(const std::vector<std::string>& words, size_t from, LayoutProps& 
 }
 
 bool IsKnownKind(const std::string& kind) {
-  static const char* const kKinds[] = {"label",       "memo",   "checkbox", "panel", "groupbox",
-                                       "labelededit", "button", "bitbtn",   "image"};
+  static const char kKinds[][12] = {"label",       "memo",   "checkbox", "panel", "groupbox",
+                                    "labelededit", "button", "bitbtn",   "image"};
   for (const char* known : kKinds)
     if (kind == known) return true;
   return false;
@@ -65,7 +65,7 @@ bool IsContainer(const std::string& kind) { return kind == "panel" || kind == "g
 
 }  // namespace
 
-const std::string* LayoutProps::Find(const std::string& key) const {
+const std::string* LayoutProps::Find(std::string_view key) const {
   for (const auto& [name, value] : values_)
     if (name == key) return &value;
   return nullptr;
@@ -80,18 +80,18 @@ void LayoutProps::Set(const std::string& key, const std::string& value) {
   values_.emplace_back(key, value);
 }
 
-std::string LayoutProps::Get(const std::string& key, const std::string& fallback) const {
+std::string_view LayoutProps::Get(std::string_view key) const {
   const std::string* value = Find(key);
-  return value ? *value : fallback;
+  return value ? std::string_view(*value) : std::string_view();
 }
 
-int LayoutProps::GetInt(const std::string& key, int fallback) const {
+int LayoutProps::GetInt(std::string_view key, int fallback) const {
   int v = 0;
   return ParseInt(Get(key), v) ? v : fallback;
 }
 
-bool LayoutProps::GetPair(const std::string& key, int& first, int& second) const {
-  const std::string v = Get(key);
+bool LayoutProps::GetPair(std::string_view key, int& first, int& second) const {
+  const std::string_view v = Get(key);
   const size_t comma = v.find(',');
   return comma != std::string::npos && ParseInt(v.substr(0, comma), first) &&
          ParseInt(v.substr(comma + 1), second);

@@ -3,26 +3,29 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace sylv {
 
 // Flags and key=value pairs of one line; a flag has an empty value. A key
-// given twice keeps its last value.
+// given twice keeps its last value. (Keys are asked as views: the callers
+// name them as literals, and no string is made for each question.)
 class LayoutProps {
  public:
-  bool Has(const std::string& key) const { return Find(key) != nullptr; }
-  std::string Get(const std::string& key, const std::string& fallback = std::string()) const;
+  bool Has(std::string_view key) const { return Find(key) != nullptr; }
+  // The value (valid as long as the properties); empty when absent.
+  std::string_view Get(std::string_view key) const;
   // The value as an integer; `fallback` when absent or not a number.
-  int GetInt(const std::string& key, int fallback) const;
+  int GetInt(std::string_view key, int fallback) const;
   // A "W,H" pair; false when absent or malformed.
-  bool GetPair(const std::string& key, int& first, int& second) const;
+  bool GetPair(std::string_view key, int& first, int& second) const;
   void Set(const std::string& key, const std::string& value);
 
  private:
   // A line has a handful of pairs: a list, looked through, is all they need.
-  const std::string* Find(const std::string& key) const;
+  const std::string* Find(std::string_view key) const;
   std::vector<std::pair<std::string, std::string>> values_;
 };
 

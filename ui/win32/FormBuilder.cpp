@@ -41,19 +41,22 @@ void FormBuilder::MakeFonts(const FormLayout& layout) {
 }
 
 void FormBuilder::SetIcons(const FormLayout& layout, HWND form) {
-  const std::string icon = layout.form.Get("icon");
-  if (!icon.empty()) {
-    bigIcon_.reset(static_cast<HICON>(::LoadImageA(instance_, icon.c_str(), IMAGE_ICON,
-                                                    ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0)));
-    smallIcon_.reset(static_cast<HICON>(::LoadImageA(instance_, icon.c_str(), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                                      ::GetSystemMetrics(SM_CYSMICON), 0)));
-    ::SendMessageA(form, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
-    ::SendMessageA(form, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+  const std::string icon(layout.form.Get("icon"));
+  if (icon.empty()) return;
+  const struct {
+    UniqueIcon& held;
+    WPARAM which;
+    int width, height;  // system metrics
+  } sizes[] = {{bigIcon_, ICON_BIG, SM_CXICON, SM_CYICON}, {smallIcon_, ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
+  for (const auto& size : sizes) {
+    size.held.reset(static_cast<HICON>(::LoadImageA(instance_, icon.c_str(), IMAGE_ICON, ::GetSystemMetrics(size.width),
+                                                    ::GetSystemMetrics(size.height), 0)));
+    ::SendMessageA(form, WM_SETICON, size.which, reinterpret_cast<LPARAM>(size.held.get()));
   }
 }
 
 HFONT FormBuilder::FontFor(const LayoutProps& props) const {
-  const std::string style = props.Get("font");
+  const std::string_view style = props.Get("font");
   if (style == "bold") return static_cast<HFONT>(boldFont_.get());
   if (style == "italic") return static_cast<HFONT>(italicFont_.get());
   return static_cast<HFONT>(font_.get());
@@ -87,10 +90,13 @@ bool FormBuilder::Build(const FormLayout& layout, const std::string& parent, HWN
 HWND FormBuilder::CreateComponent(const LayoutComponent& c, HWND parentWindow, int id, int labelId,
                                   HWND& label) {
   const LayoutProps& p = c.props;
+  // The kinds asked again once the window is there.
+  const bool memo = c.kind == "memo", labeledEdit = c.kind == "labelededit", bitBtn = c.kind == "bitbtn",
+             image = c.kind == "image";
   const char* cls = "BUTTON";
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
   DWORD exStyle = 0;
-  std::string caption = p.Get("caption");
+  std::string caption(p.Get("caption"));
   if (!p.Has("hidden")) style |= WS_VISIBLE;
   if (p.Has("disabled")) style |= WS_DISABLED;
   if (p.Has("tab")) style |= WS_TABSTOP;
@@ -100,7 +106,7 @@ HWND FormBuilder::CreateComponent(const LayoutComponent& c, HWND parentWindow, i
     if (p.Get("align") == "center") style |= kLabelCenter;
     if (p.Get("valign") == "center") style |= kLabelVCenter;
     if (p.Has("wordwrap")) style |= kLabelWordWrap;
-  } else if (c.kind == "memo") {
+  } else if (memo) {
     cls = "EDIT";
     style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
     if (p.Has("readonly")) style |= ES_READONLY;
@@ -115,13 +121,13 @@ HWND FormBuilder::CreateComponent(const LayoutComponent& c, HWND parentWindow, i
   } else if (c.kind == "groupbox") {
     cls = kGroupBoxClass;
     exStyle |= WS_EX_CONTROLPARENT;
-  } else if (c.kind == "labelededit") {
+  } else if (labeledEdit) {
     cls = "EDIT";
     style |= ES_AUTOHSCROLL;
     exStyle |= WS_EX_CLIENTEDGE;
-  } else if (c.kind == "button" || c.kind == "bitbtn") {
+  } else if (c.kind == "button" || bitBtn) {
     style |= (p.Has("default") ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY;
-  } else if (c.kind == "image") {
+  } else if (image) {
     cls = kImageClass;
   }
 
@@ -135,9 +141,9 @@ HWND FormBuilder::CreateComponent(const LayoutComponent& c, HWND parentWindow, i
   if (p.Has("handcursor")) handCursor_.push_back(window);
   if (p.Has("checked")) ::SendMessageA(window, BM_SETCHECK, BST_CHECKED, 0);
   // Room for the overhang of italic letters at the ends of the lines.
-  if (c.kind == "memo") ::SendMessageA(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(3, 4));
+  if (memo) ::SendMessageA(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(3, 4));
 
-  if (c.kind == "labelededit") {
+  if (labeledEdit) {
     int labelWidth = 0, labelHeight = 0;
     p.GetPair("label", labelWidth, labelHeight);
     label = ::CreateWindowExA(0, kLabelClass, "", (style & (WS_VISIBLE | WS_DISABLED)) | WS_CHILD | WS_CLIPSIBLINGS,
@@ -148,8 +154,8 @@ HWND FormBuilder::CreateComponent(const LayoutComponent& c, HWND parentWindow, i
     ::SetWindowPos(label, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(p)), FALSE);
   }
-  if (c.kind == "bitbtn") {
-    const std::string name = p.Get("glyph");
+  if (bitBtn) {
+    const std::string name(p.Get("glyph"));
     int w = 0, h = 0;
     p.GetPair("glyphsize", w, h);
     UniqueImageList list = LoadGlyphs(instance_, name.c_str(), w, h, p.GetInt("glyphs", 1));
@@ -158,8 +164,8 @@ HWND FormBuilder::CreateComponent(const LayoutComponent& c, HWND parentWindow, i
       glyphLists_.push_back(std::move(list));
     }
   }
-  if (c.kind == "image") {
-    const std::string name = p.Get("picture");
+  if (image) {
+    const std::string name(p.Get("picture"));
     brand_.reset(::LoadImageA(instance_, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     BITMAP info{};
     if (brand_ && ::GetObjectA(brand_.get(), sizeof info, &info)) {

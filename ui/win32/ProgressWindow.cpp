@@ -108,20 +108,26 @@ void TSetupForm::Drain() {
   if (HWND window = Window()) ::SendMessageA(window, kDrainUpdates, 0, 0);
 }
 
-bool TSetupForm::ApplyOne() {
-  Update update;
-  {
-    Lock::Guard lock(pendingLock_);
-    if (updates_.empty()) return false;
-    update = std::move(updates_.front());
-    updates_.pop_front();
+void TSetupForm::ApplyQueued() {
+  // What is queued is taken at once and applied outside the lock; an update
+  // queued meanwhile finds the queue empty and posts a message of its own,
+  // which then finds nothing left.
+  std::vector<Update> batch;
+  for (;;) {
+    {
+      Lock::Guard lock(pendingLock_);
+      if (updates_.empty()) return;
+      batch.swap(updates_);
+    }
+    for (const Update& update : batch) {
+      if (update.text) {
+        if (HWND line = TextLine()) ::SetWindowTextA(line, update.line.c_str());
+      } else if (HWND bar = Bar()) {
+        ::SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(update.position), 0);
+      }
+    }
+    batch.clear();
   }
-  if (update.text) {
-    if (HWND line = TextLine()) ::SetWindowTextA(line, update.line.c_str());
-  } else if (HWND bar = Bar()) {
-    ::SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(update.position), 0);
-  }
-  return true;
 }
 
 void TSetupForm::Execute() {
@@ -196,9 +202,7 @@ LRESULT CALLBACK TSetupForm::ProgressWndProc(HWND window, UINT message, WPARAM w
     }
     case kApplyUpdate:
     case kDrainUpdates:
-      if (auto* form = reinterpret_cast<TSetupForm*>(::GetWindowLongPtrA(window, 0)))
-        while (form->ApplyOne()) {
-        }
+      if (auto* form = reinterpret_cast<TSetupForm*>(::GetWindowLongPtrA(window, 0))) form->ApplyQueued();
       return 0;
     case WM_DESTROY: {
       if (auto* form = reinterpret_cast<TSetupForm*>(::GetWindowLongPtrA(window, 0))) {

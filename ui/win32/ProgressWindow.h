@@ -5,9 +5,9 @@
 #include <windows.h>
 
 #include <atomic>
-#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "state/Product.h"
@@ -101,13 +101,14 @@ class TSetupForm : public std::enable_shared_from_this<TSetupForm> {
     int position;
   };
   void Queue(Update update);
-  // On the window's thread: applies the oldest queued update; false when none.
-  bool ApplyOne();
+  // On the window's thread: applies the queued updates in order, those
+  // queued meanwhile too, until none is left.
+  void ApplyQueued();
 
   Lock pendingLock_;
   std::string pendingCaption_;
   std::string pendingText_;
-  std::deque<Update> updates_;  // guarded by pendingLock_
+  std::vector<Update> updates_;  // guarded by pendingLock_
   std::atomic<HWND> window_{nullptr};  // once shown
   std::atomic<HWND> frame_{nullptr};   // from WM_CREATE on
   std::atomic<HWND> text_{nullptr};

@@ -22,8 +22,10 @@ inline constexpr const char* kSetupFormClass = kWizardWindowClass;
 inline constexpr const char* kSetupFormResource = "TSETUPFORM";
 
 // The components in the order the form declares them; their control ids are
-// kFirstComponentId + index, except CancelBitBtn, which is IDCANCEL.
-inline constexpr const char* kComponentNames[] = {
+// kFirstComponentId + index, except CancelBitBtn, which is IDCANCEL. (Names
+// in place rather than pointers to them: a table of pointers costs the
+// program a relocation each.)
+inline constexpr char kComponentNames[][20] = {
     "TitleLabel",       "LicenceMemo",     "LicenceCheckBox",     "BottomPanel",
     "AdvancedGroupBox", "PathLabeledEdit", "PathBitBtn",          "DesktopIconCheckBox",
     "RunCheckBox",      "CancelBitBtn",    "NextBitBtn",          "BrandImage",
