@@ -152,7 +152,7 @@ bool IsProductShortcut(Setup& setup, const ProductShortcuts& rule, const std::st
   return false;
 }
 
-StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
+StartMenuCleanup ClearStartMenuFolder(Setup& setup, HeldFolders& folders, const std::string& folder,
                                       const std::vector<std::string>& roots, const std::string& destFolder,
                                       const ProductShortcuts& rule) {
   StartMenuCleanup result;
@@ -169,9 +169,9 @@ StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
   }
   // The folder is held from its listing to its last shortcut; each is
   // looked at and deleted through it.
-  std::unique_ptr<IFolder> held;
+  IFolder* held = nullptr;
   std::vector<DirEntry> entries;
-  Status listed = files.OpenFolder(base, held);
+  Status listed = folders.Hold(base, held);
   if (listed) listed = held->List(entries);
   if (!listed) {
     result.failed.emplace_back(base, listed.code());
@@ -190,12 +190,12 @@ StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
     else
       result.failed.emplace_back(path, gone.code());
   }
-  held.reset();
+  folders.Release(base);
   if (result.others.empty() && result.failed.empty()) {
     // Let go, the folder is removed through the one above it.
     const std::string above = FolderOf(base.substr(0, base.size() - 1));
-    std::unique_ptr<IFolder> parent;
-    Status gone = files.OpenFolder(above, parent);
+    IFolder* parent = nullptr;
+    Status gone = folders.Hold(above, parent);
     if (gone) gone = parent->RemoveFolder(base.substr(above.size(), base.size() - above.size() - 1));
     if (gone) {
       result.removed = true;
@@ -377,7 +377,7 @@ Status ClearMenuFolder(PlanRun& run, const PlanStep* first, const PlanStep*) {
     in.rule = ProductShortcutRule(run.setup);
   }
   return NoteStartMenuCleanup(
-      run, ClearStartMenuFolder(run.setup, first->path, in.roots, in.layout.folder, in.rule), false);
+      run, ClearStartMenuFolder(run.setup, run.folders, first->path, in.roots, in.layout.folder, in.rule), false);
 }
 
 // A shortcut is saved while its folder is held (the product's start-menu

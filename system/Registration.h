@@ -99,8 +99,10 @@ struct StartMenuCleanup {
 // MayDeleteStartMenuFolder allows it (`roots` from ShellProgramsFolders, the
 // product folder `destFolder`), only the product's shortcuts (`rule`) are
 // deleted, then the folder when nothing else is left. Never a whole tree:
-// anything else in it stays, and so does the folder.
-StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
+// anything else in it stays, and so does the folder. The folder, and the
+// one above it that it is removed through, are held in `folders` (the
+// executor's).
+StartMenuCleanup ClearStartMenuFolder(Setup& setup, HeldFolders& folders, const std::string& folder,
                                       const std::vector<std::string>& roots, const std::string& destFolder,
                                       const ProductShortcuts& rule);
 

@@ -394,7 +394,7 @@ Status RemoveFolderStep(PlanRun& run, const PlanStep* step, const PlanStep*) {
 Status ClearMenuFolderStep(PlanRun& run, const PlanStep* step, const PlanStep*) {
   const RemovalRun& in = Of(run);
   return NoteStartMenuCleanup(
-      run, ClearStartMenuFolder(run.setup, step->path, in.where.programsFolders, in.where.folder, in.startMenuRule),
+      run, ClearStartMenuFolder(run.setup, run.folders, step->path, in.where.programsFolders, in.where.folder, in.startMenuRule),
       true);
 }
 
