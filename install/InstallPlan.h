@@ -7,6 +7,7 @@
 // (uninstall/Uninstall.h) takes the same rows away through the same executor.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ enum class StepKind : unsigned char {
   WriteValue,            // root, path: the uninstall entry; name, text: one of its values
   CreateShortcut,        // path: the link file; text: its target
   OpenSettingsKey,       // root, path: the settings key, made when missing, left open
-  // Taking away, in both plans.
+  // Taking away before laying down (the setup).
   RemoveAutostart,       // path: the autostart shortcut, deleted through its held folder when there
+  // Taking away, in both plans.
   ClearStartMenuFolder,  // path: the product's shortcuts in it go, then the folder when empty
   // Taking away (the uninstaller): each only where StepAllowed lets it act.
   RemoveFile,            // path: a file of the install lists or its staging copy
