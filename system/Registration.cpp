@@ -300,7 +300,8 @@ namespace {
 // The setup's run of one part of its plan: what its actions need beyond the
 // executor's own.
 struct InstallPlanRun : PlanRun {
-  InstallPlanRun(Setup& s, const ProductLayout& l, const std::string& d) : PlanRun(s, l.folder), layout(l), description(d) {}
+  InstallPlanRun(Setup& s, const ProductLayout& l, const std::string& d)
+      : PlanRun(s, l.folder), layout(l), description(d) {}
   const ProductLayout& layout;
   const std::string& description;
   // The earlier start-menu folders' rule and roots, taken at the first of
@@ -312,21 +313,26 @@ struct InstallPlanRun : PlanRun {
 
 InstallPlanRun& Of(PlanRun& run) { return static_cast<InstallPlanRun&>(run); }
 
-// The product's folders are there or fail its files. The preparation's are
-// the product folder and those missing above it (StepGroup::MadeFolders),
-// made one by one: the run stops without them, with those made on the way
-// taken away again.
+// The product's folders are there or fail its files (a folder that is there
+// already is no failure). The preparation's are the product folder and those
+// missing above it (StepGroup::MadeFolders), made one by one: the run stops
+// without them, with those made on the way taken away again.
 Status MakeFolders(PlanRun& run, const PlanStep* first, const PlanStep* end) {
   IFiles& files = run.setup.os.files;
+  Status result = Status::Ok();
   for (const PlanStep* step = first; step != end; ++step) {
     const Status made = files.CreateDir(step->path);
-    if (made || step->group != StepGroup::MadeFolders) continue;
+    if (step->group != StepGroup::MadeFolders) {
+      if (!made && !made.Is(kErrorAlreadyExists)) result = made;
+      continue;
+    }
+    if (made) continue;
     for (const PlanStep* back = step; back-- != first;) files.RemoveEmptyDir(back->path);
     ReportCantCreateFolder(run.setup, run.setup.st.DestFolder, made);
     run.stop = true;
     return made;
   }
-  return Status::Ok();
+  return result;
 }
 
 Status RecordFolders(PlanRun& run, const PlanStep* first, const PlanStep*) {

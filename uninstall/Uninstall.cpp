@@ -393,9 +393,9 @@ Status RemoveFolderStep(PlanRun& run, const PlanStep* step, const PlanStep*) {
 
 Status ClearMenuFolderStep(PlanRun& run, const PlanStep* step, const PlanStep*) {
   const RemovalRun& in = Of(run);
-  return NoteStartMenuCleanup(
-      run, ClearStartMenuFolder(run.setup, run.folders, step->path, in.where.programsFolders, in.where.folder, in.startMenuRule),
-      true);
+  const StartMenuCleanup done = ClearStartMenuFolder(run.setup, run.folders, step->path, in.where.programsFolders,
+                                                     in.where.folder, in.startMenuRule);
+  return NoteStartMenuCleanup(run, done, true);
 }
 
 Status RemoveEntryStep(PlanRun& run, const PlanStep* step, const PlanStep*) {
