@@ -19,7 +19,7 @@ namespace {
 InstallResult Fail(Setup& setup, const std::string& target, const char* step, const std::string& path,
                    Status status) {
   TraceFailure(step, path, status.code());
-  setup.log.Write("failed", target + " (" + step + ": system error " + std::to_string(status.code()) + ")");
+  LogStep(setup, "", target, Status::Failed(step, status.code()));
   ShowErrorBox(setup, Say(texts::kCantInstall, {target}));
   return InstallResult::Failed;
 }
@@ -29,7 +29,7 @@ InstallResult Fail(Setup& setup, const std::string& target, const char* step, co
 // failure.
 void RemoveLogged(Setup& setup, IFolder& folder, const std::string& name, const std::string& path) {
   if (const Status gone = folder.RemoveName(name); !gone && gone.code() != kErrorFileNotFound)
-    setup.log.Write("failed", path + " (delete file: system error " + std::to_string(gone.code()) + ")");
+    LogStep(setup, "", path, Status::Failed("delete file", gone.code()));
 }
 
 // The folder the setup owns around a target: the product folder for its
@@ -42,51 +42,7 @@ std::string OwnedFolder(const std::string& destFolder, const std::string& target
 
 }  // namespace
 
-TargetFolders::TargetFolders(IFiles& files, std::string base) : files_(files), base_(std::move(base)) {
-  EnsureTrailingBackslash(base_);
-}
-
-TargetFolders::Held& TargetFolders::Get(const std::string& name) {
-  for (Held& held : held_)
-    if (held.name == name) return held;
-  Held made{name, Status::Ok(), nullptr};
-  if (name.empty()) {
-    made.status = files_.OpenFolder(base_, made.folder);
-  } else if (name.find('\\') != std::string::npos) {
-    made.status = files_.OpenFolder(name, made.folder);  // a folder of its own, outside the base
-  } else {
-    // Through the base folder: a swapped base leads it nowhere else.
-    const Held& base = Get(std::string());
-    made.status = base.folder ? base.folder->OpenFolder(name, false, made.folder) : base.status;
-  }
-  held_.push_back(std::move(made));
-  return held_.back();
-}
-
-Status TargetFolders::Hold(const std::string& name) { return Get(name).status; }
-
-Status TargetFolders::Find(const std::string& target, IFolder*& folder, std::string& name) {
-  folder = nullptr;
-  const size_t end = target.rfind('\\');
-  if (end == std::string::npos || end + 1 == target.size()) return Status::Failed(kErrorInvalidName);
-  if (!IsBelowFolder(target, base_)) {
-    // A list entry written as a full path: its own folder, held by its path.
-    Held& held = Get(target.substr(0, end + 1));
-    folder = held.folder.get();
-    name = target.substr(end + 1);
-    return held.status;
-  }
-  const std::string inside = target.substr(base_.size());
-  const size_t slash = inside.rfind('\\');
-  const std::string sub = slash == std::string::npos ? std::string() : inside.substr(0, slash);
-  name = inside.substr(slash + 1);
-  if (sub.find('\\') != std::string::npos) return Status::Failed(kErrorInvalidName);
-  Held& held = Get(sub);
-  folder = held.folder.get();
-  return held.status;
-}
-
-InstallResult InstallFile(Setup& setup, TargetFolders& folders, const std::string& resourceName,
+InstallResult InstallFile(Setup& setup, HeldFolders& folders, const std::string& resourceName,
                           const std::string& resourceType, const std::string& target, bool checkExisting) {
   // Written straight from where the resource lies: no copy in between.
   ResourceBytes data;
@@ -155,7 +111,7 @@ InstallResult InstallFile(Setup& setup, TargetFolders& folders, const std::strin
 InstallResult InstallFile(Setup& setup, const std::string& resourceName,
                           const std::string& resourceType, const std::string& target,
                           bool checkExisting) {
-  TargetFolders folders(setup.os.files, OwnedFolder(setup.st.DestFolder, target));
+  HeldFolders folders(setup.os.files, OwnedFolder(setup.st.DestFolder, target));
   return InstallFile(setup, folders, resourceName, resourceType, target, checkExisting);
 }
 

@@ -31,16 +31,17 @@ void WaitForTarget(Setup& setup, const std::string& target, InstallResult result
 
 bool InstallFileList(Setup& setup) {
   const SetupState& st = setup.st;
-  std::vector<InstallStep> plan;
-  PlanFileList(plan, InstallPart::Product, st.DestFolder, st.InstallList, st.ProductName);
-  return InstallFileList(setup, plan.data(), plan.data() + plan.size());
+  std::vector<PlanStep> plan;
+  PlanFileList(plan, PlanPart::Product, st.DestFolder, st.InstallList, st.ProductName);
+  HeldFolders folders(setup.os.files, st.DestFolder);
+  return InstallFileList(setup, folders, plan.data(), plan.data() + plan.size());
 }
 
-bool InstallFileList(Setup& setup, const InstallStep* first, const InstallStep* end) {
+bool InstallFileList(Setup& setup, HeldFolders& held, const PlanStep* first, const PlanStep* end) {
   SetupState& st = setup.st;
   IProgress& progress = setup.os.progress;
   size_t n = 0;
-  for (const InstallStep* step = first; step != end; ++step) n += step->kind == InstallStepKind::WriteFile;
+  for (const PlanStep* step = first; step != end; ++step) n += step->kind == StepKind::WriteFile;
   if (n == 0) return false;
 
   progress.ShowProgress(ListCaption(setup), std::string());
@@ -51,8 +52,8 @@ bool InstallFileList(Setup& setup, const InstallStep* first, const InstallStep* 
   // before its first file. In a product folder that is a link nothing is
   // made: each file then fails on its own.
   std::string languageFolder;
-  for (const InstallStep* step = first; step != end; ++step) {
-    if (step->kind != InstallStepKind::MakeFolder) continue;
+  for (const PlanStep* step = first; step != end; ++step) {
+    if (step->kind != StepKind::MakeFolder) continue;
     const std::string& folder = step->path;
     languageFolder = folder;
     if (setup.os.files.DirectoryExists(folder) || PassesThroughLink(setup.os.files, st.DestFolder, folder)) continue;
@@ -61,9 +62,9 @@ bool InstallFileList(Setup& setup, const InstallStep* first, const InstallStep* 
     ReportCantCreateFolder(setup, folder, made);
     progress.HideProgress();
     // None of the list's files is installed.
-    setup.log.Write("failed", folder + " (system error " + std::to_string(made.code()) + ")");
-    for (const InstallStep* file = first; file != end; ++file) {
-      if (file->kind != InstallStepKind::WriteFile) continue;
+    LogStep(setup, "", folder, Status::Failed(made.code()));
+    for (const PlanStep* file = first; file != end; ++file) {
+      if (file->kind != StepKind::WriteFile) continue;
       st.FailedFiles.push_back(file->path);
       setup.log.Write("failed", file->path + " (its folder cannot be created)");
     }
@@ -73,14 +74,13 @@ bool InstallFileList(Setup& setup, const InstallStep* first, const InstallStep* 
   // The product folder, and the language folder through it, are held from
   // before the first file to after the last: every file is reached through
   // them. A folder that cannot be held fails each of its files on its own.
-  TargetFolders held(setup.os.files, st.DestFolder);
-  held.Hold(std::string());
-  if (!languageFolder.empty())
-    held.Hold(languageFolder.substr(st.DestFolder.size(), languageFolder.size() - st.DestFolder.size() - 1));
+  IFolder* folder = nullptr;
+  held.Hold(st.DestFolder, folder);
+  if (!languageFolder.empty()) held.Hold(languageFolder, folder);
 
   int k = 0;
-  for (const InstallStep* step = first; step != end; ++step) {
-    if (step->kind != InstallStepKind::WriteFile) continue;
+  for (const PlanStep* step = first; step != end; ++step) {
+    if (step->kind != StepKind::WriteFile) continue;
     const std::string& target = step->path;
     progress.SetProgressText(target);
     const InstallResult result = InstallFile(setup, held, step->name, step->text, target, true);

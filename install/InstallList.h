@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "install/InstallPlan.h"
+#include "install/PlanExecutor.h"
 #include "state/SetupState.h"
 
 namespace sylv {
@@ -23,7 +24,9 @@ bool InstallFileList(Setup& setup);
 
 // The same for the steps [first, end) of an install plan, one list of
 // InstallList (PlanFileList): its folders are made before its first file,
-// and each written file takes its entry off InstallList.
-bool InstallFileList(Setup& setup, const InstallStep* first, const InstallStep* end);
+// and each written file takes its entry off InstallList. The product folder
+// (DestFolder) and its language folder are held in `folders` from before the
+// first file to after the last.
+bool InstallFileList(Setup& setup, HeldFolders& folders, const PlanStep* first, const PlanStep* end);
 
 }  // namespace sylv

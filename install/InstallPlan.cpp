@@ -7,9 +7,9 @@ namespace sylv {
 namespace {
 
 // A new step at the end of `plan`.
-InstallStep& Add(std::vector<InstallStep>& plan, InstallStepKind kind, InstallPart part, const std::string& path,
-                 InstallGroup group = InstallGroup::None, RegRoot root = RegRoot::LocalMachine) {
-  InstallStep& step = plan.emplace_back();
+PlanStep& Add(std::vector<PlanStep>& plan, StepKind kind, PlanPart part, const std::string& path,
+              StepGroup group = StepGroup::None, RegRoot root = RegRoot::LocalMachine) {
+  PlanStep& step = plan.emplace_back();
   step.kind = kind;
   step.part = part;
   step.group = group;
@@ -23,42 +23,43 @@ InstallStep& Add(std::vector<InstallStep>& plan, InstallStepKind kind, InstallPa
 InstallRun::InstallRun() = default;
 InstallRun::~InstallRun() = default;
 
-void PlanFileList(std::vector<InstallStep>& plan, InstallPart part, const std::string& folder,
+void PlanFileList(std::vector<PlanStep>& plan, PlanPart part, const std::string& folder,
                   const std::string& list, const std::string& productName) {
-  constexpr InstallGroup kList = InstallGroup::FileList;
+  constexpr StepGroup kList = StepGroup::FileList;
+  Add(plan, StepKind::FileList, part, folder, kList);
   bool languageFolder = false;
   for (const LayoutFile& file : LayoutFiles(folder, list, productName)) {
     if (IsLanguageModule(file) && !languageFolder) {
       languageFolder = true;
-      Add(plan, InstallStepKind::MakeFolder, part, LanguageFolder(folder), kList);
+      Add(plan, StepKind::MakeFolder, part, LanguageFolder(folder), kList);
     }
-    InstallStep& step = Add(plan, InstallStepKind::WriteFile, part, file.target, kList);
+    PlanStep& step = Add(plan, StepKind::WriteFile, part, file.target, kList);
     step.name = file.resource;
     step.text = file.type;
   }
 }
 
-std::vector<InstallStep> PlanInstallation(const SetupState& st, const ProductLayout& layout, const InstallRun& run) {
-  std::vector<InstallStep> plan;
-  using K = InstallStepKind;
-  using G = InstallGroup;
-  constexpr InstallPart kPrepare = InstallPart::Preparation;
-  constexpr InstallPart kProduct = InstallPart::Product;
+std::vector<PlanStep> PlanInstallation(const SetupState& st, const ProductLayout& layout, const InstallRun& run) {
+  std::vector<PlanStep> plan;
+  using K = StepKind;
+  using G = StepGroup;
+  constexpr PlanPart kPrepare = PlanPart::Preparation;
+  constexpr PlanPart kProduct = PlanPart::Product;
 
   // Before the wizard: the product folder with the folders missing above
   // it, their record, the language modules; the settings are reset in the
   // settings key.
-  for (const std::string& folder : run.madeFolders) Add(plan, K::MakeFolder, kPrepare, folder);
+  for (const std::string& folder : run.madeFolders) Add(plan, K::MakeFolder, kPrepare, folder, G::MadeFolders);
   Add(plan, K::RecordMadeFolders, kPrepare, layout.madeFoldersKey).text = MadeFoldersText(run.madeFolders);
   PlanFileList(plan, kPrepare, layout.folder, run.preparedList, st.ProductName);
   Add(plan, K::OpenSettingsKey, kPrepare, layout.settingsKey, G::None, layout.settingsRoot);
 
-  Add(plan, K::RemoveAutostart, InstallPart::Finishing, layout.autostartShortcut);
+  Add(plan, K::RemoveAutostart, PlanPart::Finishing, layout.autostartShortcut);
 
   // The registration: the entry and its values are the guarded block.
   Add(plan, K::OpenEntry, kProduct, layout.uninstallEntry, G::Entry);
   for (const EntryValue& value : run.entryValues) {
-    InstallStep& step = Add(plan, K::WriteValue, kProduct, layout.uninstallEntry, G::Entry);
+    PlanStep& step = Add(plan, K::WriteValue, kProduct, layout.uninstallEntry, G::Entry);
     step.name = value.name;
     step.text = value.text;
   }

@@ -68,10 +68,10 @@ void NoteFolderOpenToOthers(Setup& setup, const std::string& folder) {
 // chosen one) and its record, the language list, the settings carried over
 // and reset; or the finishing one's, the autostart shortcut. False when the
 // folder cannot be made.
-bool CarryOutPart(Setup& setup, InstallPart part) {
+bool CarryOutPart(Setup& setup, PlanPart part) {
   SetupState& st = setup.st;
   InstallRun run;
-  if (part == InstallPart::Preparation) {
+  if (part == PlanPart::Preparation) {
     run.madeFolders = FoldersToMake(setup.os.files, st.DestFolder, !st.ChosenFolder.empty());
     if (run.madeFolders.empty()) NoteFolderOpenToOthers(setup, st.DestFolder);
     run.preparedList = st.LangFileList;
@@ -174,7 +174,7 @@ bool PrepareSetup(Setup& setup) {
 
   st.InitialDestFolder = st.DestFolder;
 
-  if (!CarryOutPart(setup, InstallPart::Preparation)) {
+  if (!CarryOutPart(setup, PlanPart::Preparation)) {
     st.Result = kExitFolderRefused;
     return false;
   }
@@ -202,7 +202,7 @@ void FinishSetup(Setup& setup) {
   if (!PayloadIntact(setup, InstallListAfterWizard(st))) return;
   if (ModulesGone(setup)) return;
   setup.SharedRegistry().CloseKey();
-  CarryOutPart(setup, InstallPart::Finishing);
+  CarryOutPart(setup, PlanPart::Finishing);
 
   st.InstallList = InstallListAfterWizard(st);
   // Files that failed in the proposed folder during preparation belong to an

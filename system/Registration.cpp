@@ -4,6 +4,7 @@
 
 #include "install/InstallList.h"
 #include "install/InstallPlan.h"
+#include "install/PlanExecutor.h"
 #include "install/ProductLayout.h"
 #include "lang/Language.h"
 #include "lang/ModuleText.h"
@@ -23,23 +24,22 @@ std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 // an earlier entry's "InstallLocation" or "DisplayIcon" must not name
 // another product beside ours. A value that cannot be removed is logged and
 // stays.
-void RemoveForeignValues(Setup& setup, const std::string& entry, const InstallStep* first,
-                         const InstallStep* end) {
+void RemoveForeignValues(Setup& setup, const std::string& entry, const PlanStep* first, const PlanStep* end) {
   IRegistry& reg = setup.SharedRegistry();
   std::vector<std::string> names;
   if (const Status listed = reg.ValueNames(names); !listed) {
-    setup.log.Write("failed", entry + " (" + Describe(listed) + ")");
+    LogStep(setup, "", entry, listed);
     return;
   }
   for (const std::string& name : names) {
     bool own = false;
-    for (const InstallStep* step = first; step != end; ++step)
-      own = own || (step->kind == InstallStepKind::WriteValue && EqualIgnoringAsciiCase(name, step->name));
+    for (const PlanStep* step = first; step != end; ++step)
+      own = own || (step->kind == StepKind::WriteValue && EqualIgnoringAsciiCase(name, step->name));
     if (own) continue;
     if (const Status gone = reg.DeleteValue(name))
       setup.log.Write("removed", entry + " \"" + name + "\" (not a value of the entry's)");
     else
-      setup.log.Write("failed", entry + " \"" + name + "\" (" + Describe(gone) + ")");
+      LogStep(setup, "", entry + " \"" + name + "\"", gone);
   }
 }
 
@@ -47,13 +47,13 @@ void RemoveForeignValues(Setup& setup, const std::string& entry, const InstallSt
 // block: its seven values in their order, and no others. The first refused
 // step ends the block silently (logged with its code); the entry is closed
 // in any case.
-void WriteUninstallEntry(Setup& setup, const InstallStep* first, const InstallStep* end) {
+Status WriteUninstallEntry(Setup& setup, const PlanStep* first, const PlanStep* end) {
   IRegistry& reg = setup.SharedRegistry();
   RegistryKeyScope key(reg);
   const std::string entry = "HKEY_LOCAL_MACHINE\\" + first->path;
   Status written = Status::Ok();
-  for (const InstallStep* step = first; step != end && written; ++step) {
-    if (step->kind == InstallStepKind::OpenEntry) {
+  for (const PlanStep* step = first; step != end && written; ++step) {
+    if (step->kind == StepKind::OpenEntry) {
       reg.SetRoot(step->root);
       written = reg.OpenKey(step->path, true);
       if (written) RemoveForeignValues(setup, entry, first, end);
@@ -61,13 +61,10 @@ void WriteUninstallEntry(Setup& setup, const InstallStep* first, const InstallSt
       written = reg.WriteString(step->name, step->text);
     }
   }
-  if (written) {
-    setup.log.Write("registered", entry);
-  } else {
-    // Without the entry the product is merely missing from the list.
-    setup.log.Write("failed", entry + " (the uninstall entry cannot be written: system error " +
-                                  std::to_string(written.code()) + ")");
-  }
+  // Without the entry the product is merely missing from the list.
+  LogStep(setup, "registered", entry,
+          written ? written : Status::Failed("the uninstall entry cannot be written", written.code()));
+  return written;
 }
 
 // The shortcut `link`; never in a folder that is not a full path. Nothing is
@@ -132,7 +129,7 @@ ProductShortcuts ProductShortcutRule(Setup& setup) {
       // A module that is there but cannot be read gives no names: its
       // shortcuts are then known by their targets only.
       if (const Status read = setup.os.files.ReadFile(file.target, bytes, kMaxModuleBytes); !read) {
-        if (!IsNotThere(read)) setup.log.Write("failed", file.target + " (" + Describe(read) + ")");
+        if (!IsNotThere(read)) LogStep(setup, "", file.target, read);
         continue;
       }
       addName(FirstValueLine(bytes, "progname"));
@@ -155,7 +152,7 @@ bool IsProductShortcut(Setup& setup, const ProductShortcuts& rule, const std::st
   return false;
 }
 
-StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
+StartMenuCleanup ClearStartMenuFolder(Setup& setup, HeldFolders& folders, const std::string& folder,
                                       const std::vector<std::string>& roots, const std::string& destFolder,
                                       const ProductShortcuts& rule) {
   StartMenuCleanup result;
@@ -172,9 +169,9 @@ StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
   }
   // The folder is held from its listing to its last shortcut; each is
   // looked at and deleted through it.
-  std::unique_ptr<IFolder> held;
+  IFolder* held = nullptr;
   std::vector<DirEntry> entries;
-  Status listed = files.OpenFolder(base, held);
+  Status listed = folders.Hold(base, held);
   if (listed) listed = held->List(entries);
   if (!listed) {
     result.failed.emplace_back(base, listed.code());
@@ -193,12 +190,12 @@ StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
     else
       result.failed.emplace_back(path, gone.code());
   }
-  held.reset();
+  folders.Release(base);
   if (result.others.empty() && result.failed.empty()) {
     // Let go, the folder is removed through the one above it.
     const std::string above = FolderOf(base.substr(0, base.size() - 1));
-    std::unique_ptr<IFolder> parent;
-    Status gone = files.OpenFolder(above, parent);
+    IFolder* parent = nullptr;
+    Status gone = folders.Hold(above, parent);
     if (gone) gone = parent->RemoveFolder(base.substr(above.size(), base.size() - above.size() - 1));
     if (gone) {
       result.removed = true;
@@ -215,7 +212,7 @@ std::string FormatInstallDate(Setup& setup) {
   return std::to_string(today.year) + TwoDigits(today.month) + TwoDigits(today.day);
 }
 
-void RemoveAutoStartShortcut(Setup& setup, const std::string& link) {
+void RemoveAutoStartShortcut(Setup& setup, const std::string& link, HeldFolders* folders) {
   const std::string folder = FolderOf(link);
   if (!IsFullFolderPath(folder)) return;
   const std::string name = link.substr(folder.size());
@@ -223,19 +220,17 @@ void RemoveAutoStartShortcut(Setup& setup, const std::string& link) {
   // and the shortcut reached through it: a Startup folder swapped for a link
   // meanwhile leads nowhere else. A Startup folder that is a link is not
   // reached through at all: the shortcut may stay, as at any refusal.
-  std::unique_ptr<IFolder> held;
-  Status gone = setup.os.files.OpenFolder(folder, held);
+  HeldFolders own(setup.os.files, folder);
+  IFolder* held = nullptr;
+  Status gone = (folders ? *folders : own).Hold(folder, held);
   // A shortcut that is a link goes as itself, never what it leads to.
   if (gone) gone = held->RemoveName(name);
-  if (gone) {
-    setup.log.Write("removed", link);
-  } else if (!gone.Is(kErrorFileNotFound) && !gone.Is(kErrorPathNotFound)) {
-    // The one failure the Startup folder can give: the shortcut stays, and
-    // would start the program at every sign-in. The user is told; the run
-    // goes on.
-    setup.log.Write("failed", link + " (delete file: system error " + std::to_string(gone.code()) + ")");
-    ShowWarningBox(setup, Say(texts::kNoStartupAccess));
-  }
+  if (IsNotThere(gone)) return;
+  LogStep(setup, "removed", link, gone ? gone : Status::Failed("delete file", gone.code()));
+  // The one failure the Startup folder can give: the shortcut stays, and
+  // would start the program at every sign-in. The user is told; the run
+  // goes on.
+  if (!gone) ShowWarningBox(setup, Say(texts::kNoStartupAccess));
 }
 
 std::vector<std::string> ReadMadeFolders(Setup& setup) {
@@ -261,10 +256,7 @@ void RecordMadeFolders(Setup& setup, const std::string& productFolder, const std
   const std::string shown = "HKEY_LOCAL_MACHINE\\" + key + " \"" + kMadeFoldersValue + "\"";
   Status done = reg.OpenKey(key, !text.empty());
   if (done) done = text.empty() ? reg.DeleteValue(kMadeFoldersValue) : reg.WriteString(kMadeFoldersValue, text);
-  if (done)
-    setup.log.Write(text.empty() ? "removed" : "registered", shown);
-  else
-    setup.log.Write("failed", shown + " (" + Describe(done) + ")");
+  LogStep(setup, text.empty() ? "removed" : "registered", shown, done);
 }
 
 std::vector<std::string> FoldersToMake(IFiles& files, const std::string& folder, bool withParents) {
@@ -300,114 +292,170 @@ bool InstallProduct(Setup& setup, bool desktopIcon) {
   // cannot choose where a shortcut is written.
   run.shortcutNames = ProductShortcutNames(setup);
   run.entryValues = UninstallEntryValues(st, layout, programName, FormatInstallDate(setup));
-  return CarryOutInstallation(setup, layout, PlanInstallation(st, layout, run), InstallPart::Product, description);
+  return CarryOutInstallation(setup, layout, PlanInstallation(st, layout, run), PlanPart::Product, description);
 }
 
-bool CarryOutInstallation(Setup& setup, const ProductLayout& layout, const std::vector<InstallStep>& plan,
-                          InstallPart part, const std::string& description) {
-  SetupState& st = setup.st;
-  IFiles& files = setup.os.files;
-  // The earlier start-menu folders come from per-user registry values: only
-  // a folder the shell's own start menu holds is emptied, and only of the
-  // product's own shortcuts; whatever else it holds stays, and so does the
-  // folder then. Rule and roots are taken at the first of them.
+namespace {
+
+// The setup's run of one part of its plan: what its actions need beyond the
+// executor's own.
+struct InstallPlanRun : PlanRun {
+  InstallPlanRun(Setup& s, const ProductLayout& l, const std::string& d)
+      : PlanRun(s, l.folder), layout(l), description(d) {}
+  const ProductLayout& layout;
+  const std::string& description;
+  // The earlier start-menu folders' rule and roots, taken at the first of
+  // them.
+  bool ruleTaken = false;
   std::vector<std::string> roots;
   ProductShortcuts rule;
-  bool cleared = false;
-  bool listDone = false;
-  // The start-menu folder is held from its check to its last shortcut: no
-  // Windows program can rename or replace it meanwhile. A folder that cannot
-  // be held (a link, or none) is left to the path check of each shortcut,
-  // which logs it.
-  std::unique_ptr<IFolder> menu;
-  bool menuTaken = false;
-  // The steps are told apart by if, not switch: a switch's jump table lies
-  // in the file's shared read-only data, which would keep this function
-  // (and the whole file writing) in the uninstaller, which links this file.
-  using K = InstallStepKind;
-  const InstallStep* const end = plan.data() + plan.size();
-  for (const InstallStep* step = plan.data(); step != end; ++step) {
-    if (step->part != part) continue;
-    // A group's steps are carried out together, from its first.
-    const InstallStep* last = step + 1;
-    while (step->group != InstallGroup::None && last != end && last->group == step->group) ++last;
-    // The list is written after the folders it goes into; an empty one
-    // stands before the shortcuts or the settings. The preparation's list
-    // (the language modules) is written whatever it gives; the product's
-    // is the installation, and keeps the program's bytes for its start.
-    if (!listDone && (step->group == InstallGroup::FileList || step->kind == K::CreateShortcut ||
-                      step->kind == K::OpenSettingsKey)) {
-      listDone = true;
-      if (step->group != InstallGroup::FileList) last = step;
-      if (part == InstallPart::Preparation) {
-        setup.log.Write("step", "language modules");
-        st.InstallList = st.LangFileList;
-        InstallFileList(setup, step, last);
-      } else {
-        if (!InstallFileList(setup, step, last)) return false;
-        // A program that cannot be read back is never started (there is
-        // nothing to compare).
-        if (const Status read = files.ReadFile(layout.mainProgram, st.InstalledProgram, kMaxProgramBytes); !read) {
-          st.InstalledProgram.clear();
-          setup.log.Write("failed", layout.mainProgram + " (" + Describe(read) + ")");
-        }
-      }
-      step = last - 1;
+};
+
+InstallPlanRun& Of(PlanRun& run) { return static_cast<InstallPlanRun&>(run); }
+
+// The product's folders are there or fail its files (a folder that is there
+// already is no failure). The preparation's are the product folder and those
+// missing above it (StepGroup::MadeFolders), made one by one: the run stops
+// without them, with those made on the way taken away again.
+Status MakeFolders(PlanRun& run, const PlanStep* first, const PlanStep* end) {
+  IFiles& files = run.setup.os.files;
+  Status result = Status::Ok();
+  for (const PlanStep* step = first; step != end; ++step) {
+    const Status made = files.CreateDir(step->path);
+    if (step->group != StepGroup::MadeFolders) {
+      if (!made && !made.Is(kErrorAlreadyExists)) result = made;
       continue;
     }
-    if (step->group == InstallGroup::Entry) {
-      WriteUninstallEntry(setup, step, last);
-      step = last - 1;
-    } else if (step->kind == K::ClearStartMenuFolder) {
-      if (!cleared) {
-        cleared = true;
-        roots = ShellProgramsFolders(setup);
-        rule = ProductShortcutRule(setup);
-      }
-      // What could not be deleted stays, logged.
-      for (const auto& [path, code] : ClearStartMenuFolder(setup, step->path, roots, layout.folder, rule).failed)
-        setup.log.Write("failed", path + " (" + Describe(Status::Failed(code)) + ")");
-    } else if (step->kind == K::MakeFolder) {
-      // The product's folders are there or fail its files; the preparation's
-      // is the product folder, and the run stops without it, with those made
-      // on the way taken away again.
-      const Status made = files.CreateDir(step->path);
-      if (!made && part == InstallPart::Preparation) {
-        for (const InstallStep* back = step; back-- != plan.data();)
-          if (back->part == part && back->kind == K::MakeFolder) files.RemoveEmptyDir(back->path);
-        ReportCantCreateFolder(setup, st.DestFolder, made);
-        return false;
-      }
-    } else if (part != InstallPart::Product) {
-      // The preparation's record and settings, the finishing part's
-      // autostart shortcut (a chain of its own, too short for a table).
-      if (step->kind == K::RecordMadeFolders)
-        RecordMadeFolders(setup, st.DestFolder, step->path, step->text);
-      else if (step->kind == K::RemoveAutostart)
-        RemoveAutoStartShortcut(setup, step->path);
-      else if (step->kind == K::OpenSettingsKey)
-        CarryOverAndResetSettings(setup);
-    } else if (step->kind == K::CreateShortcut) {
-      const bool ownFolder = step->group == InstallGroup::StartMenu;
-      if (ownFolder && !menuTaken) {
-        menuTaken = true;
-        files.OpenFolder(layout.startMenuFolder, menu);
-      }
-      // The desktop folder is held for its one shortcut; one that cannot be
-      // held (a link) is refused by the path check.
-      std::unique_ptr<IFolder> desktop;
-      if (!ownFolder) files.OpenFolder(FolderOf(step->path), desktop);
-      CreateShortcutAt(setup, step->path, step->text, description, ownFolder ? menu.get() : desktop.get());
-    } else if (step->kind == K::OpenSettingsKey) {
-      menu.reset();
-      // The one key the run leaves open: the settings key is opened (and
-      // made when missing) for the installed program and stays the shared
-      // accessor's open key until the program ends (ReleaseSetupState
-      // closes it).
-      OpenSettingsKey(setup);
-    }
+    if (made) continue;
+    for (const PlanStep* back = step; back-- != first;) files.RemoveEmptyDir(back->path);
+    ReportCantCreateFolder(run.setup, run.setup.st.DestFolder, made);
+    run.stop = true;
+    return made;
   }
-  return true;
+  return result;
+}
+
+Status RecordFolders(PlanRun& run, const PlanStep* first, const PlanStep*) {
+  RecordMadeFolders(run.setup, run.setup.st.DestFolder, first->path, first->text);
+  return Status::Ok();
+}
+
+// One install list. The preparation's (the language modules) is written
+// whatever it gives; the product's is the installation, and keeps the
+// program's bytes for its start: the run stops without it.
+Status WriteList(PlanRun& run, const PlanStep* first, const PlanStep* end) {
+  Setup& setup = run.setup;
+  SetupState& st = setup.st;
+  if (first->part == PlanPart::Preparation) {
+    setup.log.Write("step", "language modules");
+    st.InstallList = st.LangFileList;
+    InstallFileList(setup, run.folders, first, end);
+    return Status::Ok();
+  }
+  if (!InstallFileList(setup, run.folders, first, end)) {
+    run.stop = true;
+    return Status::Failed("install list", 0);
+  }
+  // A program that cannot be read back is never started (there is nothing
+  // to compare).
+  const std::string& program = Of(run).layout.mainProgram;
+  const Status read = setup.os.files.ReadFile(program, st.InstalledProgram, kMaxProgramBytes);
+  if (!read) {
+    st.InstalledProgram.clear();
+    LogStep(setup, "", program, read);
+  }
+  return read;
+}
+
+Status WriteEntry(PlanRun& run, const PlanStep* first, const PlanStep* end) {
+  return WriteUninstallEntry(run.setup, first, end);
+}
+
+// The earlier start-menu folders come from per-user registry values: only a
+// folder the shell's own start menu holds is emptied, and only of the
+// product's own shortcuts; whatever else it holds stays, and so does the
+// folder then, logged.
+Status ClearMenuFolder(PlanRun& run, const PlanStep* first, const PlanStep*) {
+  InstallPlanRun& in = Of(run);
+  if (!in.ruleTaken) {
+    in.ruleTaken = true;
+    in.roots = ShellProgramsFolders(run.setup);
+    in.rule = ProductShortcutRule(run.setup);
+  }
+  return NoteStartMenuCleanup(
+      run, ClearStartMenuFolder(run.setup, run.folders, first->path, in.roots, in.layout.folder, in.rule), false);
+}
+
+// A shortcut is saved while its folder is held (the product's start-menu
+// folder from its first shortcut to the end of the part, the desktop); a
+// folder that cannot be held (a link, or none) is left to the path check of
+// each shortcut, which logs it.
+Status SaveShortcuts(PlanRun& run, const PlanStep* first, const PlanStep* end) {
+  for (const PlanStep* step = first; step != end; ++step) {
+    IFolder* held = nullptr;
+    run.folders.Hold(FolderOf(step->path), held);
+    CreateShortcutAt(run.setup, step->path, step->text, Of(run).description, held);
+  }
+  return Status::Ok();
+}
+
+Status RemoveAutostart(PlanRun& run, const PlanStep* first, const PlanStep*) {
+  RemoveAutoStartShortcut(run.setup, first->path, &run.folders);
+  return Status::Ok();
+}
+
+// The preparation's settings are carried over and reset; the product's key
+// is the one the run leaves open: it is opened (and made when missing) for
+// the installed program and stays the shared accessor's open key until the
+// program ends (ReleaseSetupState closes it).
+Status SettingsKey(PlanRun& run, const PlanStep* first, const PlanStep*) {
+  if (first->part == PlanPart::Preparation) {
+    CarryOverAndResetSettings(run.setup);
+  } else {
+    run.folders.ReleaseAll();
+    OpenSettingsKey(run.setup);
+  }
+  return Status::Ok();
+}
+
+// The setup's actions, one for each kind its plan holds; the executor calls
+// them through this table only, so that none of them (and none of the file
+// writing) is kept in the uninstaller, which links this file.
+constexpr StepActions SetupActions() {
+  StepActions a;
+  a.act[static_cast<size_t>(StepKind::MakeFolder)] = &MakeFolders;
+  a.act[static_cast<size_t>(StepKind::RecordMadeFolders)] = &RecordFolders;
+  a.act[static_cast<size_t>(StepKind::FileList)] = &WriteList;
+  a.act[static_cast<size_t>(StepKind::OpenEntry)] = &WriteEntry;
+  a.act[static_cast<size_t>(StepKind::CreateShortcut)] = &SaveShortcuts;
+  a.act[static_cast<size_t>(StepKind::OpenSettingsKey)] = &SettingsKey;
+  a.act[static_cast<size_t>(StepKind::RemoveAutostart)] = &RemoveAutostart;
+  a.act[static_cast<size_t>(StepKind::ClearStartMenuFolder)] = &ClearMenuFolder;
+  return a;
+}
+constexpr StepActions kSetupActions = SetupActions();
+
+}  // namespace
+
+Status NoteStartMenuCleanup(PlanRun& run, const StartMenuCleanup& done, bool othersStay) {
+  Status first = Status::Ok();
+  for (const auto& [path, code] : done.failed) {
+    const Status failed = Status::Failed(path.back() == '\\' ? "remove folder" : "delete shortcut", code);
+    if (first) first = failed;
+    run.Note("removed", path, failed);
+  }
+  if (othersStay)
+    for (const std::string& other : done.others) {
+      run.stayed.push_back(other);
+      run.setup.log.Write("kept", other + " (not the product's)");
+    }
+  return first;
+}
+
+bool CarryOutInstallation(Setup& setup, const ProductLayout& layout, const std::vector<PlanStep>& plan,
+                          PlanPart part, const std::string& description) {
+  InstallPlanRun run(setup, layout, description);
+  return CarryOutPlan(run, plan, part, kSetupActions);
 }
 
 void RunInstalledProgram(Setup& setup) {
@@ -415,7 +463,7 @@ void RunInstalledProgram(Setup& setup) {
   // Nothing is started unless the installation left a program to compare.
   if (st.InstalledProgram.empty()) return;
   if (const Status moved = setup.os.files.SetCurrentDir(st.DestFolder); !moved)
-    setup.log.Write("failed", st.DestFolder + " (" + Describe(moved) + ")");
+    LogStep(setup, "", st.DestFolder, moved);
   const std::string program = MakeProductLayout(st, st.DestFolder).mainProgram;
   ProgramStart start = ProgramStart::NotStarted;
   const Status started = setup.os.shell.StartProgramAsUser(program, st.DestFolder, st.InstalledProgram, start);

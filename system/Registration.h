@@ -7,25 +7,28 @@
 #include <vector>
 
 #include "install/InstallPlan.h"
+#include "install/PlanExecutor.h"
 #include "install/ProductLayout.h"
 #include "state/SetupState.h"
 
 namespace sylv {
 
 // Removes the product's shortcut `link` (the layout's autostart shortcut)
-// from the current user's Startup folder, through the folder held.
-void RemoveAutoStartShortcut(Setup& setup, const std::string& link);
+// from the current user's Startup folder, through the folder held (in
+// `folders`, the executor's, when given).
+void RemoveAutoStartShortcut(Setup& setup, const std::string& link, HeldFolders* folders = nullptr);
 // Registers the product, removes the start-menu folders of earlier
 // installations, installs InstallList and creates the shortcuts. False only
 // when the file list could not be installed.
 bool InstallProduct(Setup& setup, bool desktopIcon);
 // Carries out the steps of one part of the installation `plan` for `layout`
-// (InstallPart: the preparation's, the finishing one's, the product's), in
-// the plan's order; `description` is the shortcuts' (the product's part
-// only). False when the product's list could not be installed, or when the
-// preparation's folder could not be made (after its box).
-bool CarryOutInstallation(Setup& setup, const ProductLayout& layout, const std::vector<InstallStep>& plan,
-                          InstallPart part, const std::string& description);
+// (PlanPart: the preparation's, the finishing one's, the product's) through
+// the one executor (CarryOutPlan) with the setup's actions; `description` is
+// the shortcuts' (the product's part only). False when the product's list
+// could not be installed, or when the preparation's folder could not be made
+// (after its box).
+bool CarryOutInstallation(Setup& setup, const ProductLayout& layout, const std::vector<PlanStep>& plan,
+                          PlanPart part, const std::string& description);
 // The setup's record of the folders it made on the way to the product folder
 // (ProductLayout's madeFoldersKey `key`, kMadeFoldersValue). `text`: those
 // made by this run as MadeFoldersText writes them, the highest first and
@@ -96,10 +99,18 @@ struct StartMenuCleanup {
 // MayDeleteStartMenuFolder allows it (`roots` from ShellProgramsFolders, the
 // product folder `destFolder`), only the product's shortcuts (`rule`) are
 // deleted, then the folder when nothing else is left. Never a whole tree:
-// anything else in it stays, and so does the folder.
-StartMenuCleanup ClearStartMenuFolder(Setup& setup, const std::string& folder,
+// anything else in it stays, and so does the folder. The folder, and the
+// one above it that it is removed through, are held in `folders` (the
+// executor's).
+StartMenuCleanup ClearStartMenuFolder(Setup& setup, HeldFolders& folders, const std::string& folder,
                                       const std::vector<std::string>& roots, const std::string& destFolder,
                                       const ProductShortcuts& rule);
+
+// Logs what a start-menu clean-up left, in the one shape of both programs:
+// each shortcut or folder that could not be deleted, with its code, stays
+// (PlanRun::Note); with `othersStay` (the removal) so does every entry that
+// is not the product's, logged as kept. The first failure's Status.
+Status NoteStartMenuCleanup(PlanRun& run, const StartMenuCleanup& done, bool othersStay);
 
 // Today's local date as eight digits: year, month, day.
 std::string FormatInstallDate(Setup& setup);

@@ -187,13 +187,17 @@ Refusal CheckWhereabouts(Setup& setup, const Whereabouts& where) {
   return Refusal::None;
 }
 
-std::vector<Step> PlanRemoval(const SetupState& st, const Whereabouts& where,
-                              const std::vector<std::string>& programNames) {
-  std::vector<Step> plan;
+std::vector<PlanStep> PlanRemoval(const SetupState& st, const Whereabouts& where,
+                                  const std::vector<std::string>& programNames) {
+  std::vector<PlanStep> plan;
   auto add = [&plan](StepKind kind, const std::string& path, RegRoot root = RegRoot::LocalMachine) {
-    for (const Step& s : plan)
+    for (const PlanStep& s : plan)
       if (s.kind == kind && s.root == root && EqualIgnoringAsciiCase(s.path, path)) return;
-    plan.push_back(Step{kind, path, root});
+    PlanStep& step = plan.emplace_back();
+    step.kind = kind;
+    step.part = PlanPart::Removal;
+    step.root = root;
+    step.path = path;
   };
 
   const ProductLayout layout = MakeProductLayout(st, where.folder);
@@ -206,23 +210,23 @@ std::vector<Step> PlanRemoval(const SetupState& st, const Whereabouts& where,
     if (file.role == FileRole::MainProgram)
       mainProgram = file.target;  // as the layout names it
     else if (!IsSameFolder(file.target, where.program))
-      add(StepKind::File, file.target);
-    add(StepKind::File, StagingPath(file.target));
+      add(StepKind::RemoveFile, file.target);
+    add(StepKind::RemoveFile, StagingPath(file.target));
   }
-  add(StepKind::Folder, layout.languageFolder);
+  add(StepKind::RemoveFolder, layout.languageFolder);
 
-  add(StepKind::StartMenuFolder, layout.startMenuFolder);
-  for (const std::string& folder : layout.oldStartMenuFolders) add(StepKind::StartMenuFolder, folder);
+  add(StepKind::ClearStartMenuFolder, layout.startMenuFolder);
+  for (const std::string& folder : layout.oldStartMenuFolders) add(StepKind::ClearStartMenuFolder, folder);
 
   for (const std::string& desktop : layout.desktopFolders)
     for (const std::string& name : programNames)
-      if (!name.empty()) add(StepKind::Shortcut, desktop + name + ".lnk");
-  add(StepKind::Shortcut, layout.autostartShortcut);
+      if (!name.empty()) add(StepKind::RemoveShortcut, desktop + name + ".lnk");
+  add(StepKind::RemoveShortcut, layout.autostartShortcut);
 
-  add(StepKind::UninstallEntry, layout.uninstallEntry);
-  add(StepKind::SettingsKey, layout.settingsKey, layout.settingsRoot);
-  add(StepKind::File, mainProgram);
-  add(StepKind::Folder, where.folder);
+  add(StepKind::RemoveEntry, layout.uninstallEntry);
+  add(StepKind::RemoveSettingsKey, layout.settingsKey, layout.settingsRoot);
+  add(StepKind::RemoveFile, mainProgram);
+  add(StepKind::RemoveFolder, where.folder);
   // The folders the setup made above the product folder, deepest first; a
   // record made for another product folder belongs to the installation there
   // and stays.
@@ -236,22 +240,22 @@ std::vector<Step> PlanRemoval(const SetupState& st, const Whereabouts& where,
     while (at != above.end() && at->size() >= path.size()) ++at;
     above.insert(at, path);
   }
-  for (const std::string& folder : above) add(StepKind::MadeFolder, folder);
-  add(StepKind::MadeFoldersRecord, layout.madeFoldersKey);
+  for (const std::string& folder : above) add(StepKind::RemoveMadeFolder, folder);
+  add(StepKind::RemoveMadeFoldersRecord, layout.madeFoldersKey);
   return plan;
 }
 
-bool StepAllowed(const SetupState& st, const Whereabouts& where, const Step& step) {
+bool StepAllowed(const SetupState& st, const Whereabouts& where, const PlanStep& step) {
   switch (step.kind) {
-    case StepKind::File:
+    case StepKind::RemoveFile:
       return IsInsideFolder(step.path, where.folder) && !IsSameFolder(step.path, where.folder);
-    case StepKind::Folder:
+    case StepKind::RemoveFolder:
       return IsInsideFolder(step.path, where.folder);
-    case StepKind::StartMenuFolder:
+    case StepKind::ClearStartMenuFolder:
       // The setup's rule: below the Programs folders the shell reports, never
       // one of them, never the product folder or a folder that holds it.
       return MayDeleteStartMenuFolder(step.path, where.programsFolders, where.folder);
-    case StepKind::Shortcut: {
+    case StepKind::RemoveShortcut: {
       if (step.path.size() < 5 || !EqualIgnoringAsciiCase(step.path.substr(step.path.size() - 4), ".lnk"))
         return false;
       const std::string parent = FolderOf(step.path);
@@ -260,21 +264,23 @@ bool StepAllowed(const SetupState& st, const Whereabouts& where, const Step& ste
           return true;
       return false;
     }
-    case StepKind::UninstallEntry:
+    case StepKind::RemoveEntry:
       return step.root == RegRoot::LocalMachine &&
              EqualIgnoringAsciiCase(step.path, UninstallEntryPath(st));
-    case StepKind::SettingsKey:
+    case StepKind::RemoveSettingsKey:
       return step.root == SettingsRoot(st) && EqualIgnoringAsciiCase(step.path, SettingsKeyPath(st));
-    case StepKind::MadeFolder:
+    case StepKind::RemoveMadeFolder:
       // Only a folder that holds the product folder, and never one the
       // product folder itself could not be (a drive root, a folder of the
       // system or one that holds one).
       return IsFullFolderPath(step.path) && !HasDotNames(step.path) && IsBelowFolder(where.folder, step.path) &&
              CheckProductFolder(step.path, st, where.systemFolders, where.windowsFolder, where.programsFolders) ==
                  ProductFolderVerdict::Accept;
-    case StepKind::MadeFoldersRecord:
+    case StepKind::RemoveMadeFoldersRecord:
       return step.root == RegRoot::LocalMachine &&
              EqualIgnoringAsciiCase(step.path, MakeProductLayout(st, where.folder).madeFoldersKey);
+    default:
+      break;  // the setup's kinds: no step of the removal
   }
   return false;
 }
@@ -292,53 +298,6 @@ Outcome Finish(Setup& setup, Outcome outcome, int code) {
 
 namespace {
 
-// The folders the removal works in, each held from its first step there to
-// its last (IFolder): the product folder, its subfolders reached through it,
-// and the folders of the shortcuts. A file is reached through the folder
-// that holds it, never by its path again.
-class HeldFolders {
- public:
-  HeldFolders(IFiles& files, const std::string& product) : files_(files), product_(WithBackslash(product)) {}
-
-  // The held folder of `folder` (a full path); the system's code when it
-  // cannot be held (kErrorStoppedOnSymlink: a link on the way).
-  Status Hold(const std::string& folder, IFolder*& held) {
-    held = nullptr;
-    const std::string wanted = WithBackslash(folder);
-    for (auto& [path, open] : open_)
-      if (IsSameFolder(path, wanted)) {
-        held = open.get();
-        return Status::Ok();
-      }
-    std::unique_ptr<IFolder> opened;
-    if (IsInsideFolder(wanted, product_) && !IsSameFolder(wanted, product_)) {
-      // Below the product folder: opened through the folder above it.
-      IFolder* parent = nullptr;
-      const std::string above = FolderOf(wanted.substr(0, wanted.size() - 1));
-      if (const Status up = Hold(above, parent); !up) return up;
-      const std::string name = wanted.substr(above.size(), wanted.size() - above.size() - 1);
-      if (const Status down = parent->OpenFolder(name, false, opened); !down) return down;
-    } else if (const Status at = files_.OpenFolder(wanted, opened); !at) {
-      return at;
-    }
-    held = opened.get();
-    open_.emplace_back(wanted, std::move(opened));
-    return Status::Ok();
-  }
-
-  // Lets go of `folder` and of every folder held below it, so that it can
-  // be removed through the folder above it.
-  void Release(const std::string& folder) {
-    for (auto it = open_.begin(); it != open_.end();)
-      it = IsInsideFolder(it->first, WithBackslash(folder)) ? open_.erase(it) : std::next(it);
-  }
-
- private:
-  IFiles& files_;
-  std::string product_;
-  std::vector<std::pair<std::string, std::unique_ptr<IFolder>>> open_;
-};
-
 // The name of `path` in its folder.
 std::string NameIn(const std::string& path) {
   std::string trimmed = path;
@@ -346,138 +305,174 @@ std::string NameIn(const std::string& path) {
   return trimmed.substr(FolderOf(trimmed).size());
 }
 
+// The removal's run of its plan: the executor's folders are based on the
+// product folder (its subfolders reached through it; the folders of the
+// shortcuts held by their paths), each held from its first step there to
+// its last. A file is reached through the folder that holds it, never by
+// its path again.
+struct RemovalRun : PlanRun {
+  RemovalRun(Setup& s, IRemoval& r, const Whereabouts& w, const ProductShortcuts& rule, bool f)
+      : PlanRun(s, w.folder), removal(r), where(w), startMenuRule(rule), finishing(f) {}
+  IRemoval& removal;
+  const Whereabouts& where;
+  const ProductShortcuts& startMenuRule;
+  bool finishing;
+};
+
+RemovalRun& Of(PlanRun& run) { return static_cast<RemovalRun&>(run); }
+
+bool MayAct(PlanRun& run, const PlanStep& step) {
+  if (Of(run).finishing && (step.kind == StepKind::RemoveSettingsKey || step.kind == StepKind::ClearStartMenuFolder))
+    return false;
+  return StepAllowed(run.setup.st, Of(run).where, step);
+}
+
+// Removes the file `path` through its held folder; a shortcut only when it
+// points into the product folder.
+Status RemoveThrough(PlanRun& run, const std::string& path, bool shortcut) {
+  const char* operation = shortcut ? "delete shortcut" : "delete file";
+  IFolder* folder = nullptr;
+  const Status hold = run.folders.Hold(FolderOf(path), folder);
+  if (!hold) {
+    // A folder that is not there holds nothing; one that cannot be held
+    // (a link on the way) keeps what the path shows.
+    if (hold.code() == kErrorFileNotFound || hold.code() == kErrorPathNotFound || !run.setup.os.files.FileExists(path))
+      return Status::Ok();
+    const Status failed = Status::Failed(operation, hold.code());
+    run.Note("removed", path, failed);
+    return failed;
+  }
+  EntryKind kind = EntryKind::None;
+  Status gone = folder->Kind(NameIn(path), kind);
+  if (gone && (kind == EntryKind::None || kind == EntryKind::Folder)) return Status::Ok();
+  if (gone && kind == EntryKind::Link) gone = Status::Failed(kErrorStoppedOnSymlink);
+  std::string target;
+  if (gone && shortcut &&
+      (!run.setup.os.shell.ShortcutTarget(path, target) || !IsInsideFolder(target, Of(run).where.folder)))
+    return Status::Ok();
+  if (gone) gone = folder->RemoveFile(NameIn(path));
+  gone = gone ? gone : Status::Failed(operation, gone.code());
+  run.Note("removed", path, gone);
+  return gone;
+}
+
+Status RemoveFileStep(PlanRun& run, const PlanStep* step, const PlanStep*) {
+  return RemoveThrough(run, step->path, false);
+}
+
+Status RemoveShortcutStep(PlanRun& run, const PlanStep* step, const PlanStep*) {
+  return RemoveThrough(run, step->path, true);
+}
+
+// A folder, let go, then removed through the folder above it.
+Status RemoveFolderStep(PlanRun& run, const PlanStep* step, const PlanStep*) {
+  const Whereabouts& where = Of(run).where;
+  run.folders.Release(step->path);
+  const std::string shown = WithBackslash(step->path);
+  const std::string above = FolderOf(shown.substr(0, shown.size() - 1));
+  IFolder* parent = nullptr;
+  Status gone = run.folders.Hold(above, parent);
+  EntryKind kind = EntryKind::None;
+  if (gone) gone = parent->Kind(NameIn(step->path), kind);
+  if (gone && (kind == EntryKind::None || kind == EntryKind::File)) return Status::Ok();
+  if (gone && kind == EntryKind::Link) gone = Status::Failed(kErrorStoppedOnSymlink);
+  if (gone) gone = parent->RemoveFolder(NameIn(step->path));
+  if (gone) {
+    LogStep(run.setup, "removed", step->path, gone);
+    return gone;
+  }
+  // The uninstaller's own file goes when it has ended.
+  const std::vector<std::string> rest = FolderContents(run.setup.os.files, step->path);
+  const std::string ownName = where.program.substr(where.folder.size());
+  if (IsSameFolder(step->path, where.folder) && rest.size() == 1 && EqualIgnoringAsciiCase(rest[0], ownName))
+    return Status::Ok();
+  gone = Status::Failed("remove folder", gone.code());
+  run.Note("removed", shown, gone);
+  return gone;
+}
+
+Status ClearMenuFolderStep(PlanRun& run, const PlanStep* step, const PlanStep*) {
+  const RemovalRun& in = Of(run);
+  const StartMenuCleanup done = ClearStartMenuFolder(run.setup, run.folders, step->path, in.where.programsFolders,
+                                                     in.where.folder, in.startMenuRule);
+  return NoteStartMenuCleanup(run, done, true);
+}
+
+Status RemoveEntryStep(PlanRun& run, const PlanStep* step, const PlanStep*) {
+  if (!EntryNamesThisUninstaller(run.setup, step->path, Of(run).where.program)) return Status::Ok();
+  Status gone = Of(run).removal.DeleteKeyTree(step->root, step->path);
+  if (gone)
+    LogStep(run.setup, "removed", step->path, gone);
+  else
+    run.Note("removed", RootName(step->root) + step->path, gone = Status::Failed("delete key", gone.code()));
+  return gone;
+}
+
+Status RemoveRecordStep(PlanRun& run, const PlanStep* step, const PlanStep*) {
+  Setup& setup = run.setup;
+  IRegistry& reg = setup.SharedRegistry();
+  RegistryKeyScope key(reg);
+  reg.SetRoot(RegRoot::LocalMachine);
+  if (!reg.OpenKey(step->path, false)) return Status::Ok();
+  Status gone = reg.DeleteValue(kMadeFoldersValue);
+  reg.CloseKey();
+  if (!gone) {
+    run.Note("removed", RootName(step->root) + step->path, gone = Status::Failed("delete value", gone.code()));
+    return gone;
+  }
+  RemoveKeyIfEmpty(setup, Of(run).removal, RegRoot::LocalMachine, step->path);
+  RemoveKeyIfEmpty(setup, Of(run).removal, RegRoot::LocalMachine, RegistryKeyPath(kMakerKeyPath));
+  return gone;
+}
+
+Status RemoveSettingsStep(PlanRun& run, const PlanStep* step, const PlanStep*) {
+  Setup& setup = run.setup;
+  IRegistry& reg = setup.SharedRegistry();
+  IRemoval& removal = Of(run).removal;
+  reg.CloseKey();
+  reg.SetRoot(step->root);
+  Status gone = Status::Ok();
+  if (reg.KeyExists(step->path)) {
+    gone = removal.DeleteKeyTree(step->root, step->path);
+    if (!gone) {
+      run.Note("removed", RootName(step->root) + step->path, gone = Status::Failed("delete key", gone.code()));
+      return gone;
+    }
+    LogStep(setup, "removed", step->path, gone);
+  }
+  RemoveKeyIfEmpty(setup, removal, step->root, MakerKeyPath(setup.st));
+  return gone;
+}
+
+// The removal's actions, one for each kind its plan holds. The folders the
+// setup made above the product folder have none: they hold the product
+// folder, which holds this uninstaller until it has ended, and its copy
+// removes them then (RemoveMadeFoldersUpTo).
+constexpr StepActions RemovalActions() {
+  StepActions a;
+  a.mayAct = &MayAct;
+  a.act[static_cast<size_t>(StepKind::RemoveFile)] = &RemoveFileStep;
+  a.act[static_cast<size_t>(StepKind::RemoveFolder)] = &RemoveFolderStep;
+  a.act[static_cast<size_t>(StepKind::ClearStartMenuFolder)] = &ClearMenuFolderStep;
+  a.act[static_cast<size_t>(StepKind::RemoveShortcut)] = &RemoveShortcutStep;
+  a.act[static_cast<size_t>(StepKind::RemoveEntry)] = &RemoveEntryStep;
+  a.act[static_cast<size_t>(StepKind::RemoveSettingsKey)] = &RemoveSettingsStep;
+  a.act[static_cast<size_t>(StepKind::RemoveMadeFoldersRecord)] = &RemoveRecordStep;
+  return a;
+}
+constexpr StepActions kRemovalActions = RemovalActions();
+
 }  // namespace
 
-std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereabouts& where,
-                                  const std::vector<Step>& plan, const ProductShortcuts& startMenuRule) {
-  IFiles& files = setup.os.files;
-  IRegistry& reg = setup.SharedRegistry();
-  const std::string ownName = where.program.substr(where.folder.size());
-  HeldFolders held(files, where.folder);
-  std::vector<std::string> stayed;
-  // A step that failed: what stays, what was tried, and the system's code
-  // (0: none to tell).
-  auto fail = [&](const std::string& what, const char* operation, uint32_t code) {
-    stayed.push_back(what);
-    setup.log.Write("failed", what + " (" + operation + ": " +
-                                  (code ? "system error " + std::to_string(code) : std::string("stays")) + ")");
-  };
-  // Every step's outcome in one shape: removed, or failed with its code.
-  auto logStep = [&](const std::string& what, const char* operation, const Status& done) {
-    if (done)
-      setup.log.Write("removed", what);
-    else
-      fail(what, operation, done.code());
-  };
-  // Removes the file `path` through its held folder; a shortcut only when
-  // it points into the product folder.
-  auto removeFile = [&](const std::string& path, bool shortcut) {
-    const char* operation = shortcut ? "delete shortcut" : "delete file";
-    IFolder* folder = nullptr;
-    const Status hold = held.Hold(FolderOf(path), folder);
-    if (!hold) {
-      // A folder that is not there holds nothing; one that cannot be held
-      // (a link on the way) keeps what the path shows.
-      if (hold.code() != kErrorFileNotFound && hold.code() != kErrorPathNotFound && files.FileExists(path))
-        fail(path, operation, hold.code());
-      return;
-    }
-    EntryKind kind = EntryKind::None;
-    const Status asked = folder->Kind(NameIn(path), kind);
-    if (!asked) return fail(path, operation, asked.code());
-    if (kind == EntryKind::None || kind == EntryKind::Folder) return;
-    if (kind == EntryKind::Link) return fail(path, operation, kErrorStoppedOnSymlink);
-    std::string target;
-    if (shortcut && (!setup.os.shell.ShortcutTarget(path, target) || !IsInsideFolder(target, where.folder))) return;
-    logStep(path, operation, folder->RemoveFile(NameIn(path)));
-  };
-  for (const Step& step : plan) {
-    if (!StepAllowed(setup.st, where, step)) continue;
-    switch (step.kind) {
-      case StepKind::File:
-        removeFile(step.path, false);
-        break;
-      case StepKind::Folder: {
-        // Let go, then removed through the folder above it.
-        held.Release(step.path);
-        const std::string shown = WithBackslash(step.path);
-        const std::string above = FolderOf(shown.substr(0, shown.size() - 1));
-        IFolder* parent = nullptr;
-        Status gone = held.Hold(above, parent);
-        EntryKind kind = EntryKind::None;
-        if (gone) gone = parent->Kind(NameIn(step.path), kind);
-        if (gone && (kind == EntryKind::None || kind == EntryKind::File)) break;
-        if (gone && kind == EntryKind::Link) gone = Status::Failed(kErrorStoppedOnSymlink);
-        if (gone) gone = parent->RemoveFolder(NameIn(step.path));
-        if (gone) {
-          setup.log.Write("removed", step.path);
-          break;
-        }
-        // The uninstaller's own file goes when it has ended.
-        const std::vector<std::string> rest = FolderContents(files, step.path);
-        const bool onlySelf = IsSameFolder(step.path, where.folder) && rest.size() == 1 &&
-                              EqualIgnoringAsciiCase(rest[0], ownName);
-        if (!onlySelf) fail(shown, "remove folder", gone.code());
-        break;
-      }
-      case StepKind::StartMenuFolder: {
-        const StartMenuCleanup done =
-            ClearStartMenuFolder(setup, step.path, where.programsFolders, where.folder, startMenuRule);
-        for (const auto& [path, code] : done.failed)
-          fail(path, path.back() == '\\' ? "remove folder" : "delete shortcut", code);
-        for (const std::string& other : done.others) {
-          stayed.push_back(other);
-          setup.log.Write("kept", other + " (not the product's)");
-        }
-        break;
-      }
-      case StepKind::Shortcut:
-        removeFile(step.path, true);
-        break;
-      case StepKind::UninstallEntry:
-        if (!EntryNamesThisUninstaller(setup, step.path, where.program)) break;
-        if (const Status gone = removal.DeleteKeyTree(step.root, step.path))
-          setup.log.Write("removed", step.path);
-        else
-          fail(RootName(step.root) + step.path, "delete key", gone.code());
-        break;
-      case StepKind::MadeFolder:
-        // They hold the product folder, which holds this uninstaller until
-        // it has ended: its copy removes them then (RemoveMadeFoldersUpTo).
-        break;
-      case StepKind::MadeFoldersRecord: {
-        RegistryKeyScope key(reg);
-        reg.SetRoot(RegRoot::LocalMachine);
-        if (!reg.OpenKey(step.path, false)) break;
-        const Status gone = reg.DeleteValue(kMadeFoldersValue);
-        reg.CloseKey();
-        if (!gone) {
-          fail(RootName(step.root) + step.path, "delete value", gone.code());
-          break;
-        }
-        RemoveKeyIfEmpty(setup, removal, RegRoot::LocalMachine, step.path);
-        RemoveKeyIfEmpty(setup, removal, RegRoot::LocalMachine, RegistryKeyPath(kMakerKeyPath));
-        break;
-      }
-      case StepKind::SettingsKey: {
-        reg.CloseKey();
-        reg.SetRoot(step.root);
-        if (!reg.KeyExists(step.path)) {
-          RemoveKeyIfEmpty(setup, removal, step.root, MakerKeyPath(setup.st));
-        } else if (const Status gone = removal.DeleteKeyTree(step.root, step.path)) {
-          setup.log.Write("removed", step.path);
-          RemoveKeyIfEmpty(setup, removal, step.root, MakerKeyPath(setup.st));
-        } else {
-          fail(RootName(step.root) + step.path, "delete key", gone.code());
-        }
-        break;
-      }
-    }
-  }
-  held.Release(where.folder);
+std::vector<std::string> CarryOutRemoval(Setup& setup, IRemoval& removal, const Whereabouts& where,
+                                         const std::vector<PlanStep>& plan, const ProductShortcuts& startMenuRule,
+                                         bool finishing) {
+  RemovalRun run(setup, removal, where, startMenuRule, finishing);
+  CarryOutPlan(run, plan, PlanPart::Removal, kRemovalActions);
   // The final box names only what is really still there.
+  IFiles& files = setup.os.files;
   std::vector<std::string> left;
-  for (const std::string& what : stayed) {
+  for (const std::string& what : run.stayed) {
     const bool key = what.rfind("HKEY_", 0) == 0;
     if (key || files.FileExists(what) || files.DirectoryExists(what)) left.push_back(what);
   }
@@ -553,14 +548,11 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   // uninstaller must not take them from an installation elsewhere.
   const bool finishing = MayRemoveItself(setup, where);
   if (finishing) setup.log.Write("step", "the main program is gone: the removal of a run cut short is finished");
-  std::vector<Step> plan;
-  for (const Step& step : PlanRemoval(st, here, names))
-    if (!finishing || (step.kind != StepKind::SettingsKey && step.kind != StepKind::StartMenuFolder))
-      plan.push_back(step);
-  std::vector<std::string> stayed = CarryOut(setup, removal, here, plan, startMenuRule);
+  const std::vector<PlanStep> plan = PlanRemoval(st, here, names);
+  std::vector<std::string> stayed = CarryOutRemoval(setup, removal, here, plan, startMenuRule, finishing);
   if (madeLeft)
-    for (const Step& step : plan)
-      if (step.kind == StepKind::MadeFolder && StepAllowed(st, here, step) &&
+    for (const PlanStep& step : plan)
+      if (step.kind == StepKind::RemoveMadeFolder && StepAllowed(st, here, step) &&
           setup.os.files.DirectoryExists(step.path))
         madeLeft->push_back(step.path);
 

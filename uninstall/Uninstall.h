@@ -89,42 +89,32 @@ enum class Refusal {
 // the main program went, which the run then finishes).
 Refusal CheckWhereabouts(Setup& setup, const Whereabouts& where);
 
-enum class StepKind {
-  File,             // a file of the install lists or its staging copy
-  Folder,           // the language folder, the product folder: only when empty
-  StartMenuFolder,  // the product's shortcuts in it, then the folder when empty
-  Shortcut,         // removed only when it points into the product folder
-  UninstallEntry,   // removed only when its "UninstallString" names this uninstaller
-  SettingsKey,      // the product settings key, then the maker's key when empty
-  MadeFolder,       // a folder the setup made above the product folder: its copy's, when empty
-  MadeFoldersRecord,  // the setup's record of them, then its key and the maker's when empty
-};
-
-struct Step {
-  StepKind kind;
-  std::string path;  // file or folder; registry key path under `root`
-  RegRoot root = RegRoot::LocalMachine;
-};
-
 // Everything the uninstaller would remove, in order; the main program last
 // (the uninstaller's own file is no step: it goes when it has ended). Needs
 // the machine's folders and the product identity in `setup.st`.
 // `programNames` are the names the program's desktop shortcuts may bear (the
 // module's and the built-in ones).
-std::vector<Step> PlanRemoval(const SetupState& st, const Whereabouts& where,
-                              const std::vector<std::string>& programNames);
+// Its steps are of the removal's kinds (StepKind::RemoveFile to
+// RemoveMadeFoldersRecord, and ClearStartMenuFolder), of PlanPart::Removal.
+std::vector<PlanStep> PlanRemoval(const SetupState& st, const Whereabouts& where,
+                                  const std::vector<std::string>& programNames);
 
-// Whether a step's path lies where its kind may act.
-bool StepAllowed(const SetupState& st, const Whereabouts& where, const Step& step);
+// Whether a step's path lies where its kind may act; a step of another kind
+// never may.
+bool StepAllowed(const SetupState& st, const Whereabouts& where, const PlanStep& step);
 
-// Carries out the allowed steps; answers what is still there at the end
-// (files in use, folders that hold other files, entries that could not be
-// removed), each failure logged with the system's code. The uninstaller's own
-// file and the folder only it still holds are not counted: they go when it
-// has ended. `startMenuRule`: the shortcuts a start-menu folder may lose
-// (ProductShortcutRule).
-std::vector<std::string> CarryOut(Setup& setup, IRemoval& removal, const Whereabouts& where,
-                                  const std::vector<Step>& plan, const ProductShortcuts& startMenuRule);
+// Carries out the allowed steps through the one executor (CarryOutPlan) with
+// the removal's actions; answers what is still there at the end (files in
+// use, folders that hold other files, entries that could not be removed),
+// each failure logged with the system's code. The uninstaller's own file and
+// the folder only it still holds are not counted: they go when it has ended.
+// `startMenuRule`: the shortcuts a start-menu folder may lose
+// (ProductShortcutRule). `finishing`: a removal cut short after the main
+// program went is finished; the start-menu folders and the settings key are
+// no folder's, and are passed over.
+std::vector<std::string> CarryOutRemoval(Setup& setup, IRemoval& removal, const Whereabouts& where,
+                                         const std::vector<PlanStep>& plan, const ProductShortcuts& startMenuRule,
+                                         bool finishing = false);
 
 // Whether the uninstaller's own file may go when it has ended: only once the
 // main program is gone. While the folder still holds it (in use, say), the

@@ -10,6 +10,7 @@
 #include "install/InstallFile.h"
 #include "install/InstallList.h"
 #include "install/Payload.h"
+#include "install/PlanExecutor.h"
 #include "install/PayloadDigests.h"
 #include "install/ProductLayout.h"
 #include "lang/Language.h"
@@ -711,6 +712,82 @@ TEST(InstallFileList, NothingIsWrittenThroughALinkedFolder) {
     EXPECT_EQ(r.m.boxes.shown.size(), CountEntries(kLangFileList));
     EXPECT_EQ(r.m.boxes.shown[0].text, "Can't install " + r.setup.st.FailedFiles[0]);
   }
+}
+
+// ---------------------------------------------------------------- the executor
+
+// What the executor handed each action: the paths of its steps, "|" between.
+std::vector<std::string> g_calls;
+
+Status Record(PlanRun& run, const PlanStep* first, const PlanStep* end) {
+  std::string call;
+  for (const PlanStep* step = first; step != end; ++step) call += (call.empty() ? "" : "|") + step->path;
+  g_calls.push_back(call);
+  IFolder* held = nullptr;
+  run.folders.Hold(kDest + "language\\", held);  // through the product folder
+  if (first->path == "entry") return Status::Failed("open key", kErrorSharingViolation);
+  if (first->path == "stop") run.stop = true;
+  return first->path == "stop" ? Status::Failed("make folder", kErrorAccessDenied) : Status::Ok();
+}
+
+bool NotRefused(PlanRun&, const PlanStep& step) { return step.path != "refused"; }
+
+// The one executor walks one part of a plan in order: a group's steps in one
+// call of their kind's action (a group ends at the first step of another
+// group), a kind without an action (the other program's) and a step that may
+// not act passed over, every step's Status recorded; an action that stops the
+// part ends it, and the folders held are let go at its end.
+TEST(PlanExecutor, OnePartInOrderGroupsTogetherAndAStopEndsThePart) {
+  Rig r;
+  r.files.AddDir(kDest + "language");
+  const auto step = [](StepKind kind, PlanPart part, StepGroup group, const std::string& path) {
+    PlanStep s;
+    s.kind = kind;
+    s.part = part;
+    s.group = group;
+    s.path = path;
+    return s;
+  };
+  using K = StepKind;
+  using G = StepGroup;
+  constexpr PlanPart kPrep = PlanPart::Preparation, kProduct = PlanPart::Product;
+  const std::vector<PlanStep> plan = {
+      step(K::MakeFolder, kPrep, G::None, "another part"),
+      step(K::OpenEntry, kProduct, G::Entry, "entry"),
+      step(K::WriteValue, kProduct, G::Entry, "value 1"),
+      step(K::WriteValue, kProduct, G::Entry, "value 2"),
+      step(K::RemoveFile, kProduct, G::None, "no action"),
+      step(K::CreateShortcut, kProduct, G::StartMenu, "menu 1"),
+      step(K::CreateShortcut, kProduct, G::StartMenu, "menu 2"),
+      step(K::CreateShortcut, kProduct, G::None, "desktop"),
+      step(K::CreateShortcut, kProduct, G::StartMenu, "menu 3"),
+      step(K::MakeFolder, kProduct, G::None, "refused"),
+      step(K::MakeFolder, kProduct, G::None, "stop"),
+      step(K::OpenSettingsKey, kProduct, G::None, "after the stop"),
+  };
+  StepActions actions;
+  actions.mayAct = &NotRefused;
+  for (const K kind : {K::MakeFolder, K::OpenEntry, K::CreateShortcut, K::OpenSettingsKey})
+    actions.act[static_cast<size_t>(kind)] = &Record;
+
+  g_calls.clear();
+  PlanRun run(r.setup, kDest);
+  EXPECT_FALSE(CarryOutPlan(run, plan, kProduct, actions));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"entry|value 1|value 2", "menu 1|menu 2", "desktop", "menu 3", "stop"}));
+  // Every step's Status by its place: a group's steps have the group's.
+  ASSERT_EQ(run.results.size(), plan.size());
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const uint32_t code = i >= 1 && i <= 3 ? kErrorSharingViolation : i == 10 ? kErrorAccessDenied : 0;
+    EXPECT_EQ(run.results[i].ok(), code == 0) << plan[i].path;
+    EXPECT_EQ(run.results[i].code(), code) << plan[i].path;
+  }
+  EXPECT_EQ(r.files.Get(kDest)->held, 0);
+  EXPECT_EQ(r.files.Get(kDest + "language")->held, 0);
+
+  g_calls.clear();
+  PlanRun prep(r.setup, kDest);
+  EXPECT_TRUE(CarryOutPlan(prep, plan, kPrep, actions));
+  EXPECT_EQ(g_calls, std::vector<std::string>{"another part"});
 }
 
 // ---------------------------------------------------------------- lists

@@ -567,7 +567,7 @@ TEST(Install, FailuresOnTheWayAreLoggedWithTheirCodes) {
   auto logged = [&](const std::string& line) {
     return std::find(sink.lines.begin(), sink.lines.end(), line) != sink.lines.end();
   };
-  EXPECT_TRUE(logged("failed: " + earlier + "Sylv.lnk (system error 32)"));
+  EXPECT_TRUE(logged("failed: " + earlier + "Sylv.lnk (delete shortcut: system error 32)"));
   EXPECT_TRUE(logged("failed: " + kDest + "language\\german.lng (system error 32)"));
   EXPECT_TRUE(logged("failed: " + program + " (system error 32)"));
   for (const std::string& line : sink.lines) EXPECT_EQ(line.find("russian.lng ("), std::string::npos) << line;

@@ -130,7 +130,7 @@ struct Rig {
   // An installation as the setup's own run leaves it, with a desktop
   // shortcut; the modules carry the uninstaller's texts.
   // `chosen`: an unattended run into that folder (/S /D=), else the wizard's.
-  void Install(const std::string& chosen = "") {
+  void Install(const std::string& chosen = "", fakes::FakeLogSink* sink = nullptr) {
     systemtest::AddPayload(m);
     m.resources.Add("LNG", "ENGLISH", systemtest::EnglishModule() + kEnglishTexts);
     m.resources.Add("LNG", "RUSSIAN", systemtest::RussianModule() + kRussianTexts);
@@ -140,6 +140,7 @@ struct Rig {
       s.st.DesktopIconChecked = true;
     };
     Setup s(m.platform);
+    if (sink) s.log = RunLog(sink);
     InitSetupState(s);
     if (!chosen.empty()) {
       s.st.Silent = true;
@@ -271,6 +272,47 @@ TEST(Uninstall, SilentRemovesWithoutAskingAndLogsEachStep) {
   }
 }
 
+// A step that fails is logged in one shape by either program, the one
+// executor's (LogStep): "failed: <path> (<operation>: system error <code>)";
+// a product shortcut in a start-menu folder that is in use gives the same
+// line whether the setup or the uninstaller clears the folder.
+TEST(Uninstall, AFailedStepIsLoggedInOneShapeByEitherProgram) {
+  struct Case {
+    const char* name;
+    bool setup;  // the setup's run, else the uninstaller's after an installation
+    std::string inUse;
+    std::string line;
+  };
+  const std::string menu = kCommonPrograms + "Sylv\\", earlierMenu = kPrograms + "Sylv\\";
+  const Case cases[] = {
+      {"setup: an earlier start-menu folder's shortcut", true, earlierMenu + "Sylv.lnk",
+       "failed: " + earlierMenu + "Sylv.lnk (delete shortcut: system error 32)"},
+      {"uninstaller: its start-menu folder's shortcut", false, menu + "Sylv.lnk",
+       "failed: " + menu + "Sylv.lnk (delete shortcut: system error 32)"},
+      {"setup: the autostart shortcut", true, kStartup + "Sylv.lnk",
+       "failed: " + kStartup + "Sylv.lnk (delete file: system error 32)"},
+      {"uninstaller: a bank", false, kDest + "syac.3bs", "failed: " + kDest + "syac.3bs (delete file: system error 32)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    fakes::FakeLogSink sink;
+    std::vector<std::string> lines;
+    if (c.setup) {
+      r.m.files.AddFile(c.inUse, "LINK " + kDest + "Sylv.exe").locked = true;
+      r.Install("", &sink);
+      lines = sink.lines;
+    } else {
+      r.Install();
+      r.m.files.Get(c.inUse)->locked = true;
+      SilentRun run(r);
+      lines = run.sink.lines;
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(r.m.files.FileExists(c.inUse));
+  }
+}
+
 // Every file of the product folders is deleted through the folder the run
 // holds: its hold comes before its first deletion, and the folder goes only
 // once the run has let go of it.
@@ -346,7 +388,7 @@ TEST(Uninstall, ARunningProgramIsAskedToQuitAfterTheQuestionAndBeforeAnythingGoe
 // has ended, by its copy).
 struct LayoutRow {
   std::string path;
-  un::StepKind kind;
+  StepKind kind;
   RegRoot root;
   bool madeBySetup;
   bool removed;
@@ -364,9 +406,9 @@ void PrintTo(const LayoutTableCase& c, std::ostream* os) { *os << c.name; }
 // The rows as a user's machine has them, written out: the catalogue's files
 // with their targets, the folders, the shortcuts, the keys.
 std::vector<LayoutRow> ExpectedLayout(const LayoutTableCase& c) {
-  using K = un::StepKind;
+  using K = StepKind;
   const auto file = [](const std::string& target, bool removed = true) {
-    return LayoutRow{kDest + target, K::File, RegRoot::LocalMachine, true, removed};
+    return LayoutRow{kDest + target, K::RemoveFile, RegRoot::LocalMachine, true, removed};
   };
   std::vector<LayoutRow> rows;
   for (const char* target :
@@ -380,24 +422,24 @@ std::vector<LayoutRow> ExpectedLayout(const LayoutTableCase& c) {
                              "symd.3bs", "symn.3bs", "syna.3bs", "synb.3bs", "synw.3bs", "sylv.3bs",
                              "syrs.3bs"})
     rows.push_back(file(target));
-  rows.push_back({kDest + "language\\", K::Folder, RegRoot::LocalMachine, true, true});
-  rows.push_back({kCommonPrograms + c.startMenu + "\\", K::StartMenuFolder, RegRoot::LocalMachine, true, true});
-  rows.push_back({kCommonDesktop + c.desktop + ".lnk", K::Shortcut, RegRoot::LocalMachine, true, true});
+  rows.push_back({kDest + "language\\", K::RemoveFolder, RegRoot::LocalMachine, true, true});
+  rows.push_back({kCommonPrograms + c.startMenu + "\\", K::ClearStartMenuFolder, RegRoot::LocalMachine, true, true});
+  rows.push_back({kCommonDesktop + c.desktop + ".lnk", K::RemoveShortcut, RegRoot::LocalMachine, true, true});
   // The setup only ever takes the autostart shortcut away.
-  rows.push_back({kStartup + "Sylv.lnk", K::Shortcut, RegRoot::LocalMachine, false, true});
-  rows.push_back({kEntry, K::UninstallEntry, RegRoot::LocalMachine, true, true});
-  rows.push_back({kSettings, K::SettingsKey, RegRoot::Users, true, true});
-  rows.push_back({kDest, K::Folder, RegRoot::LocalMachine, true, false});
+  rows.push_back({kStartup + "Sylv.lnk", K::RemoveShortcut, RegRoot::LocalMachine, false, true});
+  rows.push_back({kEntry, K::RemoveEntry, RegRoot::LocalMachine, true, true});
+  rows.push_back({kSettings, K::RemoveSettingsKey, RegRoot::Users, true, true});
+  rows.push_back({kDest, K::RemoveFolder, RegRoot::LocalMachine, true, false});
   return rows;
 }
 
 bool Exists(FakeMachine& m, const LayoutRow& row) {
   switch (row.kind) {
-    case un::StepKind::UninstallEntry:
-    case un::StepKind::SettingsKey:
+    case StepKind::RemoveEntry:
+    case StepKind::RemoveSettingsKey:
       return m.registry.Find(row.root, row.path) != nullptr;
-    case un::StepKind::Folder:
-    case un::StepKind::StartMenuFolder:
+    case StepKind::RemoveFolder:
+    case StepKind::ClearStartMenuFolder:
       return m.files.DirectoryExists(row.path).ok();
     default:
       return m.files.FileExists(row.path).ok();
@@ -415,7 +457,7 @@ TEST_P(LayoutTable, TheSetupAndTheUninstallerAgreeOnEveryRow) {
   Rig r(c.lcid);
   r.Install();
 
-  std::vector<un::Step> plan;
+  std::vector<PlanStep> plan;
   ProductLayout layout;
   {
     sylv::Setup s(r.platform);
@@ -426,7 +468,7 @@ TEST_P(LayoutTable, TheSetupAndTheUninstallerAgreeOnEveryRow) {
     un::Whereabouts where = r.where;
     where.programsFolders = ShellProgramsFolders(s);
     plan = un::PlanRemoval(s.st, where, {c.desktop, kProductName, kRussianProgName});
-    for (const un::Step& step : plan) EXPECT_TRUE(un::StepAllowed(s.st, where, step)) << step.path;
+    for (const PlanStep& step : plan) EXPECT_TRUE(un::StepAllowed(s.st, where, step)) << step.path;
     ReleaseSetupState(s);
   }
 
@@ -435,14 +477,14 @@ TEST_P(LayoutTable, TheSetupAndTheUninstallerAgreeOnEveryRow) {
   for (const LayoutFile& f : layout.files) targets.push_back(f.target);
   std::vector<std::string> expectedTargets;
   for (const LayoutRow& row : rows)
-    if (row.kind == un::StepKind::File) expectedTargets.push_back(row.path);
+    if (row.kind == StepKind::RemoveFile) expectedTargets.push_back(row.path);
   EXPECT_EQ(targets, expectedTargets);
   EXPECT_EQ(InstallListOf(layout.files), std::string(kLangFileList) + kMainFileList);
   EXPECT_EQ(layout.mainProgram, kDest + "Sylv.exe");
   EXPECT_EQ(layout.uninstaller, kProgram);
 
   const auto planned = [&plan](const LayoutRow& row) {
-    for (const un::Step& step : plan)
+    for (const PlanStep& step : plan)
       if (step.kind == row.kind && step.root == row.root && EqualIgnoringAsciiCase(step.path, row.path)) return true;
     return false;
   };
@@ -451,7 +493,7 @@ TEST_P(LayoutTable, TheSetupAndTheUninstallerAgreeOnEveryRow) {
     EXPECT_EQ(Exists(r.m, row), row.madeBySetup);
     // The uninstaller's own file is no step: it goes when the run has ended.
     EXPECT_EQ(planned(row), row.path != kProgram);
-    if (row.kind == un::StepKind::File) {
+    if (row.kind == StepKind::RemoveFile) {
       EXPECT_FALSE(r.m.files.FileExists(row.path + "0"));
       EXPECT_TRUE(planned({row.path + "0", row.kind, row.root, false, true})) << "its staging copy";
     }
@@ -470,39 +512,41 @@ TEST_P(LayoutTable, TheSetupAndTheUninstallerAgreeOnEveryRow) {
 // A row of the machine as both plans name it: a file, a folder, a shortcut
 // or a registry key. A shortcut in the product's start-menu folder is that
 // folder's row: the removal takes the folder with the product's shortcuts.
-std::string RowOf(const InstallStep& step) {
+// The installation's steps, by the rows they lay down:
+std::string RowLaidDown(const PlanStep& step) {
   std::string folder = step.path;
   EnsureTrailingBackslash(folder);
   switch (step.kind) {
-    case InstallStepKind::WriteFile: return "file " + fakes::Lower(step.path);
-    case InstallStepKind::MakeFolder: return "folder " + fakes::Lower(folder);
-    case InstallStepKind::CreateShortcut:
-      if (step.group == InstallGroup::StartMenu) return "folder " + fakes::Lower(FolderOf(step.path));
+    case StepKind::WriteFile: return "file " + fakes::Lower(step.path);
+    case StepKind::MakeFolder: return "folder " + fakes::Lower(folder);
+    case StepKind::CreateShortcut:
+      if (step.group == StepGroup::StartMenu) return "folder " + fakes::Lower(FolderOf(step.path));
       return "shortcut " + fakes::Lower(step.path);
-    case InstallStepKind::OpenEntry:
-    case InstallStepKind::WriteValue: return "entry " + fakes::Lower(step.path);
-    case InstallStepKind::OpenSettingsKey:
+    case StepKind::OpenEntry:
+    case StepKind::WriteValue: return "entry " + fakes::Lower(step.path);
+    case StepKind::OpenSettingsKey:
       return "settings " + std::to_string(static_cast<int>(step.root)) + " " + fakes::Lower(step.path);
-    case InstallStepKind::RecordMadeFolders: return "record " + fakes::Lower(step.path);
-    case InstallStepKind::ClearStartMenuFolder:
-    case InstallStepKind::RemoveAutostart: break;  // they take away, they lay nothing down
+    case StepKind::RecordMadeFolders: return "record " + fakes::Lower(step.path);
+    default: break;  // a list's first step heads its files; the others take away, they lay nothing down
   }
   return std::string();
 }
 
-std::string RowOf(const un::Step& step) {
+// The removal's steps, by the rows they take away:
+std::string RowTakenAway(const PlanStep& step) {
   std::string folder = step.path;
   EnsureTrailingBackslash(folder);
   switch (step.kind) {
-    case un::StepKind::File: return "file " + fakes::Lower(step.path);
-    case un::StepKind::Folder:
-    case un::StepKind::StartMenuFolder:
-    case un::StepKind::MadeFolder: return "folder " + fakes::Lower(folder);
-    case un::StepKind::Shortcut: return "shortcut " + fakes::Lower(step.path);
-    case un::StepKind::UninstallEntry: return "entry " + fakes::Lower(step.path);
-    case un::StepKind::SettingsKey:
+    case StepKind::RemoveFile: return "file " + fakes::Lower(step.path);
+    case StepKind::RemoveFolder:
+    case StepKind::ClearStartMenuFolder:
+    case StepKind::RemoveMadeFolder: return "folder " + fakes::Lower(folder);
+    case StepKind::RemoveShortcut: return "shortcut " + fakes::Lower(step.path);
+    case StepKind::RemoveEntry: return "entry " + fakes::Lower(step.path);
+    case StepKind::RemoveSettingsKey:
       return "settings " + std::to_string(static_cast<int>(step.root)) + " " + fakes::Lower(step.path);
-    case un::StepKind::MadeFoldersRecord: return "record " + fakes::Lower(step.path);
+    case StepKind::RemoveMadeFoldersRecord: return "record " + fakes::Lower(step.path);
+    default: break;
   }
   return std::string();
 }
@@ -519,8 +563,8 @@ TEST_P(LayoutTable, TheRemovalTakesAwayEveryRowTheInstallationLaysDownAndNoOther
   r.Install();
   std::vector<std::string> laidDown = Difference(Picture(r.m), before);
 
-  std::vector<InstallStep> install;
-  std::vector<un::Step> removal;
+  std::vector<PlanStep> install;
+  std::vector<PlanStep> removal;
   ProductLayout layout;
   {
     sylv::Setup s(r.platform);
@@ -548,21 +592,24 @@ TEST_P(LayoutTable, TheRemovalTakesAwayEveryRowTheInstallationLaysDownAndNoOther
 
   std::set<std::string> installRows, removalRows;
   std::map<std::string, std::string> mayBeThere;  // row: why the removal looks for it
-  for (const InstallStep& step : install) {
-    const std::string row = RowOf(step);
+  for (const PlanStep& step : install) {
+    const std::string row = RowLaidDown(step);
     if (!row.empty()) installRows.insert(row);
-    if (step.kind == InstallStepKind::WriteFile)
+    if (step.kind == StepKind::WriteFile)
       mayBeThere["file " + fakes::Lower(StagingPath(step.path))] = "a staging copy a replacement cut short left";
-    if (step.kind == InstallStepKind::ClearStartMenuFolder && !IsSameFolder(step.path, layout.startMenuFolder))
+    if (step.kind == StepKind::ClearStartMenuFolder && !IsSameFolder(step.path, layout.startMenuFolder))
       mayBeThere["folder " + fakes::Lower(step.path)] = "an earlier installation's start-menu folder";
-    if (step.kind == InstallStepKind::RemoveAutostart)
+    if (step.kind == StepKind::RemoveAutostart)
       mayBeThere["shortcut " + fakes::Lower(step.path)] = "the program's own autostart shortcut";
   }
   for (const std::string& desktop : layout.desktopFolders)
     for (const std::string& name : DesktopShortcutNames(c.desktop))
       if (desktop != layout.desktopFolder || name != c.desktop)
         mayBeThere["shortcut " + fakes::Lower(desktop + name + ".lnk")] = "a desktop shortcut of another name or folder";
-  for (const un::Step& step : removal) removalRows.insert(RowOf(step));
+  for (const PlanStep& step : removal) {
+    EXPECT_EQ(step.part, PlanPart::Removal) << step.path;
+    removalRows.insert(RowTakenAway(step));
+  }
 
   // The uninstaller's own file is no step of the removal: its copy deletes
   // it once it has ended.
@@ -582,15 +629,15 @@ TEST_P(LayoutTable, TheRemovalTakesAwayEveryRowTheInstallationLaysDownAndNoOther
   for (const std::string& line : laidDown)
     if (line.rfind("file ", 0) == 0) madePaths.push_back(line.substr(5));
   std::set<std::string> plannedPaths;
-  for (const InstallStep& step : install) {
-    const std::string row = RowOf(step);
+  for (const PlanStep& step : install) {
+    const std::string row = RowLaidDown(step);
     if (row.rfind("file ", 0) == 0 || row.rfind("folder ", 0) == 0 || row.rfind("shortcut ", 0) == 0)
-      plannedPaths.insert(step.kind == InstallStepKind::MakeFolder ? row.substr(7) : fakes::Lower(step.path));
+      plannedPaths.insert(step.kind == StepKind::MakeFolder ? row.substr(7) : fakes::Lower(step.path));
   }
   EXPECT_EQ(madePaths, std::vector<std::string>(plannedPaths.begin(), plannedPaths.end()));
-  for (const InstallStep& step : install) {
-    const bool key = step.kind == InstallStepKind::OpenEntry || step.kind == InstallStepKind::OpenSettingsKey ||
-                     step.kind == InstallStepKind::RecordMadeFolders;
+  for (const PlanStep& step : install) {
+    const bool key = step.kind == StepKind::OpenEntry || step.kind == StepKind::OpenSettingsKey ||
+                     step.kind == StepKind::RecordMadeFolders;
     if (key) {
       EXPECT_NE(r.m.registry.Find(step.root, step.path), nullptr) << step.path;
     }
@@ -999,7 +1046,7 @@ TEST(Uninstall, ModulesWithoutItsTextsFallBackToTheBuiltInOnes) {
 // ---------------------------------------------------------------- where steps may act
 
 struct StepCase {
-  un::StepKind kind;
+  StepKind kind;
   std::string path;
   RegRoot root;
   bool allowed;
@@ -1016,48 +1063,53 @@ TEST(UninstallPlan, EveryStepActsOnlyWhereItsKindMay) {
   st.StartupDir = kStartup;
   un::Whereabouts where = Rig::Where(kProgram);
   where.programsFolders = {kPrograms, kCommonPrograms};
-  using un::StepKind;
   const RegRoot lm = RegRoot::LocalMachine;
   const StepCase cases[] = {
-      {StepKind::File, kDest + "sylv.exe", lm, true},
-      {StepKind::File, kDest + "language\\!codes.lng0", lm, true},
-      {StepKind::File, kDest + "..\\sylv.exe", lm, false},
-      {StepKind::File, "C:\\Program Files\\Sylvia\\sylv.exe", lm, false},
-      {StepKind::File, "sylv.exe", lm, false},
-      {StepKind::File, kDest, lm, false},
-      {StepKind::Folder, kDest, lm, true},
-      {StepKind::Folder, kDest + "language\\", lm, true},
-      {StepKind::Folder, "C:\\Program Files\\", lm, false},
-      {StepKind::StartMenuFolder, kCommonPrograms + "Sylv\\", lm, true},
-      {StepKind::StartMenuFolder, kPrograms + "Сильв\\", lm, true},
-      {StepKind::StartMenuFolder, kCommonPrograms + "Sylv\\More\\", lm, true},  // below, as for the setup
-      {StepKind::StartMenuFolder, kCommonPrograms, lm, false},
+      {StepKind::RemoveFile, kDest + "sylv.exe", lm, true},
+      {StepKind::RemoveFile, kDest + "language\\!codes.lng0", lm, true},
+      {StepKind::RemoveFile, kDest + "..\\sylv.exe", lm, false},
+      {StepKind::RemoveFile, "C:\\Program Files\\Sylvia\\sylv.exe", lm, false},
+      {StepKind::RemoveFile, "sylv.exe", lm, false},
+      {StepKind::RemoveFile, kDest, lm, false},
+      {StepKind::RemoveFolder, kDest, lm, true},
+      {StepKind::RemoveFolder, kDest + "language\\", lm, true},
+      {StepKind::RemoveFolder, "C:\\Program Files\\", lm, false},
+      {StepKind::ClearStartMenuFolder, kCommonPrograms + "Sylv\\", lm, true},
+      {StepKind::ClearStartMenuFolder, kPrograms + "Сильв\\", lm, true},
+      {StepKind::ClearStartMenuFolder, kCommonPrograms + "Sylv\\More\\", lm, true},  // below, as for the setup
+      {StepKind::ClearStartMenuFolder, kCommonPrograms, lm, false},
       // What a user's "Programs" value may name: never the product folder, one
       // that holds it, or a folder outside the shell's start menu.
-      {StepKind::StartMenuFolder, kDest, lm, false},
-      {StepKind::StartMenuFolder, "C:\\Program Files\\", lm, false},
-      {StepKind::StartMenuFolder, "C:\\Users\\Public\\Documents\\Sylv\\", lm, false},
-      {StepKind::StartMenuFolder, "Sylv\\", lm, false},
-      {StepKind::Shortcut, kDesktop + "Sylv.lnk", lm, true},
-      {StepKind::Shortcut, kStartup + "Sylv.lnk", lm, true},
-      {StepKind::Shortcut, kDesktop + "Sylv.exe", lm, false},
-      {StepKind::Shortcut, kDesktop + "Games\\Sylv.lnk", lm, false},
-      {StepKind::Shortcut, "Sylv.lnk", lm, false},
-      {StepKind::UninstallEntry, kEntry, lm, true},
-      {StepKind::UninstallEntry, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", lm, false},
-      {StepKind::SettingsKey, kSettings, RegRoot::Users, true},
-      {StepKind::SettingsKey, "Software\\Orvel\\Sylv", RegRoot::CurrentUser, false},
+      {StepKind::ClearStartMenuFolder, kDest, lm, false},
+      {StepKind::ClearStartMenuFolder, "C:\\Program Files\\", lm, false},
+      {StepKind::ClearStartMenuFolder, "C:\\Users\\Public\\Documents\\Sylv\\", lm, false},
+      {StepKind::ClearStartMenuFolder, "Sylv\\", lm, false},
+      {StepKind::RemoveShortcut, kDesktop + "Sylv.lnk", lm, true},
+      {StepKind::RemoveShortcut, kStartup + "Sylv.lnk", lm, true},
+      {StepKind::RemoveShortcut, kDesktop + "Sylv.exe", lm, false},
+      {StepKind::RemoveShortcut, kDesktop + "Games\\Sylv.lnk", lm, false},
+      {StepKind::RemoveShortcut, "Sylv.lnk", lm, false},
+      {StepKind::RemoveEntry, kEntry, lm, true},
+      {StepKind::RemoveEntry, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", lm, false},
+      {StepKind::RemoveSettingsKey, kSettings, RegRoot::Users, true},
+      {StepKind::RemoveSettingsKey, "Software\\Orvel\\Sylv", RegRoot::CurrentUser, false},
       // A folder the setup's record names: only one above the product folder
       // that the product folder itself could be.
-      {StepKind::MadeFolder, kDest, lm, false},
-      {StepKind::MadeFolder, "C:\\Program Files\\", lm, false},
-      {StepKind::MadeFolder, "C:\\", lm, false},
-      {StepKind::MadeFolder, "C:\\Program Files\\Other\\", lm, false},
-      {StepKind::MadeFoldersRecord, "Software\\Orvel\\Sylv", lm, true},
-      {StepKind::MadeFoldersRecord, "Software\\Orvel\\Sylv", RegRoot::CurrentUser, false},
+      {StepKind::RemoveMadeFolder, kDest, lm, false},
+      {StepKind::RemoveMadeFolder, "C:\\Program Files\\", lm, false},
+      {StepKind::RemoveMadeFolder, "C:\\", lm, false},
+      {StepKind::RemoveMadeFolder, "C:\\Program Files\\Other\\", lm, false},
+      {StepKind::RemoveMadeFoldersRecord, "Software\\Orvel\\Sylv", lm, true},
+      {StepKind::RemoveMadeFoldersRecord, "Software\\Orvel\\Sylv", RegRoot::CurrentUser, false},
   };
-  for (const StepCase& c : cases)
-    EXPECT_EQ(un::StepAllowed(st, where, un::Step{c.kind, c.path, c.root}), c.allowed) << c.path;
+  for (const StepCase& c : cases) {
+    PlanStep step;
+    step.kind = c.kind;
+    step.part = PlanPart::Removal;
+    step.path = c.path;
+    step.root = c.root;
+    EXPECT_EQ(un::StepAllowed(st, where, step), c.allowed) << c.path;
+  }
 
   // Shell folders that could not be read: no start-menu or shortcut step is
   // left that would act relative to the current folder.
@@ -1065,8 +1117,8 @@ TEST(UninstallPlan, EveryStepActsOnlyWhereItsKindMay) {
   bare.ProgramsDir = bare.CommonProgramsDir = bare.DesktopDir = bare.CommonDesktopDir = bare.StartupDir = "";
   bare.StartMenuFolder = "Sylv\\";
   bare.OldStartMenuFolders = {"Sylv\\", "Сильв\\", "Сильв\\"};
-  for (const un::Step& step : un::PlanRemoval(bare, where, {"Sylv", "Сильв"})) {
-    if (step.kind == StepKind::StartMenuFolder || step.kind == StepKind::Shortcut) {
+  for (const PlanStep& step : un::PlanRemoval(bare, where, {"Sylv", "Сильв"})) {
+    if (step.kind == StepKind::ClearStartMenuFolder || step.kind == StepKind::RemoveShortcut) {
       EXPECT_FALSE(un::StepAllowed(bare, where, step)) << step.path;
     }
   }
@@ -1078,8 +1130,8 @@ TEST(UninstallPlan, TheOwnFileIsNoStepButItsStagingCopyIs) {
   st.LangFileList = kLangFileList;
   const auto plan = un::PlanRemoval(st, Rig::Where(kProgram), {"Sylv"});
   size_t files = 0;
-  for (const un::Step& s : plan) {
-    if (s.kind != un::StepKind::File) continue;
+  for (const PlanStep& s : plan) {
+    if (s.kind != StepKind::RemoveFile) continue;
     ++files;
     EXPECT_NE(s.path, kProgram);
   }
@@ -1161,7 +1213,7 @@ TEST(UninstallPlan, ARemovalCutShortAfterAnyStepFinishesWhenRunAgain) {
     Rig r;
     const auto before = Picture(r.m);
     r.Install();
-    std::vector<un::Step> plan;
+    std::vector<PlanStep> plan;
     {
       sylv::Setup s(r.platform);
       InitSetupState(s);
@@ -1175,11 +1227,11 @@ TEST(UninstallPlan, ARemovalCutShortAfterAnyStepFinishesWhenRunAgain) {
       steps = plan.size();
       // The main program is the last file; only the product folder follows.
       ASSERT_GE(plan.size(), 2u);
-      EXPECT_EQ(plan[plan.size() - 2].kind, un::StepKind::File);
+      EXPECT_EQ(plan[plan.size() - 2].kind, StepKind::RemoveFile);
       EXPECT_EQ(plan[plan.size() - 2].path, kDest + "sylv.exe");
-      EXPECT_EQ(plan.back().kind, un::StepKind::Folder);
+      EXPECT_EQ(plan.back().kind, StepKind::RemoveFolder);
       plan.resize(std::min(cut, plan.size()));
-      un::CarryOut(s, r.removal, where, plan, ProductShortcutRule(s));
+      un::CarryOutRemoval(s, r.removal, where, plan, ProductShortcutRule(s));
       ReleaseSetupState(s);
     }
     r.m.boxes.shown.clear();

@@ -263,8 +263,9 @@ TEST(Registration, StartMenuFolderLosesOnlyTheProductsShortcuts) {
   ASSERT_TRUE(m.shell.CreateShortcut("C:\\windows\\notepad.exe", folder + "Notes.lnk", "", "", 0));
   m.setup.st.DestFolder = dest;
   const ProductShortcuts names = ProductShortcutRule(m.setup);
+  HeldFolders folders(m.files, dest);
 
-  StartMenuCleanup done = ClearStartMenuFolder(m.setup, folder, roots, dest, names);
+  StartMenuCleanup done = ClearStartMenuFolder(m.setup, folders, folder, roots, dest, names);
   EXPECT_TRUE(done.touched);
   EXPECT_FALSE(done.removed);
   EXPECT_TRUE(done.failed.empty());
@@ -285,14 +286,14 @@ TEST(Registration, StartMenuFolderLosesOnlyTheProductsShortcuts) {
   ASSERT_TRUE(::DeleteFileA((folder + "notes.txt").c_str()));
   ASSERT_TRUE(::DeleteFileA((folder + "Notes.lnk").c_str()));
   ASSERT_TRUE(m.shell.CreateShortcut(dest + "Sylv.exe", folder + "Sylv.lnk", "", "", 0));
-  done = ClearStartMenuFolder(m.setup, folder, roots, dest, names);
+  done = ClearStartMenuFolder(m.setup, folders, folder, roots, dest, names);
   EXPECT_TRUE(done.removed);
   EXPECT_FALSE(DirectoryExists(folder));
 
   // Not below the shell's Programs folders: never touched.
   WriteFile(dest + "Sylv.lnk", "not ours to delete");
-  EXPECT_FALSE(ClearStartMenuFolder(m.setup, dest, {"C:\\sylvtest\\"}, dest, names).touched);
-  EXPECT_FALSE(ClearStartMenuFolder(m.setup, dest, roots, "C:\\Program Files\\Sylv\\", names).touched);
+  EXPECT_FALSE(ClearStartMenuFolder(m.setup, folders, dest, {"C:\\sylvtest\\"}, dest, names).touched);
+  EXPECT_FALSE(ClearStartMenuFolder(m.setup, folders, dest, roots, "C:\\Program Files\\Sylv\\", names).touched);
   EXPECT_NE(::GetFileAttributesA((dest + "Sylv.lnk").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
