@@ -56,7 +56,7 @@ std::string GetFileVersionText(Setup& setup, const std::string& path) {
   // A file that is there but cannot be read has no version text, logged.
   std::string text;
   if (const Status read = setup.os.files.FileVersionText(path, text); !read && !IsNotThere(read))
-    setup.log.Write("failed", path + " (" + Describe(read) + ")");
+    setup.log.Failed(path, read);
   return text;
 }
 
@@ -65,7 +65,7 @@ int32_t GetHeaderVersion(Setup& setup, const std::string& path, uint64_t offset,
   std::string bytes;
   // A file that is there but cannot be read counts as version 0, logged.
   if (const Status read = setup.os.files.ReadPart(path, offset, static_cast<size_t>(width), bytes); !read) {
-    setup.log.Write("failed", path + " (" + Describe(read) + ")");
+    setup.log.Failed(path, read);
     return 0;
   }
   if (bytes.size() != static_cast<size_t>(width)) return 0;

@@ -57,7 +57,7 @@ void LogStep(Setup& setup, const char* done, const std::string& what, const Stat
   if (status)
     setup.log.Write(done, what);
   else
-    setup.log.Write("failed", what + " (" + Describe(status) + ")");
+    setup.log.Failed(what, status);
 }
 
 PlanRun::PlanRun(Setup& s, std::string productFolder) : setup(s), folders(s.os.files, std::move(productFolder)) {}

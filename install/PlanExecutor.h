@@ -55,7 +55,8 @@ class HeldFolders {
 
 // The one shape of a step's line in both programs' logs: "<done>: <what>"
 // when it was done; "failed: <what> (<operation>: system error <code>)"
-// when not (Describe: "(system error <code>)" when no operation is named).
+// when not (RunLog::Failed; Describe: "(system error <code>)" when no
+// operation is named).
 void LogStep(Setup& setup, const char* done, const std::string& what, const Status& status);
 
 // The executor's state for one part of a plan; a program's actions get it as

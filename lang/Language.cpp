@@ -156,7 +156,7 @@ bool LoadLanguageModules(Setup& setup) {
   std::vector<DirEntry> entries;
   if (const Status listed = setup.os.files.ListDir(lang.ModuleFolder + "*.lng", entries);
       !listed && !IsNotThere(listed))
-    setup.log.Write("failed", lang.ModuleFolder + " (" + Describe(listed) + ")");
+    setup.log.Failed(lang.ModuleFolder, listed);
   for (const DirEntry& entry : entries) {
     if (!IsModuleFileEntry(entry)) {
       const std::string lower = LowerAscii(entry.name);

@@ -56,7 +56,7 @@ bool TakeDestination(Setup& setup) {
 void NoteFolderOpenToOthers(Setup& setup, const std::string& folder) {
   bool open = false;
   if (const Status read = setup.os.files.OthersMayWrite(folder, open); !read)
-    setup.log.Write("failed", "the rights of " + folder + " (" + Describe(read) + ")");
+    setup.log.Failed("the rights of " + folder, read);
   else if (open)
     setup.log.Write("step", "the folder " + folder + " was there and other users may write it: its rights are left as they are");
 }

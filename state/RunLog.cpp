@@ -39,8 +39,12 @@ bool IsRunLogStart(const std::string& firstLine) {
   return false;
 }
 
-void RunLog::Write(const std::string& what, const std::string& text) const {
-  if (sink_) sink_->Append(what + ": " + OneLine(text));
+void RunLog::Write(const char* what, const std::string& text) const {
+  if (sink_) sink_->Append(std::string(what) + ": " + OneLine(text));
+}
+
+void RunLog::Failed(const std::string& what, const Status& status) const {
+  Write("failed", what + " (" + Describe(status) + ")");
 }
 
 int LoggedBoxes::Show(const BoxRequest& box) {

@@ -16,7 +16,10 @@ class RunLog {
   RunLog() = default;
   explicit RunLog(ILogSink* sink) : sink_(sink) {}
   bool Active() const { return sink_ != nullptr; }
-  void Write(const std::string& what, const std::string& text) const;
+  void Write(const char* what, const std::string& text) const;
+  // A step that failed, in the one shape of both programs' logs:
+  // "failed: <what> (<operation>: system error <code>)".
+  void Failed(const std::string& what, const Status& status) const;
 
  private:
   ILogSink* sink_ = nullptr;

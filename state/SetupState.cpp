@@ -27,7 +27,7 @@ void InitSetupState(Setup& setup) {
   setup.os.registry.SetRoot(RegRoot::CurrentUser);
 }
 
-void WriteLogHeader(Setup& setup, const std::string& program, const std::string& about) {
+void WriteLogHeader(Setup& setup, const char* program, const std::string& about) {
   if (!setup.log.Active()) return;
   const SetupState& st = setup.st;
   setup.log.Write(program, about);

@@ -122,7 +122,7 @@ void ReleaseSetupState(Setup& setup);
 // (its version or folder, unattended or not; see IsRunLogStart), then the command line as received, the
 // Windows version, whether the run is elevated and the user's locale with
 // the built-in language.
-void WriteLogHeader(Setup& setup, const std::string& program, const std::string& about);
+void WriteLogHeader(Setup& setup, const char* program, const std::string& about);
 
 // The product's identity (version, names, the language list), the same in
 // the setup and the uninstaller.

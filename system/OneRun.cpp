@@ -7,14 +7,14 @@ namespace sylv {
 bool InstalledProgramRunning(Setup& setup) {
   bool existed = false;
   const Status probed = setup.os.system.MappingExisted(kInstanceMappingName, kInstanceMappingSize, existed);
-  if (!probed) setup.log.Write("failed", std::string(kInstanceMappingName) + " (" + Describe(probed) + ")");
+  if (!probed) setup.log.Failed(kInstanceMappingName, probed);
   return existed;
 }
 
 void AskProgramToQuit(Setup& setup) {
   const Status posted = setup.os.system.PostQuitToWindow(kMainWindowClass);
   if (!posted && !posted.Is(kErrorNotFound))
-    setup.log.Write("failed", std::string(kMainWindowClass) + " (" + Describe(posted) + ")");
+    setup.log.Failed(kMainWindowClass, posted);
   setup.os.system.Sleep(kQuitWaitMs);
   setup.log.Write("step", "the running program was asked to quit");
 }

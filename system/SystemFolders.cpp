@@ -23,7 +23,7 @@ Status ReadFolder(Setup& setup, const char* name, std::string& field) {
     std::string text;
     const Status read = reg.ReadString(name, text);
     if (!read) {
-      setup.log.Write("failed", std::string("\"") + name + "\" (" + Describe(read) + ")");
+      setup.log.Failed(std::string("\"") + name + "\"", read);
       return read;
     }
     field = std::move(text);

@@ -115,11 +115,11 @@ bool CopyUserSettings(Setup& setup) {
     reg.SetRoot(RegRoot::CurrentUser);
     if (const Status found = reg.KeyExists(ownKey); !found) {
       if (!found.Is(kErrorFileNotFound))
-        setup.log.Write("failed", "HKEY_CURRENT_USER\\" + ownKey + " (" + Describe(found) + ")");
+        setup.log.Failed("HKEY_CURRENT_USER\\" + ownKey, found);
       return false;
     }
     if (const Status opened = reg.OpenKey(ownKey, false); !opened) {
-      setup.log.Write("failed", "HKEY_CURRENT_USER\\" + ownKey + " (" + Describe(opened) + ")");
+      setup.log.Failed("HKEY_CURRENT_USER\\" + ownKey, opened);
       return false;
     }
     if (!ReadKeyValues(setup, values)) return false;
@@ -158,7 +158,7 @@ void ResetStoredSettings(Setup& setup) {
     for (const char* name : kResetValues) {
       const Status gone = reg.DeleteValue(name);
       if (!gone && !gone.Is(kErrorFileNotFound))
-        setup.log.Write("failed", std::string("the stored setting \"") + name + "\" (" + Describe(gone) + ")");
+        setup.log.Failed(std::string("the stored setting \"") + name + "\"", gone);
     }
   }
   setup.log.Write("step", "stored settings reset");

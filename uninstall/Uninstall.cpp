@@ -81,7 +81,7 @@ std::string Builtin(const Setup& setup, const BuiltinText& text) { return Say(te
 void RemoveKeyIfEmpty(Setup& setup, IRemoval& removal, RegRoot root, const std::string& path) {
   const Status gone = removal.DeleteKeyIfEmpty(root, path);
   if (!gone && !gone.Is(kErrorKeyHasChildren) && !gone.Is(kErrorFileNotFound))
-    setup.log.Write("failed", RootName(root) + path + " (" + Describe(gone) + ")");
+    setup.log.Failed(RootName(root) + path, gone);
 }
 
 // Loads the modules of the uninstaller's folder without their boxes. The
@@ -169,7 +169,7 @@ Refusal CheckWhereabouts(Setup& setup, const Whereabouts& where) {
   IFiles& files = setup.os.files;
   if (const Status there = files.DirectoryExists(where.folder); !there) {
     // A folder that could not be looked at is refused as gone, logged.
-    if (!IsNotThere(there)) setup.log.Write("failed", where.folder + " (" + Describe(there) + ")");
+    if (!IsNotThere(there)) setup.log.Failed(where.folder, there);
     return Refusal::Gone;
   }
   const ProductLayout layout = MakeProductLayout(st, where.folder);
@@ -565,7 +565,7 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   bool onlyAdministrators = true;
   if (MayRemoveItself(setup, where)) {
     if (const Status read = removal.OnlyAdministratorsCanChange(where.folder, onlyAdministrators); !read)
-      setup.log.Write("failed", where.folder + " (" + Describe(read) + ")");
+      setup.log.Failed(where.folder, read);
   }
   if (!onlyAdministrators) {
     if (const Status held = removal.DeletableOnceEnded(where.program); !held) {
