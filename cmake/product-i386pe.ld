@@ -2,10 +2,9 @@
    2.40's default script for i386pe (i686-w64-mingw32-ld --verbose), with the
    small sections it gives a section of their own taken into a bigger one of
    the same kind: .tls and .CRT into .data (writable data), .eh_frame into
-   .rdata (read-only data). Every section starts a page of the setup's file
-   (--file-alignment=4096, so that the resources are mapped), and these held a
-   page each for under 2 KB. Every other program of the tree links with the
-   default script.  */
+   .rdata (read-only data), and the setup's resources start a page of its file
+   (below, at the end of .idata). Every other program of the tree links with
+   the default script.  */
 /* Default linker script, for normal executables */
 /* Copyright (C) 2014-2023 Free Software Foundation, Inc.
    Copying and distribution of this script, with or without modification,
@@ -174,6 +173,16 @@ SECTIONS
     __IAT_end__ = .;
     KEEP (SORT(*)(.idata$6))
     KEEP (SORT(*)(.idata$7))
+    /* The setup (which defines __sylv_rsrc_on_page) has its resources start a
+       page of its file, so that Wine maps its 43 MB payload instead of reading
+       it into private memory; the sections before them keep the file's small
+       alignment, padded here, in the last of them, up to that page.  */
+    __sylv_rsrc_pad = DEFINED(__sylv_rsrc_on_page)
+      ? (0x1000 - ((ALIGN(SIZEOF_HEADERS, __file_alignment__) + ALIGN(SIZEOF(.text), __file_alignment__)
+                   + ALIGN(SIZEOF(.data), __file_alignment__) + ALIGN(SIZEOF(.rdata), __file_alignment__)
+                   + (. - ADDR(.idata))) & 0xfff)) & 0xfff
+      : 0;
+    . += __sylv_rsrc_pad;
   }
   .endjunk BLOCK(__section_alignment__) :
   {

@@ -10,6 +10,7 @@
 # - the manifest: administrator rights, version 6 of the common controls;
 # - the version resource: product name and version;
 # - the payload: 29 resources, 9 of type LNG, 4 of type EXE, 16 of type 3BS;
+# - the resources start a page of the file (Wine maps the payload only then);
 # - the setup's own bytes (the file less its payload; the 32-bit product's):
 #   not above their ceiling in bench/size-budget.txt, the target beside it.
 set -uo pipefail
@@ -58,6 +59,15 @@ if [ "$lng" -eq 9 ] && [ "$exes" -eq 4 ] && [ "$banks" -eq 16 ]; then
   ok "payload: $lng LNG, $exes EXE, $banks 3BS"
 else
   fail "payload: $lng LNG, $exes EXE, $banks 3BS (expected 9, 4, 16)"
+fi
+
+rsrc_offset=$("$objdump" -h "$exe" | awk '$2 == ".rsrc" { print $6 }')
+if [ -z "$rsrc_offset" ]; then
+  fail "no .rsrc section"
+elif [ $((16#$rsrc_offset % 4096)) -eq 0 ]; then
+  ok "the resources start a page of the file (offset 0x$rsrc_offset)"
+else
+  fail "the resources start at file offset 0x$rsrc_offset, not on a page: Wine would read the payload into private memory"
 fi
 
 size=$(stat -c %s "$exe")
