@@ -1,19 +1,16 @@
 #include "state/BuiltinTexts.h"
 
-#include <vector>
-
 namespace sylv {
 
-std::string Say(const BuiltinText& text, bool russian, std::initializer_list<std::string> insertions) {
-  const std::vector<std::string> args(insertions);
-  const std::string model = russian ? text.russian : text.english;
+std::string Say(const BuiltinText& text, bool russian, std::initializer_list<std::string_view> insertions) {
+  const std::string_view model = russian ? text.russian : text.english;
   std::string out;
   out.reserve(model.size());
   for (size_t i = 0; i < model.size(); ++i) {
     const char c = model[i];
     if (c == '%' && i + 1 < model.size() && model[i + 1] >= '1' && model[i + 1] <= '9') {
       const size_t n = static_cast<size_t>(model[i + 1] - '1');
-      if (n < args.size()) out += args[n];
+      if (n < insertions.size()) out += insertions.begin()[n];
       ++i;
       continue;
     }
@@ -22,7 +19,7 @@ std::string Say(const BuiltinText& text, bool russian, std::initializer_list<std
   return out;
 }
 
-Bilingual Say(const BuiltinText& text, std::initializer_list<std::string> insertions) {
+Bilingual Say(const BuiltinText& text, std::initializer_list<std::string_view> insertions) {
   return Bilingual{Say(text, false, insertions), Say(text, true, insertions)};
 }
 

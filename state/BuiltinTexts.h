@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace sylv {
 
@@ -23,8 +24,9 @@ struct Bilingual {
 };
 
 // The text with its insertions, in one language or in both.
-std::string Say(const BuiltinText& text, bool russian, std::initializer_list<std::string> insertions = {});
-Bilingual Say(const BuiltinText& text, std::initializer_list<std::string> insertions = {});
+// The insertions are only read while the text is put together.
+std::string Say(const BuiltinText& text, bool russian, std::initializer_list<std::string_view> insertions = {});
+Bilingual Say(const BuiltinText& text, std::initializer_list<std::string_view> insertions = {});
 
 namespace texts {
 

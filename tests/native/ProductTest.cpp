@@ -10,7 +10,7 @@ namespace {
 TEST(BuiltinTexts, InsertionsGoInOnceInEitherLanguage) {
   constexpr BuiltinText kTwo{"%2 before %1, %1 again", "%1 и %2"};
   const struct {
-    std::initializer_list<std::string> args;
+    std::initializer_list<std::string_view> args;
     const char* english;
     const char* russian;
   } cases[] = {
