@@ -7,9 +7,12 @@ Writes into OUTDIR:
   brand.bmp   64 x 64, 8 bits per pixel (256-colour palette); the bottom-left
               pixel holds the colour that is drawn transparent
   sylv.ico    the form's icon: 64 x 64, 32 x 32 and 16 x 16, 256 colours each
-  cancel.bmp  36 x 18, 24 bits: the Cancel button's picture, normal and
-              disabled side by side; magenta is transparent
-  next.bmp    32 x 16, 24 bits: the Next button's picture, the same way
+  cancel.bmp  36 x 18: the Cancel button's picture, normal and disabled side
+              by side; magenta is transparent
+  next.bmp    32 x 16: the Next button's picture, the same way
+              (both 8 bits per pixel with a palette of exactly the colours
+              they use, about a hundred: every pixel as drawn, in about half
+              the bytes of 24 bits per pixel)
 
 Everything is drawn from shapes here, supersampled and reduced to its
 palette, so the files come out the same on every build.
@@ -221,19 +224,24 @@ def indexed(pixels, reserved):
 def dib_8bit(palette, rows, height_field=None):
     h, w = len(rows), len(rows[0])
     stride = (w + 3) & ~3
-    header = struct.pack('<IiiHHIIiiII', 40, w, height_field or h, 1, 8, 0, stride * h, 3780, 3780, 256, 0)
+    header = struct.pack('<IiiHHIIiiII', 40, w, height_field or h, 1, 8, 0, stride * h, 3780, 3780,
+                         len(palette), 0)
     pal = b''.join(struct.pack('BBBB', c[2], c[1], c[0], 0) for c in palette)
     data = b''.join(bytes(row) + b'\0' * (stride - w) for row in reversed(rows))
     return header + pal + data
 
 
-def dib_24bit(rows):
-    h, w = len(rows), len(rows[0])
-    stride = (w * 3 + 3) & ~3
-    header = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, stride * h, 3780, 3780, 0, 0)
-    data = b''.join(b''.join(struct.pack('BBB', c[2], c[1], c[0]) for c in row) + b'\0' * (stride - w * 3)
-                    for row in reversed(rows))
-    return header + data
+def exact_palette(rows):
+    """The colours of `rows` in the order they first appear, and rows of
+    their indexes: no colour changes (at most 256 colours)."""
+    palette, index = [], {}
+    for row in rows:
+        for c in row:
+            if c not in index:
+                index[c] = len(palette)
+                palette.append(c)
+    assert len(palette) <= 256, 'more colours than an 8-bit palette holds'
+    return palette, [[index[c] for c in row] for row in rows]
 
 
 def bmp_file(dib, palette_entries):
@@ -282,8 +290,9 @@ def main():
     for name, shape, size in (('cancel', cancel_mark, 18), ('next', next_mark, 16)):
         normal = keyed(render(lambda x, y: shape(x, y, False), size, size))
         disabled = keyed(render(lambda x, y: shape(x, y, True), size, size))
+        palette, idx = exact_palette(side_by_side(normal, disabled))
         with open(f'{out}/{name}.bmp', 'wb') as f:
-            f.write(bmp_file(dib_24bit(side_by_side(normal, disabled)), 0))
+            f.write(bmp_file(dib_8bit(palette, idx), len(palette)))
 
 
 if __name__ == '__main__':
