@@ -93,8 +93,8 @@ InstallResult InstallFile(Setup& setup, HeldFolders& folders, const std::string&
   InstallResult result;
   if (decision.action == Replacement::Keep) {
     RemoveLogged(setup, *folder, stagingName, staging);
-    setup.log.Write("kept", target + " (the installed version " + decision.installed +
-                                " is newer than the carried " + decision.carried + ")");
+    setup.log.Write("kept", {target, " (the installed version ", decision.installed, " is newer than the carried ",
+                             decision.carried, ")"});
     result = InstallResult::Kept;
   } else if (const Status moved = folder->MoveOver(stagingName, name)) {
     setup.log.Write("replaced", target);

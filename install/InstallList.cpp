@@ -66,7 +66,7 @@ bool InstallFileList(Setup& setup, HeldFolders& held, const PlanStep* first, con
     for (const PlanStep* file = first; file != end; ++file) {
       if (file->kind != StepKind::WriteFile) continue;
       st.FailedFiles.push_back(file->path);
-      setup.log.Write("failed", file->path + " (its folder cannot be created)");
+      setup.log.Write("failed", {file->path, " (its folder cannot be created)"});
     }
     return false;
   }

@@ -122,7 +122,7 @@ int StoredChoice(Setup& setup) {
   // A stored choice that is not text chooses nothing.
   const Status read = registry.ReadString("LangFile", stored);
   if (!read) {
-    setup.log.Write("failed", "\"LangFile\" of the settings key (" + Describe(read) + ")");
+    setup.log.Write("failed", {"\"LangFile\" of the settings key (", Describe(read), ")"});
     return chosen;
   }
   if (stored != lang.ModuleFiles[lang.CurrentModule]) {

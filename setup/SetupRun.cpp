@@ -58,7 +58,7 @@ void NoteFolderOpenToOthers(Setup& setup, const std::string& folder) {
   if (const Status read = setup.os.files.OthersMayWrite(folder, open); !read)
     setup.log.Failed("the rights of " + folder, read);
   else if (open)
-    setup.log.Write("step", "the folder " + folder + " was there and other users may write it: its rights are left as they are");
+    setup.log.Write("step", {"the folder ", folder, " was there and other users may write it: its rights are left as they are"});
 }
 
 // Carries out one part of the run's installation plan for DestFolder: the
@@ -126,7 +126,7 @@ bool PayloadIntact(Setup& setup, const std::string& list) {
   const std::string damaged =
       FirstDamagedFile(setup.os.resources, LayoutFiles(st.DestFolder, list, st.ProductName));
   if (damaged.empty()) return true;
-  setup.log.Write("failed", damaged + " (damaged in the setup file: its SHA-256 is not the one built)");
+  setup.log.Write("failed", {damaged, " (damaged in the setup file: its SHA-256 is not the one built)"});
   ShowErrorBox(setup, Say(texts::kDamagedSetup, {damaged}));
   st.Result = kExitDamagedSetup;
   return false;
@@ -183,8 +183,8 @@ bool PrepareSetup(Setup& setup) {
     st.Result = kExitFaultyLanguage;
     return false;
   }
-  setup.log.Write("language module", st.Lang.CurrentModulePath + " (language " +
-                                         std::to_string(st.Lang.ModuleLangId) + ")");
+  setup.log.Write("language module",
+                  {st.Lang.CurrentModulePath, " (language ", std::to_string(st.Lang.ModuleLangId), ")"});
   return true;
 }
 
@@ -197,8 +197,8 @@ void FinishSetup(Setup& setup) {
     st.Result = kExitCancelled;
     return;
   }
-  setup.log.Write("options", "folder " + st.DestFolder + ", desktop shortcut " + YesNo(st.DesktopIconChecked) +
-                                 ", start the program " + YesNo(st.RunChecked && !st.Silent));
+  setup.log.Write("options", {"folder ", st.DestFolder, ", desktop shortcut ", YesNo(st.DesktopIconChecked),
+                              ", start the program ", YesNo(st.RunChecked && !st.Silent)});
   if (!PayloadIntact(setup, InstallListAfterWizard(st))) return;
   if (ModulesGone(setup)) return;
   setup.SharedRegistry().CloseKey();
@@ -241,7 +241,7 @@ int RunSetup(Setup& setup) {
       setup.os.wizard.Run(setup);
     FinishSetup(setup);
   }
-  setup.log.Write("result", std::to_string(st.Result) + " (" + ExitCodeMeaning(st.Result) + ")");
+  setup.log.Write("result", {std::to_string(st.Result), " (", ExitCodeMeaning(st.Result), ")"});
   return st.Result;
 }
 

@@ -43,8 +43,15 @@ void RunLog::Write(const char* what, const std::string& text) const {
   if (sink_) sink_->Append(std::string(what) + ": " + OneLine(text));
 }
 
+void RunLog::Write(const char* what, std::initializer_list<std::string_view> parts) const {
+  if (!sink_) return;
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  Write(what, text);
+}
+
 void RunLog::Failed(const std::string& what, const Status& status) const {
-  Write("failed", what + " (" + Describe(status) + ")");
+  Write("failed", {what, " (", Describe(status), ")"});
 }
 
 int LoggedBoxes::Show(const BoxRequest& box) {
@@ -55,8 +62,7 @@ int LoggedBoxes::Show(const BoxRequest& box) {
   } else {
     answer = question ? kIdNo : kIdOk;
   }
-  log_.Write(question ? "question" : "message",
-             box.text + " [" + AnswerName(answer) + (shown_ ? "]" : ", unattended]"));
+  log_.Write(question ? "question" : "message", {box.text, " [", AnswerName(answer), shown_ ? "]" : ", unattended]"});
   return answer;
 }
 

@@ -38,7 +38,7 @@ void WriteLogHeader(Setup& setup, const char* program, const std::string& about)
   bool elevated = false;
   const Status tokenRead = setup.os.system.Elevated(elevated);
   setup.log.Write("elevated", tokenRead ? (elevated ? "yes" : "no") : "unknown (" + Describe(tokenRead) + ")");
-  setup.log.Write("locale", std::to_string(st.UserLcid) + ", built-in texts " + (st.RussianUi ? "Russian" : "English"));
+  setup.log.Write("locale", {std::to_string(st.UserLcid), ", built-in texts ", st.RussianUi ? "Russian" : "English"});
 }
 
 void ReleaseSetupState(Setup& setup) {
@@ -76,7 +76,8 @@ Status OpenSettingsKey(Setup& setup) {
   reg.SetRoot(SettingsRoot(setup.st));
   const Status opened = reg.OpenKey(SettingsKeyPath(setup.st), true);
   if (!opened)
-    setup.log.Write("failed", SettingsKeyPath(setup.st) + " (the settings key cannot be opened: " + Describe(opened) + ")");
+    setup.log.Write("failed",
+                    {SettingsKeyPath(setup.st), " (the settings key cannot be opened: ", Describe(opened), ")"});
   return opened;
 }
 

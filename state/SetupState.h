@@ -40,7 +40,7 @@ struct LangState {
   // The current module's file as the last lookup opened it: kept open, writing
   // by others denied, until the next lookup opens it again or the run lets it
   // go (a cancelled wizard, the uninstaller's removal, the run's end).
-  std::shared_ptr<IOpenFile> CurrentFile;
+  std::unique_ptr<IOpenFile> CurrentFile;
 };
 
 struct SetupState {

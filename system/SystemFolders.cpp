@@ -43,7 +43,7 @@ std::string PriorInstallationFolder(Setup& setup) {
   if (!reg.OpenKey(UninstallEntryPath(setup.st), false) || !reg.ValueExists("UninstallString")) return std::string();
   const Status read = reg.ReadString("UninstallString", command);
   if (!read) {
-    setup.log.Write("failed", "\"UninstallString\" of the uninstall entry (" + Describe(read) + ")");
+    setup.log.Write("failed", {"\"UninstallString\" of the uninstall entry (", Describe(read), ")"});
     return std::string();
   }
   return FolderOfUninstaller(command, setup.st.ProductName);
@@ -75,7 +75,7 @@ Status ReadFolderValues(Setup& setup, std::string& programFiles) {
     if (!(read = ReadFolder(setup, "Common Desktop", st.CommonDesktopDir))) return read;
     uint32_t platform = kPlatformWin32Nt;
     const Status asked = setup.os.system.PlatformId(platform);
-    if (!asked) setup.log.Write("failed", "the platform (" + Describe(asked) + "), taken for the NT family");
+    if (!asked) setup.log.Write("failed", {"the platform (", Describe(asked), "), taken for the NT family"});
     if (platform == kPlatformWin32Nt && !(read = ReadFolder(setup, "Common Programs", st.CommonProgramsDir)))
       return read;
   }
