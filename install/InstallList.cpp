@@ -13,8 +13,8 @@ namespace {
 std::string ListCaption(Setup& setup) {
   const SetupState& st = setup.st;
   if (LanguageLoaded(setup)) return LangText(setup, "filesinstall") + "...";
-  if (st.RussianUi) return "Установка файлов " + st.LocalProgName + " " + st.ProgVersion;
-  return st.ProgNameEn + " " + st.ProgVersion + " files copying...";
+  if (st.RussianUi) return Joined({"Установка файлов ", st.LocalProgName, " ", st.ProgVersion});
+  return Joined({st.ProgNameEn, " ", st.ProgVersion, " files copying..."});
 }
 
 // The pause after a file: the target is looked for after each pause, for a

@@ -99,8 +99,8 @@ bool ChoseAnotherFolder(const SetupState& st) {
 const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
 void ShowFinalReport(Setup& setup) {
-  const std::string insertion = LangText(setup, "progname") + " " + setup.st.ProgVersion +
-                                "\r\n" + LangText(setup, "progdescr0");
+  const std::string insertion =
+      Joined({LangText(setup, "progname"), " ", setup.st.ProgVersion, "\r\n", LangText(setup, "progdescr0")});
   setup.os.boxes.Show(
       ModuleBox(setup.st, LangFormat(setup, "installdone", {insertion}), setup.st.ProgNameEn, kReportBoxFlags));
 }
@@ -231,7 +231,7 @@ void FinishSetup(Setup& setup) {
 int RunSetup(Setup& setup) {
   SetupState& st = setup.st;
   FillProductIdentity(st);
-  WriteLogHeader(setup, "setup", st.ProgNameEn + " " + st.ProgVersion + (st.Silent ? ", unattended (/S)" : ""));
+  WriteLogHeader(setup, "setup", Joined({st.ProgNameEn, " ", st.ProgVersion, st.Silent ? ", unattended (/S)" : ""}));
   // One setup (or uninstaller) at a time: a second one says so, brings the
   // first one's window forward and ends before it touches anything.
   if (ClaimOneRun(setup, RunProgram::Setup) && PrepareSetup(setup)) {

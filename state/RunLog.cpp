@@ -1,5 +1,6 @@
 #include "state/RunLog.h"
 
+#include "platform/Text.h"
 #include "state/Product.h"
 
 namespace sylv {
@@ -44,10 +45,7 @@ void RunLog::Write(const char* what, const std::string& text) const {
 }
 
 void RunLog::Write(const char* what, std::initializer_list<std::string_view> parts) const {
-  if (!sink_) return;
-  std::string text;
-  for (const std::string_view part : parts) text += part;
-  Write(what, text);
+  if (sink_) Write(what, Joined(parts));
 }
 
 void RunLog::Failed(const std::string& what, const Status& status) const {

@@ -39,7 +39,7 @@ void RemoveForeignValues(Setup& setup, const std::string& entry, const PlanStep*
     if (const Status gone = reg.DeleteValue(name))
       setup.log.Write("removed", {entry, " \"", name, "\" (not a value of the entry's)"});
     else
-      LogStep(setup, "", entry + " \"" + name + "\"", gone);
+      LogStep(setup, "", Joined({entry, " \"", name, "\""}), gone);
   }
 }
 
@@ -253,7 +253,7 @@ void RecordMadeFolders(Setup& setup, const std::string& productFolder, const std
   IRegistry& reg = setup.SharedRegistry();
   RegistryKeyScope scope(reg);
   reg.SetRoot(RegRoot::LocalMachine);
-  const std::string shown = "HKEY_LOCAL_MACHINE\\" + key + " \"" + kMadeFoldersValue + "\"";
+  const std::string shown = Joined({"HKEY_LOCAL_MACHINE\\", key, " \"", kMadeFoldersValue, "\""});
   Status done = reg.OpenKey(key, !text.empty());
   if (done) done = text.empty() ? reg.DeleteValue(kMadeFoldersValue) : reg.WriteString(kMadeFoldersValue, text);
   LogStep(setup, text.empty() ? "removed" : "registered", shown, done);

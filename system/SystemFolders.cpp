@@ -23,7 +23,7 @@ Status ReadFolder(Setup& setup, const char* name, std::string& field) {
     std::string text;
     const Status read = reg.ReadString(name, text);
     if (!read) {
-      setup.log.Failed(std::string("\"") + name + "\"", read);
+      setup.log.Failed(Joined({"\"", name, "\""}), read);
       return read;
     }
     field = std::move(text);

@@ -158,7 +158,7 @@ void ResetStoredSettings(Setup& setup) {
     for (const char* name : kResetValues) {
       const Status gone = reg.DeleteValue(name);
       if (!gone && !gone.Is(kErrorFileNotFound))
-        setup.log.Failed(std::string("the stored setting \"") + name + "\"", gone);
+        setup.log.Failed(Joined({"the stored setting \"", name, "\""}), gone);
     }
   }
   setup.log.Write("step", "stored settings reset");

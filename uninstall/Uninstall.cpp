@@ -49,7 +49,7 @@ bool EntryNamesThisUninstaller(Setup& setup, const std::string& keyPath, const s
   if (!reg.OpenKey(keyPath, false) || !reg.ValueExists("UninstallString")) return false;
   std::string command, named;
   if (const Status read = reg.ReadString("UninstallString", command); !read) {
-    setup.log.Write("kept", "HKEY_LOCAL_MACHINE\\" + keyPath + " (\"UninstallString\": " + Describe(read) + ")");
+    setup.log.Write("kept", {"HKEY_LOCAL_MACHINE\\", keyPath, " (\"UninstallString\": ", Describe(read), ")"});
     return false;
   }
   return UninstallStringProgram(command, named) && IsSameFolder(named, program);
@@ -290,7 +290,7 @@ namespace {
 // The end of a run: its exit code noted and logged.
 Outcome Finish(Setup& setup, Outcome outcome, int code) {
   setup.st.Result = code;
-  setup.log.Write("result", std::to_string(code) + " (" + ExitCodeMeaning(code) + ")");
+  setup.log.Write("result", {std::to_string(code), " (", ExitCodeMeaning(code), ")"});
   return outcome;
 }
 
@@ -504,7 +504,7 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
                      std::vector<std::string>* madeLeft) {
   SetupState& st = setup.st;
   FillProductIdentity(st);
-  WriteLogHeader(setup, "uninstall", st.ProgNameEn + " from " + where.folder + (st.Silent ? ", unattended (/S)" : ""));
+  WriteLogHeader(setup, "uninstall", Joined({st.ProgNameEn, " from ", where.folder, st.Silent ? ", unattended (/S)" : ""}));
   if (!ClaimOneRun(setup, RunProgram::Uninstaller)) return Finish(setup, Outcome::Refused, kExitAlreadyRunning);
   if (!ReadSystemFolders(setup)) return Finish(setup, Outcome::Refused, kExitSystemUnreadable);
   st.DestFolder = where.folder;
@@ -570,8 +570,8 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   if (!onlyAdministrators) {
     if (const Status held = removal.DeletableOnceEnded(where.program); !held) {
       itselfStays = true;
-      setup.log.Write("failed", where.program + " (delete file: system error " + std::to_string(held.code()) +
-                                    "; the folder is open to other users, so it is not left to the restart)");
+      setup.log.Write("failed", {where.program, " (delete file: system error ", std::to_string(held.code()),
+                                 "; the folder is open to other users, so it is not left to the restart)"});
       stayed.push_back(where.program);
       stayed.push_back(WithBackslash(where.folder));
     }
