@@ -48,7 +48,7 @@ InstallResult InstallFile(Setup& setup, HeldFolders& folders, const std::string&
   ResourceBytes data;
   // A name the setup does not carry is a failed file: nothing is written.
   if (const Status found = setup.os.resources.Find(resourceType, resourceName, data); !found)
-    return Fail(setup, target, "find resource", resourceType + " " + resourceName, found);
+    return Fail(setup, target, "find resource", Joined({resourceType, " ", resourceName}), found);
 
   // Nothing is written through a link: a linked product or language folder
   // leads to another program's files, and so does a target that is a link.

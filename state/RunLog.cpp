@@ -34,7 +34,7 @@ const char* AnswerName(int answer) {
 
 bool IsRunLogStart(const std::string& firstLine) {
   for (const char* program : {"setup: ", "uninstall: "}) {
-    const std::string start = std::string(program) + kProductName + " ";
+    const std::string start = Joined({program, kProductName, " "});
     if (firstLine.compare(0, start.size(), start) == 0) return true;
   }
   return false;

@@ -34,10 +34,16 @@ void WriteLogHeader(Setup& setup, const char* program, const std::string& about)
   setup.log.Write("command line", st.CommandLine.empty() ? "(none)" : st.CommandLine);
   std::string version;
   const Status versionRead = setup.os.system.WindowsVersion(version);
-  setup.log.Write("windows", versionRead ? version : "unknown (" + Describe(versionRead) + ")");
+  if (versionRead)
+    setup.log.Write("windows", version);
+  else
+    setup.log.Write("windows", {"unknown (", Describe(versionRead), ")"});
   bool elevated = false;
   const Status tokenRead = setup.os.system.Elevated(elevated);
-  setup.log.Write("elevated", tokenRead ? (elevated ? "yes" : "no") : "unknown (" + Describe(tokenRead) + ")");
+  if (tokenRead)
+    setup.log.Write("elevated", elevated ? "yes" : "no");
+  else
+    setup.log.Write("elevated", {"unknown (", Describe(tokenRead), ")"});
   setup.log.Write("locale", {std::to_string(st.UserLcid), ", built-in texts ", st.RussianUi ? "Russian" : "English"});
 }
 

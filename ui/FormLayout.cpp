@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/Text.h"
+
 namespace sylv {
 
 namespace {
@@ -124,7 +126,7 @@ bool ParseFormLayout(const std::string& text, FormLayout& layout, std::string& e
   int number = 0;
   size_t pos = 0;
   auto fail = [&](const std::string& what) {
-    error = "line " + std::to_string(number) + ": " + what;
+    error = Joined({"line ", std::to_string(number), ": ", what});
     return false;
   };
   while (pos <= text.size()) {

@@ -220,7 +220,7 @@ std::vector<PlanStep> PlanRemoval(const SetupState& st, const Whereabouts& where
 
   for (const std::string& desktop : layout.desktopFolders)
     for (const std::string& name : programNames)
-      if (!name.empty()) add(StepKind::RemoveShortcut, desktop + name + ".lnk");
+      if (!name.empty()) add(StepKind::RemoveShortcut, Joined({desktop, name, ".lnk"}));
   add(StepKind::RemoveShortcut, layout.autostartShortcut);
 
   add(StepKind::RemoveEntry, layout.uninstallEntry);
@@ -520,9 +520,11 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
 
   const bool loaded = LoadModulesQuietly(setup, removal, boxes);
   const Texts texts = TakeTexts(setup, loaded);
-  setup.log.Write("language module", texts.fromModule ? st.Lang.CurrentModulePath + " (language " +
-                                                            std::to_string(st.Lang.ModuleLangId) + ")"
-                                                      : std::string("none, built-in texts"));
+  if (texts.fromModule)
+    setup.log.Write("language module",
+                    {st.Lang.CurrentModulePath, " (language ", std::to_string(st.Lang.ModuleLangId), ")"});
+  else
+    setup.log.Write("language module", "none, built-in texts");
   // /S: the administrator has asked for the removal; no one is asked again.
   if (st.Silent)
     setup.log.Write("step", "removal asked for by the administrator (/S)");

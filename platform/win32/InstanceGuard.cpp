@@ -3,6 +3,7 @@
 #include <aclapi.h>
 
 #include "platform/win32/AdminOnly.h"
+#include "platform/Text.h"
 #include "platform/win32/Wide.h"
 
 namespace sylv::win {
@@ -94,7 +95,7 @@ AdminClaim InstanceGuard::Claim(const std::string& name, uint32_t tag) {
   // take the name in it before us. What it holds is still checked for its
   // owner as below.
   if (namespace_.Open(name)) {
-    switch (TryPlace(name + "\\" + name, tag, claim)) {
+    switch (TryPlace(Joined({name, "\\", name}), tag, claim)) {
       case Place::Claimed:
         return claim;
       case Place::HeldByOurs:

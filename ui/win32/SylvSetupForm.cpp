@@ -137,7 +137,7 @@ void TSetupForm::FormCreate() {
 
   const std::string description = LangLinesFormat(setup_, "progdescr0", {st.ProgVersion});
   ::SetWindowTextA(TitleLabel,
-                   LangFormat(setup_, "prelicence", {LangText(setup_, "progname") + " " + st.ProgVersion, description})
+                   LangFormat(setup_, "prelicence", {Joined({LangText(setup_, "progname"), " ", st.ProgVersion}), description})
                        .c_str());
   ::SetWindowTextA(PreLicenceLabel, LangLines(setup_, "prelicence", true).c_str());
   ::SetWindowTextA(LicenceMemo, LangLines(setup_, "licencetext").c_str());
