@@ -67,7 +67,7 @@ bool IsContainer(const std::string& kind) { return kind == "panel" || kind == "g
 
 }  // namespace
 
-const std::string* LayoutProps::Find(std::string_view key) const {
+const std::string* LayoutProps::Find(const char* key) const {
   for (const auto& [name, value] : values_)
     if (name == key) return &value;
   return nullptr;
@@ -82,17 +82,17 @@ void LayoutProps::Set(const std::string& key, const std::string& value) {
   values_.emplace_back(key, value);
 }
 
-std::string_view LayoutProps::Get(std::string_view key) const {
+std::string_view LayoutProps::Get(const char* key) const {
   const std::string* value = Find(key);
   return value ? std::string_view(*value) : std::string_view();
 }
 
-int LayoutProps::GetInt(std::string_view key, int fallback) const {
+int LayoutProps::GetInt(const char* key, int fallback) const {
   int v = 0;
   return ParseInt(Get(key), v) ? v : fallback;
 }
 
-bool LayoutProps::GetPair(std::string_view key, int& first, int& second) const {
+bool LayoutProps::GetPair(const char* key, int& first, int& second) const {
   const std::string_view v = Get(key);
   const size_t comma = v.find(',');
   return comma != std::string::npos && ParseInt(v.substr(0, comma), first) &&
