@@ -58,7 +58,8 @@ void NoteFolderOpenToOthers(Setup& setup, const std::string& folder) {
   if (const Status read = setup.os.files.OthersMayWrite(folder, open); !read)
     setup.log.Failed("the rights of " + folder, read);
   else if (open)
-    setup.log.Write("step", {"the folder ", folder, " was there and other users may write it: its rights are left as they are"});
+    setup.log.Write("step", {"the folder ", folder,
+                             " was there and other users may write it: its rights are left as they are"});
 }
 
 // Carries out one part of the run's installation plan for DestFolder: the

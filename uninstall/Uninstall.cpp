@@ -504,7 +504,8 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
                      std::vector<std::string>* madeLeft) {
   SetupState& st = setup.st;
   FillProductIdentity(st);
-  WriteLogHeader(setup, "uninstall", Joined({st.ProgNameEn, " from ", where.folder, st.Silent ? ", unattended (/S)" : ""}));
+  WriteLogHeader(setup, "uninstall",
+                 Joined({st.ProgNameEn, " from ", where.folder, st.Silent ? ", unattended (/S)" : ""}));
   if (!ClaimOneRun(setup, RunProgram::Uninstaller)) return Finish(setup, Outcome::Refused, kExitAlreadyRunning);
   if (!ReadSystemFolders(setup)) return Finish(setup, Outcome::Refused, kExitSystemUnreadable);
   st.DestFolder = where.folder;
