@@ -162,7 +162,7 @@ bool ParseFormLayout(const std::string& text, FormLayout& layout, std::string& e
         return fail("bad position or size");
       if (c.name == "form" || layout.Find(c.name)) return fail("duplicate name " + c.name);
       ReadProps(words, 7, c.props);
-      layout.components.push_back(c);
+      layout.components.push_back(std::move(c));
     }
   }
   if (layout.name.empty()) return fail("no form line");
