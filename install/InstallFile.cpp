@@ -20,7 +20,7 @@ InstallResult Fail(Setup& setup, const std::string& target, const char* step, co
                    Status status) {
   TraceFailure(step, path, status.code());
   LogStep(setup, "", target, Status::Failed(step, status.code()));
-  ShowErrorBox(setup, Say(texts::kCantInstall, {target}));
+  ShowErrorBox(setup, texts::kCantInstall, {target});
   return InstallResult::Failed;
 }
 

@@ -89,11 +89,11 @@ void ReadFallbackValue(Setup& setup, const std::string& key, ModuleValue& value)
 }
 
 void ShowFaultyModuleBox(Setup& setup, const std::string& fileName) {
-  ShowErrorBox(setup, Say(texts::kFaultyModule, {fileName}));
+  ShowErrorBox(setup, texts::kFaultyModule, {fileName});
 }
 
 void ShowMissingModuleBox(Setup& setup, const std::string& fileName) {
-  ShowErrorBox(setup, Say(texts::kMissingModule, {fileName}));
+  ShowErrorBox(setup, texts::kMissingModule, {fileName});
 }
 
 // Converts every line of a [LangCode] value; notes the module when one of
@@ -271,7 +271,7 @@ std::string FallbackLines(Setup& setup, const std::string& key, bool skipFirst) 
 }
 
 void ReportLanguageFileError(Setup& setup, const std::string& fileName) {
-  ShowErrorBox(setup, Say(texts::kModuleNotHandled, {fileName}));
+  ShowErrorBox(setup, texts::kModuleNotHandled, {fileName});
 }
 
 }  // namespace sylv

@@ -31,7 +31,7 @@ bool TakeDestination(Setup& setup) {
   // A folder of the command line must lie on a drive of this machine: a
   // share is another machine's to trust.
   if (check.verdict == DestinationVerdict::Accept && !st.ChosenFolder.empty() && !IsLocalPath(check.folder)) {
-    ShowErrorBox(setup, Say(texts::kFolderNotLocal, {text}));
+    ShowErrorBox(setup, texts::kFolderNotLocal, {text});
     return false;
   }
   // A folder the uninstaller would refuse to act in is refused here too.
@@ -44,9 +44,9 @@ bool TakeDestination(Setup& setup) {
     return true;
   }
   if (check.verdict == DestinationVerdict::NoProductWord)
-    ShowErrorBox(setup, Say(texts::kFolderWithoutProductWord, {text, st.ProductName}));
+    ShowErrorBox(setup, texts::kFolderWithoutProductWord, {text, st.ProductName});
   else
-    ShowErrorBox(setup, Say(systemFolder ? texts::kFolderOfSystem : texts::kFolderNotFullPath, {text}));
+    ShowErrorBox(setup, systemFolder ? texts::kFolderOfSystem : texts::kFolderNotFullPath, {text});
   return false;
 }
 
@@ -114,7 +114,7 @@ bool ModulesGone(Setup& setup) {
   if (LanguageModulesPresent(setup)) return false;
   SetupState& st = setup.st;
   const std::string& folder = st.Lang.ModuleFolder;
-  ShowErrorBox(setup, Say(texts::kModulesGone, {folder, st.ProgNameEn, st.LocalProgName, st.ProgVersion}));
+  ShowErrorBox(setup, texts::kModulesGone, {folder, st.ProgNameEn, st.LocalProgName, st.ProgVersion});
   st.Result = kExitFaultyLanguage;
   return true;
 }
@@ -128,7 +128,7 @@ bool PayloadIntact(Setup& setup, const std::string& list) {
       FirstDamagedFile(setup.os.resources, LayoutFiles(st.DestFolder, list, st.ProductName));
   if (damaged.empty()) return true;
   setup.log.Write("failed", {damaged, " (damaged in the setup file: its SHA-256 is not the one built)"});
-  ShowErrorBox(setup, Say(texts::kDamagedSetup, {damaged}));
+  ShowErrorBox(setup, texts::kDamagedSetup, {damaged});
   st.Result = kExitDamagedSetup;
   return false;
 }
@@ -159,7 +159,7 @@ bool PrepareSetup(Setup& setup) {
   }
 
   if (!st.HasInstallRights) {
-    ShowErrorBox(setup, Say(texts::kNoInstallRights));
+    ShowErrorBox(setup, texts::kNoInstallRights);
     st.Result = kExitNoRights;
     return false;
   }

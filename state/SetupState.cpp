@@ -130,9 +130,21 @@ void ShowInformationBox(Setup& setup, const Bilingual& text) {
   setup.os.boxes.Show(BuiltinBox(setup.st, text, kInformationBoxFlags));
 }
 
+void ShowErrorBox(Setup& setup, const BuiltinText& text, std::initializer_list<std::string_view> insertions) {
+  ShowErrorBox(setup, Say(text, insertions));
+}
+
+void ShowWarningBox(Setup& setup, const BuiltinText& text, std::initializer_list<std::string_view> insertions) {
+  ShowWarningBox(setup, Say(text, insertions));
+}
+
+void ShowInformationBox(Setup& setup, const BuiltinText& text, std::initializer_list<std::string_view> insertions) {
+  ShowInformationBox(setup, Say(text, insertions));
+}
+
 void ReportCantCreateFolder(Setup& setup, const std::string& folder, Status status) {
   TraceFailure("create folder", folder, status.code());
-  ShowErrorBox(setup, Say(texts::kCantCreateFolder, {folder}));
+  ShowErrorBox(setup, texts::kCantCreateFolder, {folder});
 }
 
 }  // namespace sylv

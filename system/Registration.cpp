@@ -230,7 +230,7 @@ void RemoveAutoStartShortcut(Setup& setup, const std::string& link, HeldFolders*
   // The one failure the Startup folder can give: the shortcut stays, and
   // would start the program at every sign-in. The user is told; the run
   // goes on.
-  if (!gone) ShowWarningBox(setup, Say(texts::kNoStartupAccess));
+  if (!gone) ShowWarningBox(setup, texts::kNoStartupAccess);
 }
 
 std::vector<std::string> ReadMadeFolders(Setup& setup) {
@@ -471,7 +471,7 @@ void RunInstalledProgram(Setup& setup) {
   // Without a desktop shell to start it with the user's own rights, the
   // program is not started at all: the user is told where to find it.
   if (start == ProgramStart::NoDesktopShell)
-    ShowInformationBox(setup, Say(texts::kStartFromShortcut, {st.ProgNameEn, st.LocalProgName}));
+    ShowInformationBox(setup, texts::kStartFromShortcut, {st.ProgNameEn, st.LocalProgName});
 }
 
 }  // namespace sylv

@@ -105,7 +105,7 @@ bool ReadSystemFolders(Setup& setup) {
   st.CommonProgramsDir.clear();
   std::string programFiles;
   if (!ReadFolderValues(setup, programFiles)) {
-    ShowErrorBox(setup, Say(texts::kNoRegistryAccess));
+    ShowErrorBox(setup, texts::kNoRegistryAccess);
     return false;
   }
 

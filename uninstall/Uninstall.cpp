@@ -141,7 +141,7 @@ void ShowRefusal(Setup& setup, Refusal refusal, const Whereabouts& where) {
     case Refusal::NotFullPath: text = &texts::kFolderUnknown; break;
     case Refusal::Gone:
       // No module can be there: the built-in form of the module's text.
-      ShowErrorBox(setup, Say(texts::kFolderGone, {f}));
+      ShowErrorBox(setup, texts::kFolderGone, {f});
       return;
     case Refusal::DriveRoot: text = &texts::kInDriveRoot; break;
     case Refusal::SystemFolder: text = &texts::kInSystemFolder; break;
@@ -510,7 +510,7 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   if (!ReadSystemFolders(setup)) return Finish(setup, Outcome::Refused, kExitSystemUnreadable);
   st.DestFolder = where.folder;
   if (!st.HasInstallRights) {
-    ShowErrorBox(setup, Say(texts::kNoRemoveRights));
+    ShowErrorBox(setup, texts::kNoRemoveRights);
     return Finish(setup, Outcome::Refused, kExitNoRights);
   }
   const Refusal refusal = CheckWhereabouts(setup, where);
