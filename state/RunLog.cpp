@@ -44,6 +44,10 @@ void RunLog::Write(const char* what, const std::string& text) const {
   if (sink_) sink_->Append(std::string(what) + ": " + OneLine(text));
 }
 
+void RunLog::Write(const char* what, const char* text) const {
+  if (sink_) Write(what, std::string(text));
+}
+
 void RunLog::Write(const char* what, std::initializer_list<std::string_view> parts) const {
   if (sink_) Write(what, Joined(parts));
 }

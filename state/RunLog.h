@@ -19,6 +19,7 @@ class RunLog {
   explicit RunLog(ILogSink* sink) : sink_(sink) {}
   bool Active() const { return sink_ != nullptr; }
   void Write(const char* what, const std::string& text) const;
+  void Write(const char* what, const char* text) const;
   // The text in parts, joined as they come (no string made at the call for
   // each part put to the next).
   void Write(const char* what, std::initializer_list<std::string_view> parts) const;
