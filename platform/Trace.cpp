@@ -14,7 +14,7 @@ TraceSink SetTraceSink(TraceSink sink) {
   return before;
 }
 
-void TraceFailure(const std::string& what, const std::string& subject, uint32_t code) {
+void TraceFailure(const char* what, const std::string& subject, uint32_t code) {
   if (!g_sink) return;
   g_sink(Joined({what, " ", subject, ": error ", std::to_string(code)}));
 }
