@@ -36,7 +36,7 @@ void RemoveForeignValues(Setup& setup, const std::string& entry, const PlanStep*
     for (const PlanStep* step = first; step != end; ++step)
       own = own || (step->kind == StepKind::WriteValue && EqualIgnoringAsciiCase(name, step->name));
     if (own) continue;
-    if (const Status gone = reg.DeleteValue(name))
+    if (const Status gone = reg.DeleteValue(name.c_str()))
       setup.log.Write("removed", {entry, " \"", name, "\" (not a value of the entry's)"});
     else
       LogStep(setup, "", Joined({entry, " \"", name, "\""}), gone);
@@ -58,7 +58,7 @@ Status WriteUninstallEntry(Setup& setup, const PlanStep* first, const PlanStep* 
       written = reg.OpenKey(step->path, true);
       if (written) RemoveForeignValues(setup, entry, first, end);
     } else {
-      written = reg.WriteString(step->name, step->text);
+      written = reg.WriteString(step->name.c_str(), step->text);
     }
   }
   // Without the entry the product is merely missing from the list.

@@ -26,15 +26,15 @@ TVal::TVal(IRegistry& reg, const std::string& name, Kind kind_, int32_t size_, S
   switch (kind) {
     case Kind::String:
     case Kind::ExpandString:
-      read = reg.ReadString(name, text);
+      read = reg.ReadString(name.c_str(), text);
       break;
     case Kind::Integer:
-      read = reg.ReadInteger(name, number);
+      read = reg.ReadInteger(name.c_str(), number);
       break;
     case Kind::Binary: {
       bytes.assign(static_cast<size_t>(std::max(size, 0)), 0);
       std::vector<uint8_t> data;
-      read = reg.ReadBinary(name, data);
+      read = reg.ReadBinary(name.c_str(), data);
       std::copy_n(data.begin(), std::min(data.size(), bytes.size()), bytes.begin());
       break;
     }
@@ -60,7 +60,7 @@ bool ReadKeyValues(Setup& setup, SavedValues& values) {
   for (std::string& name : names) values.push_back({std::move(name), nullptr});
   for (SavedValue& entry : values) {
     uint32_t type = 0, size = 0;
-    if (const Status asked = reg.GetValueInfo(entry.name, type, size); !asked) {
+    if (const Status asked = reg.GetValueInfo(entry.name.c_str(), type, size); !asked) {
       setup.log.Write("skipped", {"the user's setting \"", entry.name, "\" (", Describe(asked), ")"});
       continue;
     }
@@ -86,13 +86,13 @@ Status WriteKeyValues(Setup& setup, SavedValues values) {
     switch (val.kind) {
       case TVal::Kind::String:
       case TVal::Kind::ExpandString:
-        written = reg.WriteString(entry.name, val.text);  // an expandable string becomes plain text
+        written = reg.WriteString(entry.name.c_str(), val.text);  // an expandable string becomes plain text
         break;
       case TVal::Kind::Integer:
-        written = reg.WriteInteger(entry.name, val.number);
+        written = reg.WriteInteger(entry.name.c_str(), val.number);
         break;
       case TVal::Kind::Binary:
-        written = reg.WriteBinary(entry.name, val.bytes);
+        written = reg.WriteBinary(entry.name.c_str(), val.bytes);
         break;
       case TVal::Kind::Unknown:
         break;
