@@ -46,7 +46,7 @@ Status Win32System::WindowsVersion(std::string& version) {
                              std::to_string(info.dwBuildNumber)});
   std::string servicePack;
   for (const wchar_t* c = info.szCSDVersion; *c; ++c) servicePack += *c < 128 ? static_cast<char>(*c) : '?';
-  version = servicePack.empty() ? text : text + " " + servicePack;
+  version = servicePack.empty() ? text : Joined({text, " ", servicePack});
   return Status::Ok();
 }
 
