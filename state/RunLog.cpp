@@ -41,7 +41,7 @@ bool IsRunLogStart(const std::string& firstLine) {
 }
 
 void RunLog::Write(const char* what, const std::string& text) const {
-  if (sink_) sink_->Append(std::string(what) + ": " + OneLine(text));
+  if (sink_) sink_->Append(Joined({what, ": ", OneLine(text)}));
 }
 
 void RunLog::Write(const char* what, const char* text) const {

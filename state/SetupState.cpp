@@ -65,12 +65,12 @@ std::string OwnSettingsKeyPath(const SetupState& st) { return kMakerKeyPath + st
 
 std::string SettingsKeyPath(const SetupState& st) {
   const std::string key = OwnSettingsKeyPath(st);
-  return st.HasInstallRights ? std::string(kDefaultUserPrefix) + key : key;
+  return st.HasInstallRights ? Joined({kDefaultUserPrefix, key}) : key;
 }
 
 std::string MakerKeyPath(const SetupState& st) {
   const std::string maker = RegistryKeyPath(kMakerKeyPath);
-  return st.HasInstallRights ? std::string(kDefaultUserPrefix) + maker : maker;
+  return st.HasInstallRights ? Joined({kDefaultUserPrefix, maker}) : maker;
 }
 
 std::string UninstallEntryPath(const SetupState& st) { return kUninstallKeyPath + st.ProductName; }
