@@ -158,8 +158,8 @@ InstanceGuard::Place InstanceGuard::TryPlace(const std::string& name, uint32_t t
     return Place::Unavailable;
   }
   if (!claim.note.empty()) claim.note += "; ";
-  claim.note += Joined({name, " is held by a program of ", owner.known ? std::string_view(owner.name) : "an unknown owner",
-                        ", not an administrator's: passed over"});
+  const std::string_view holder = owner.known ? std::string_view(owner.name) : "an unknown owner";
+  claim.note += Joined({name, " is held by a program of ", holder, ", not an administrator's: passed over"});
   return Place::Foreign;
 }
 
