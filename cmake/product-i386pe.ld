@@ -1,8 +1,8 @@
 /* The shipped programs' link (32-bit, SYLV_PRODUCT_LINK_OPTIONS): GNU ld
    2.40's default script for i386pe (i686-w64-mingw32-ld --verbose), with the
    small sections it gives a section of their own taken into a bigger one of
-   the same kind: .tls and .CRT into .data (writable data), .eh_frame into
-   .rdata (read-only data), and the setup's resources start a page of its file
+   the same kind: .tls and .CRT into .data (writable data), the unwind data
+   (.eh_frame) left out, and the setup's resources start a page of its file
    (below, at the end of .idata). Every other program of the tree links with
    the default script.  */
 /* Default linker script, for normal executables */
@@ -120,11 +120,7 @@ SECTIONS
   {
     *(.rdata)
 	     *(SORT(.rdata$*))
-    /* The unwind data, read-only as .rdata, one block in the objects' order
-       as before (crtbegin.o's ___gcc_register_frame registers it from
-       ___EH_FRAME_BEGIN__ on), before the pseudo-relocations' list, whose end is the
-       section's.  */
-    KEEP(*(.eh_frame*))
+    /* The pseudo-relocations' list, whose end is the section's.  */
     . = ALIGN(4);
     __rt_psrelocs_start = .;
     KEEP(*(.rdata_runtime_pseudo_reloc))
@@ -158,6 +154,10 @@ SECTIONS
      *(.drectve)
      *(.note.GNU-stack)
      *(.gnu.lto_*)
+    /* Unwind data: the programs are compiled without it and start without
+       the start files, so nothing registers what the C runtime's objects
+       bring (libmingw32's __main).  */
+    *(.eh_frame*)
   }
   .idata BLOCK(__section_alignment__) :
   {

@@ -135,7 +135,7 @@ BoxRequest OlderVersionQuestion(Setup& setup, const std::string& target, const s
   BoxRequest box;
   if (LanguageLoaded(setup))
     box = ModuleBox(setup.st,
-                    LangLinesFormat(setup, "olderfilever", {target}) + "\r\n" + carried + "<" + installed,
+                    Joined({LangLinesFormat(setup, "olderfilever", {target}), "\r\n", carried, "<", installed}),
                     LangText(setup, "soundquest"), kQuestionBoxFlags);
   else
     box = BuiltinBox(setup.st, Say(texts::kOlderFileQuestion, {target, installed, carried}),

@@ -20,7 +20,7 @@ InstallResult Fail(Setup& setup, const std::string& target, const char* step, co
                    Status status) {
   TraceFailure(step, path, status.code());
   LogStep(setup, "", target, Status::Failed(step, status.code()));
-  ShowErrorBox(setup, Say(texts::kCantInstall, {target}));
+  ShowErrorBox(setup, texts::kCantInstall, {target});
   return InstallResult::Failed;
 }
 
@@ -48,7 +48,7 @@ InstallResult InstallFile(Setup& setup, HeldFolders& folders, const std::string&
   ResourceBytes data;
   // A name the setup does not carry is a failed file: nothing is written.
   if (const Status found = setup.os.resources.Find(resourceType, resourceName, data); !found)
-    return Fail(setup, target, "find resource", resourceType + " " + resourceName, found);
+    return Fail(setup, target, "find resource", Joined({resourceType, " ", resourceName}), found);
 
   // Nothing is written through a link: a linked product or language folder
   // leads to another program's files, and so does a target that is a link.
@@ -93,8 +93,8 @@ InstallResult InstallFile(Setup& setup, HeldFolders& folders, const std::string&
   InstallResult result;
   if (decision.action == Replacement::Keep) {
     RemoveLogged(setup, *folder, stagingName, staging);
-    setup.log.Write("kept", target + " (the installed version " + decision.installed +
-                                " is newer than the carried " + decision.carried + ")");
+    setup.log.Write("kept", {target, " (the installed version ", decision.installed, " is newer than the carried ",
+                             decision.carried, ")"});
     result = InstallResult::Kept;
   } else if (const Status moved = folder->MoveOver(stagingName, name)) {
     setup.log.Write("replaced", target);

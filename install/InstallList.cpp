@@ -13,8 +13,8 @@ namespace {
 std::string ListCaption(Setup& setup) {
   const SetupState& st = setup.st;
   if (LanguageLoaded(setup)) return LangText(setup, "filesinstall") + "...";
-  if (st.RussianUi) return "Установка файлов " + st.LocalProgName + " " + st.ProgVersion;
-  return st.ProgNameEn + " " + st.ProgVersion + " files copying...";
+  if (st.RussianUi) return Joined({"Установка файлов ", st.LocalProgName, " ", st.ProgVersion});
+  return Joined({st.ProgNameEn, " ", st.ProgVersion, " files copying..."});
 }
 
 // The pause after a file: the target is looked for after each pause, for a
@@ -66,7 +66,7 @@ bool InstallFileList(Setup& setup, HeldFolders& held, const PlanStep* first, con
     for (const PlanStep* file = first; file != end; ++file) {
       if (file->kind != StepKind::WriteFile) continue;
       st.FailedFiles.push_back(file->path);
-      setup.log.Write("failed", file->path + " (its folder cannot be created)");
+      setup.log.Write("failed", {file->path, " (its folder cannot be created)"});
     }
     return false;
   }

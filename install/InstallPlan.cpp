@@ -74,12 +74,12 @@ std::vector<PlanStep> PlanInstallation(const SetupState& st, const ProductLayout
   // no full path.
   const std::string& program = run.shortcutNames.program;
   if (startMenu)
-    Add(plan, K::CreateShortcut, kProduct, layout.startMenuFolder + program + ".lnk", G::StartMenu).text =
+    Add(plan, K::CreateShortcut, kProduct, Joined({layout.startMenuFolder, program, ".lnk"}), G::StartMenu).text =
         layout.mainProgram;
   if (run.desktopShortcut && IsFullFolderPath(layout.desktopFolder))
-    Add(plan, K::CreateShortcut, kProduct, layout.desktopFolder + program + ".lnk").text = layout.mainProgram;
+    Add(plan, K::CreateShortcut, kProduct, Joined({layout.desktopFolder, program, ".lnk"})).text = layout.mainProgram;
   if (startMenu)
-    Add(plan, K::CreateShortcut, kProduct, layout.startMenuFolder + run.shortcutNames.uninstaller + ".lnk",
+    Add(plan, K::CreateShortcut, kProduct, Joined({layout.startMenuFolder, run.shortcutNames.uninstaller, ".lnk"}),
         G::StartMenu)
         .text = layout.uninstaller;
   Add(plan, K::OpenSettingsKey, kProduct, layout.settingsKey, G::None, layout.settingsRoot);

@@ -60,13 +60,13 @@ ProductLayout MakeProductLayout(const SetupState& st, const std::string& folder)
   layout.folder = folder;
   layout.files = LayoutFiles(folder, st.LangFileList + kMainFileList, st.ProductName);
   layout.languageFolder = LanguageFolder(folder);
-  layout.mainProgram = folder + st.ProductName + ".exe";
+  layout.mainProgram = Joined({folder, st.ProductName, ".exe"});
   layout.uninstaller = folder + kUninstallerFile;
   layout.startMenuFolder = st.StartMenuFolder;
   layout.oldStartMenuFolders = st.OldStartMenuFolders;
   layout.desktopFolder = st.CommonDesktopDir;
   layout.desktopFolders = {st.CommonDesktopDir, st.DesktopDir};
-  layout.autostartShortcut = st.StartupDir + st.ProductName + ".lnk";
+  layout.autostartShortcut = Joined({st.StartupDir, st.ProductName, ".lnk"});
   layout.uninstallEntry = UninstallEntryPath(st);
   layout.settingsRoot = SettingsRoot(st);
   layout.settingsKey = SettingsKeyPath(st);
@@ -95,9 +95,9 @@ std::vector<std::string> ParseMadeFolders(const std::string& text) {
 StartMenuFolderNames NameStartMenuFolders(const SetupState& st) {
   const std::string& name = st.RussianUi ? st.LocalProgName : st.ProgNameEn;
   const std::string& otherName = st.RussianUi ? st.ProgNameEn : st.LocalProgName;
-  return {st.CommonProgramsDir + name + "\\",
-          {st.ProgramsDir + st.ProgNameEn + "\\", st.ProgramsDir + st.LocalProgName + "\\",
-           st.CommonProgramsDir + otherName + "\\"}};
+  return {Joined({st.CommonProgramsDir, name, "\\"}),
+          {Joined({st.ProgramsDir, st.ProgNameEn, "\\"}), Joined({st.ProgramsDir, st.LocalProgName, "\\"}),
+           Joined({st.CommonProgramsDir, otherName, "\\"})}};
 }
 
 ShortcutNames ProductShortcutNames(Setup& setup) {
@@ -114,7 +114,7 @@ std::vector<std::string> DesktopShortcutNames(const std::string& programName) {
 
 std::vector<EntryValue> UninstallEntryValues(const SetupState& st, const ProductLayout& layout,
                                              const std::string& programName, const std::string& installDate) {
-  const std::string helpLink = std::string(kWebAddress) + "/" + st.ProductName + ".htm";
+  const std::string helpLink = Joined({kWebAddress, "/", st.ProductName, ".htm"});
   return {{"DisplayName", programName},
           {"UninstallString", layout.uninstaller},
           {"InstallDate", installDate},

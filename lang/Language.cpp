@@ -31,7 +31,7 @@ int FallbackIndex(const Setup& setup) {
 // before is let go only once the new one is open, so that no moment is left
 // in which another can replace or remove the module.
 bool ReadModuleValue(Setup& setup, const std::string& path, const std::string& fileName,
-                     const std::string& key, ModuleValue& value, bool current = false) {
+                     const char* key, ModuleValue& value, bool current = false) {
   LangState& lang = setup.st.Lang;
   if (lang.Scanning && !lang.ScanPath.empty() && lang.ScanPath == path) {
     value = FindModuleValue(lang.ScanBytes, key);
@@ -74,13 +74,13 @@ class ScanScope {
   LangState& lang_;
 };
 
-bool ReadCurrentValue(Setup& setup, const std::string& key, ModuleValue& value) {
+bool ReadCurrentValue(Setup& setup, const char* key, ModuleValue& value) {
   const LangState& lang = setup.st.Lang;
   return ReadModuleValue(setup, lang.CurrentModulePath, lang.ModuleFiles[lang.CurrentModule], key,
                          value, true);
 }
 
-void ReadFallbackValue(Setup& setup, const std::string& key, ModuleValue& value) {
+void ReadFallbackValue(Setup& setup, const char* key, ModuleValue& value) {
   const LangState& lang = setup.st.Lang;
   const int index = FallbackIndex(setup);
   if (!ValidIndex(lang, index)) return;
@@ -89,11 +89,11 @@ void ReadFallbackValue(Setup& setup, const std::string& key, ModuleValue& value)
 }
 
 void ShowFaultyModuleBox(Setup& setup, const std::string& fileName) {
-  ShowErrorBox(setup, Say(texts::kFaultyModule, {fileName}));
+  ShowErrorBox(setup, texts::kFaultyModule, {fileName});
 }
 
 void ShowMissingModuleBox(Setup& setup, const std::string& fileName) {
-  ShowErrorBox(setup, Say(texts::kMissingModule, {fileName}));
+  ShowErrorBox(setup, texts::kMissingModule, {fileName});
 }
 
 // Converts every line of a [LangCode] value; notes the module when one of
@@ -122,7 +122,7 @@ int StoredChoice(Setup& setup) {
   // A stored choice that is not text chooses nothing.
   const Status read = registry.ReadString("LangFile", stored);
   if (!read) {
-    setup.log.Write("failed", "\"LangFile\" of the settings key (" + Describe(read) + ")");
+    setup.log.Write("failed", {"\"LangFile\" of the settings key (", Describe(read), ")"});
     return chosen;
   }
   if (stored != lang.ModuleFiles[lang.CurrentModule]) {
@@ -232,7 +232,7 @@ bool LanguageModulesPresent(Setup& setup) {
          setup.os.files.ReadFile(lang.ModuleFolder + lang.ModuleFiles[fallback], bytes, kMaxModuleBytes).ok();
 }
 
-std::string LangText(Setup& setup, const std::string& key) {
+std::string LangText(Setup& setup, const char* key) {
   if (!LanguageLoaded(setup) || !ValidIndex(setup.st.Lang, setup.st.Lang.CurrentModule))
     return std::string();
   ModuleValue value;
@@ -240,7 +240,7 @@ std::string LangText(Setup& setup, const std::string& key) {
   return value.first;
 }
 
-std::string LangLines(Setup& setup, const std::string& key, bool skipFirst) {
+std::string LangLines(Setup& setup, const char* key, bool skipFirst) {
   if (!LanguageLoaded(setup) || !ValidIndex(setup.st.Lang, setup.st.Lang.CurrentModule))
     return std::string();
   ModuleValue value;
@@ -249,29 +249,29 @@ std::string LangLines(Setup& setup, const std::string& key, bool skipFirst) {
   return ValueText(value, skipFirst);
 }
 
-std::string LangFormat(Setup& setup, const std::string& key, const std::vector<std::string>& args) {
+std::string LangFormat(Setup& setup, const char* key, const std::vector<std::string>& args) {
   return ApplyInsertions(LangText(setup, key), args);
 }
 
-std::string LangLinesFormat(Setup& setup, const std::string& key,
+std::string LangLinesFormat(Setup& setup, const char* key,
                             const std::vector<std::string>& args, bool skipFirst) {
   return ApplyInsertions(LangLines(setup, key, skipFirst), args);
 }
 
-std::string FallbackText(Setup& setup, const std::string& key) {
+std::string FallbackText(Setup& setup, const char* key) {
   ModuleValue value;
   ReadFallbackValue(setup, key, value);
   return value.first;
 }
 
-std::string FallbackLines(Setup& setup, const std::string& key, bool skipFirst) {
+std::string FallbackLines(Setup& setup, const char* key, bool skipFirst) {
   ModuleValue value;
   ReadFallbackValue(setup, key, value);
   return ValueText(value, skipFirst);
 }
 
 void ReportLanguageFileError(Setup& setup, const std::string& fileName) {
-  ShowErrorBox(setup, Say(texts::kModuleNotHandled, {fileName}));
+  ShowErrorBox(setup, texts::kModuleNotHandled, {fileName});
 }
 
 }  // namespace sylv

@@ -36,13 +36,13 @@ inline bool LanguageLoaded(const Setup& setup) { return setup.st.Lang.CurrentMod
 // Shows nothing.
 bool LanguageModulesPresent(Setup& setup);
 
-std::string LangText(Setup& setup, const std::string& key);
-std::string LangLines(Setup& setup, const std::string& key, bool skipFirst = false);
-std::string LangFormat(Setup& setup, const std::string& key, const std::vector<std::string>& args);
-std::string LangLinesFormat(Setup& setup, const std::string& key,
+std::string LangText(Setup& setup, const char* key);
+std::string LangLines(Setup& setup, const char* key, bool skipFirst = false);
+std::string LangFormat(Setup& setup, const char* key, const std::vector<std::string>& args);
+std::string LangLinesFormat(Setup& setup, const char* key,
                             const std::vector<std::string>& args, bool skipFirst = false);
-std::string FallbackText(Setup& setup, const std::string& key);
-std::string FallbackLines(Setup& setup, const std::string& key, bool skipFirst = false);
+std::string FallbackText(Setup& setup, const char* key);
+std::string FallbackLines(Setup& setup, const char* key, bool skipFirst = false);
 void ReportLanguageFileError(Setup& setup, const std::string& fileName);
 
 }  // namespace sylv

@@ -54,22 +54,22 @@ class IRegistry {
   virtual Status KeyExists(const std::string& path) = 0;
   // Value operations act on the open key.
   // Ok when the value exists.
-  virtual Status ValueExists(const std::string& name) = 0;
+  virtual Status ValueExists(const char* name) = 0;
   // Type (kReg*) and data size in bytes.
-  virtual Status GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) = 0;
+  virtual Status GetValueInfo(const char* name, uint32_t& type, uint32_t& size) = 0;
   // REG_SZ or REG_EXPAND_SZ, up to its first zero. On failure `value` is empty.
-  virtual Status ReadString(const std::string& name, std::string& value) = 0;
+  virtual Status ReadString(const char* name, std::string& value) = 0;
   // REG_DWORD only. On failure `value` is 0.
-  virtual Status ReadInteger(const std::string& name, int32_t& value) = 0;
+  virtual Status ReadInteger(const char* name, int32_t& value) = 0;
   // REG_BINARY only. On failure `value` is empty.
-  virtual Status ReadBinary(const std::string& name, std::vector<uint8_t>& value) = 0;
-  virtual Status WriteString(const std::string& name, const std::string& value) = 0;
-  virtual Status WriteInteger(const std::string& name, int32_t value) = 0;
-  virtual Status WriteBinary(const std::string& name, const std::vector<uint8_t>& value) = 0;
+  virtual Status ReadBinary(const char* name, std::vector<uint8_t>& value) = 0;
+  virtual Status WriteString(const char* name, const std::string& value) = 0;
+  virtual Status WriteInteger(const char* name, int32_t value) = 0;
+  virtual Status WriteBinary(const char* name, const std::vector<uint8_t>& value) = 0;
   // Names of the open key's values in the registry's enumeration order; on
   // failure `names` is empty.
   virtual Status ValueNames(std::vector<std::string>& names) = 0;
-  virtual Status DeleteValue(const std::string& name) = 0;
+  virtual Status DeleteValue(const char* name) = 0;
 };
 
 // Closes the accessor's open key when the scope ends, however it ends. Every

@@ -11,6 +11,12 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
+
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {

@@ -3,6 +3,7 @@
 // letters have a case here, every other byte stands for itself.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ std::string LowerAscii(std::string text);
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 // True when `text` holds `word`, A-Z compared without case.
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word);
+
+// The parts put together in one string, as they come: a chain of `+` makes a
+// string for each part it adds, this one for all of them.
+std::string Joined(std::initializer_list<std::string_view> parts);
 
 // A drive letter: A-Z or a-z, the first character of "C:\...".
 bool IsDriveLetter(char c);

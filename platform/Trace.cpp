@@ -1,5 +1,7 @@
 #include "platform/Trace.h"
 
+#include "platform/Text.h"
+
 namespace sylv {
 
 namespace {
@@ -12,9 +14,9 @@ TraceSink SetTraceSink(TraceSink sink) {
   return before;
 }
 
-void TraceFailure(const std::string& what, const std::string& subject, uint32_t code) {
+void TraceFailure(const char* what, const std::string& subject, uint32_t code) {
   if (!g_sink) return;
-  g_sink(what + " " + subject + ": error " + std::to_string(code));
+  g_sink(Joined({what, " ", subject, ": error ", std::to_string(code)}));
 }
 
 }  // namespace sylv

@@ -15,6 +15,6 @@ using TraceSink = void (*)(const std::string& line);
 TraceSink SetTraceSink(TraceSink sink);
 
 // "what subject: error CODE", e.g. "write C:\Apps\app.exe: error 32".
-void TraceFailure(const std::string& what, const std::string& subject, uint32_t code);
+void TraceFailure(const char* what, const std::string& subject, uint32_t code);
 
 }  // namespace sylv

@@ -31,7 +31,7 @@ bool TakeDestination(Setup& setup) {
   // A folder of the command line must lie on a drive of this machine: a
   // share is another machine's to trust.
   if (check.verdict == DestinationVerdict::Accept && !st.ChosenFolder.empty() && !IsLocalPath(check.folder)) {
-    ShowErrorBox(setup, Say(texts::kFolderNotLocal, {text}));
+    ShowErrorBox(setup, texts::kFolderNotLocal, {text});
     return false;
   }
   // A folder the uninstaller would refuse to act in is refused here too.
@@ -44,9 +44,9 @@ bool TakeDestination(Setup& setup) {
     return true;
   }
   if (check.verdict == DestinationVerdict::NoProductWord)
-    ShowErrorBox(setup, Say(texts::kFolderWithoutProductWord, {text, st.ProductName}));
+    ShowErrorBox(setup, texts::kFolderWithoutProductWord, {text, st.ProductName});
   else
-    ShowErrorBox(setup, Say(systemFolder ? texts::kFolderOfSystem : texts::kFolderNotFullPath, {text}));
+    ShowErrorBox(setup, systemFolder ? texts::kFolderOfSystem : texts::kFolderNotFullPath, {text});
   return false;
 }
 
@@ -58,7 +58,8 @@ void NoteFolderOpenToOthers(Setup& setup, const std::string& folder) {
   if (const Status read = setup.os.files.OthersMayWrite(folder, open); !read)
     setup.log.Failed("the rights of " + folder, read);
   else if (open)
-    setup.log.Write("step", "the folder " + folder + " was there and other users may write it: its rights are left as they are");
+    setup.log.Write("step", {"the folder ", folder,
+                             " was there and other users may write it: its rights are left as they are"});
 }
 
 // Carries out one part of the run's installation plan for DestFolder: the
@@ -99,8 +100,8 @@ bool ChoseAnotherFolder(const SetupState& st) {
 const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
 void ShowFinalReport(Setup& setup) {
-  const std::string insertion = LangText(setup, "progname") + " " + setup.st.ProgVersion +
-                                "\r\n" + LangText(setup, "progdescr0");
+  const std::string insertion =
+      Joined({LangText(setup, "progname"), " ", setup.st.ProgVersion, "\r\n", LangText(setup, "progdescr0")});
   setup.os.boxes.Show(
       ModuleBox(setup.st, LangFormat(setup, "installdone", {insertion}), setup.st.ProgNameEn, kReportBoxFlags));
 }
@@ -113,7 +114,7 @@ bool ModulesGone(Setup& setup) {
   if (LanguageModulesPresent(setup)) return false;
   SetupState& st = setup.st;
   const std::string& folder = st.Lang.ModuleFolder;
-  ShowErrorBox(setup, Say(texts::kModulesGone, {folder, st.ProgNameEn, st.LocalProgName, st.ProgVersion}));
+  ShowErrorBox(setup, texts::kModulesGone, {folder, st.ProgNameEn, st.LocalProgName, st.ProgVersion});
   st.Result = kExitFaultyLanguage;
   return true;
 }
@@ -126,8 +127,8 @@ bool PayloadIntact(Setup& setup, const std::string& list) {
   const std::string damaged =
       FirstDamagedFile(setup.os.resources, LayoutFiles(st.DestFolder, list, st.ProductName));
   if (damaged.empty()) return true;
-  setup.log.Write("failed", damaged + " (damaged in the setup file: its SHA-256 is not the one built)");
-  ShowErrorBox(setup, Say(texts::kDamagedSetup, {damaged}));
+  setup.log.Write("failed", {damaged, " (damaged in the setup file: its SHA-256 is not the one built)"});
+  ShowErrorBox(setup, texts::kDamagedSetup, {damaged});
   st.Result = kExitDamagedSetup;
   return false;
 }
@@ -158,7 +159,7 @@ bool PrepareSetup(Setup& setup) {
   }
 
   if (!st.HasInstallRights) {
-    ShowErrorBox(setup, Say(texts::kNoInstallRights));
+    ShowErrorBox(setup, texts::kNoInstallRights);
     st.Result = kExitNoRights;
     return false;
   }
@@ -183,8 +184,8 @@ bool PrepareSetup(Setup& setup) {
     st.Result = kExitFaultyLanguage;
     return false;
   }
-  setup.log.Write("language module", st.Lang.CurrentModulePath + " (language " +
-                                         std::to_string(st.Lang.ModuleLangId) + ")");
+  setup.log.Write("language module",
+                  {st.Lang.CurrentModulePath, " (language ", std::to_string(st.Lang.ModuleLangId), ")"});
   return true;
 }
 
@@ -197,8 +198,8 @@ void FinishSetup(Setup& setup) {
     st.Result = kExitCancelled;
     return;
   }
-  setup.log.Write("options", "folder " + st.DestFolder + ", desktop shortcut " + YesNo(st.DesktopIconChecked) +
-                                 ", start the program " + YesNo(st.RunChecked && !st.Silent));
+  setup.log.Write("options", {"folder ", st.DestFolder, ", desktop shortcut ", YesNo(st.DesktopIconChecked),
+                              ", start the program ", YesNo(st.RunChecked && !st.Silent)});
   if (!PayloadIntact(setup, InstallListAfterWizard(st))) return;
   if (ModulesGone(setup)) return;
   setup.SharedRegistry().CloseKey();
@@ -231,7 +232,7 @@ void FinishSetup(Setup& setup) {
 int RunSetup(Setup& setup) {
   SetupState& st = setup.st;
   FillProductIdentity(st);
-  WriteLogHeader(setup, "setup", st.ProgNameEn + " " + st.ProgVersion + (st.Silent ? ", unattended (/S)" : ""));
+  WriteLogHeader(setup, "setup", Joined({st.ProgNameEn, " ", st.ProgVersion, st.Silent ? ", unattended (/S)" : ""}));
   // One setup (or uninstaller) at a time: a second one says so, brings the
   // first one's window forward and ends before it touches anything.
   if (ClaimOneRun(setup, RunProgram::Setup) && PrepareSetup(setup)) {
@@ -241,7 +242,7 @@ int RunSetup(Setup& setup) {
       setup.os.wizard.Run(setup);
     FinishSetup(setup);
   }
-  setup.log.Write("result", std::to_string(st.Result) + " (" + ExitCodeMeaning(st.Result) + ")");
+  setup.log.Write("result", {std::to_string(st.Result), " (", ExitCodeMeaning(st.Result), ")"});
   return st.Result;
 }
 

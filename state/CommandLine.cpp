@@ -255,7 +255,7 @@ std::string FaultText(const ParsedCommandLine& parsed, bool russian) {
 
 std::string WithFault(const ParsedCommandLine& parsed, bool russian, const std::string& list) {
   const std::string fault = FaultText(parsed, russian);
-  return fault.empty() ? list : fault + "\r\n\r\n" + list;
+  return fault.empty() ? list : Joined({fault, "\r\n\r\n", list});
 }
 
 }  // namespace
@@ -269,11 +269,11 @@ std::string UninstallUsageText(const ParsedCommandLine& parsed, bool russian) {
 }
 
 std::string HelpText(bool russian) {
-  return Say(texts::kSetupSwitches, russian) + "\r\n\r\n" + Say(texts::kSetupExitCodes, russian);
+  return Joined({Say(texts::kSetupSwitches, russian), "\r\n\r\n", Say(texts::kSetupExitCodes, russian)});
 }
 
 std::string UninstallHelpText(bool russian) {
-  return Say(texts::kUninstallSwitches, russian) + "\r\n\r\n" + Say(texts::kUninstallExitCodes, russian);
+  return Joined({Say(texts::kUninstallSwitches, russian), "\r\n\r\n", Say(texts::kUninstallExitCodes, russian)});
 }
 
 }  // namespace sylv

@@ -1,5 +1,6 @@
 #include "state/RunLog.h"
 
+#include "platform/Text.h"
 #include "state/Product.h"
 
 namespace sylv {
@@ -33,18 +34,26 @@ const char* AnswerName(int answer) {
 
 bool IsRunLogStart(const std::string& firstLine) {
   for (const char* program : {"setup: ", "uninstall: "}) {
-    const std::string start = std::string(program) + kProductName + " ";
+    const std::string start = Joined({program, kProductName, " "});
     if (firstLine.compare(0, start.size(), start) == 0) return true;
   }
   return false;
 }
 
 void RunLog::Write(const char* what, const std::string& text) const {
-  if (sink_) sink_->Append(std::string(what) + ": " + OneLine(text));
+  if (sink_) sink_->Append(Joined({what, ": ", OneLine(text)}));
+}
+
+void RunLog::Write(const char* what, const char* text) const {
+  if (sink_) Write(what, std::string(text));
+}
+
+void RunLog::Write(const char* what, std::initializer_list<std::string_view> parts) const {
+  if (sink_) Write(what, Joined(parts));
 }
 
 void RunLog::Failed(const std::string& what, const Status& status) const {
-  Write("failed", what + " (" + Describe(status) + ")");
+  Write("failed", {what, " (", Describe(status), ")"});
 }
 
 int LoggedBoxes::Show(const BoxRequest& box) {
@@ -55,8 +64,7 @@ int LoggedBoxes::Show(const BoxRequest& box) {
   } else {
     answer = question ? kIdNo : kIdOk;
   }
-  log_.Write(question ? "question" : "message",
-             box.text + " [" + AnswerName(answer) + (shown_ ? "]" : ", unattended]"));
+  log_.Write(question ? "question" : "message", {box.text, " [", AnswerName(answer), shown_ ? "]" : ", unattended]"});
   return answer;
 }
 

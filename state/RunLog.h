@@ -2,7 +2,9 @@
 // file and per message, written as the run goes.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/Platform.h"
 
@@ -17,6 +19,10 @@ class RunLog {
   explicit RunLog(ILogSink* sink) : sink_(sink) {}
   bool Active() const { return sink_ != nullptr; }
   void Write(const char* what, const std::string& text) const;
+  void Write(const char* what, const char* text) const;
+  // The text in parts, joined as they come (no string made at the call for
+  // each part put to the next).
+  void Write(const char* what, std::initializer_list<std::string_view> parts) const;
   // A step that failed, in the one shape of both programs' logs:
   // "failed: <what> (<operation>: system error <code>)".
   void Failed(const std::string& what, const Status& status) const;

@@ -34,11 +34,17 @@ void WriteLogHeader(Setup& setup, const char* program, const std::string& about)
   setup.log.Write("command line", st.CommandLine.empty() ? "(none)" : st.CommandLine);
   std::string version;
   const Status versionRead = setup.os.system.WindowsVersion(version);
-  setup.log.Write("windows", versionRead ? version : "unknown (" + Describe(versionRead) + ")");
+  if (versionRead)
+    setup.log.Write("windows", version);
+  else
+    setup.log.Write("windows", {"unknown (", Describe(versionRead), ")"});
   bool elevated = false;
   const Status tokenRead = setup.os.system.Elevated(elevated);
-  setup.log.Write("elevated", tokenRead ? (elevated ? "yes" : "no") : "unknown (" + Describe(tokenRead) + ")");
-  setup.log.Write("locale", std::to_string(st.UserLcid) + ", built-in texts " + (st.RussianUi ? "Russian" : "English"));
+  if (tokenRead)
+    setup.log.Write("elevated", elevated ? "yes" : "no");
+  else
+    setup.log.Write("elevated", {"unknown (", Describe(tokenRead), ")"});
+  setup.log.Write("locale", {std::to_string(st.UserLcid), ", built-in texts ", st.RussianUi ? "Russian" : "English"});
 }
 
 void ReleaseSetupState(Setup& setup) {
@@ -59,12 +65,12 @@ std::string OwnSettingsKeyPath(const SetupState& st) { return kMakerKeyPath + st
 
 std::string SettingsKeyPath(const SetupState& st) {
   const std::string key = OwnSettingsKeyPath(st);
-  return st.HasInstallRights ? std::string(kDefaultUserPrefix) + key : key;
+  return st.HasInstallRights ? Joined({kDefaultUserPrefix, key}) : key;
 }
 
 std::string MakerKeyPath(const SetupState& st) {
   const std::string maker = RegistryKeyPath(kMakerKeyPath);
-  return st.HasInstallRights ? std::string(kDefaultUserPrefix) + maker : maker;
+  return st.HasInstallRights ? Joined({kDefaultUserPrefix, maker}) : maker;
 }
 
 std::string UninstallEntryPath(const SetupState& st) { return kUninstallKeyPath + st.ProductName; }
@@ -76,7 +82,8 @@ Status OpenSettingsKey(Setup& setup) {
   reg.SetRoot(SettingsRoot(setup.st));
   const Status opened = reg.OpenKey(SettingsKeyPath(setup.st), true);
   if (!opened)
-    setup.log.Write("failed", SettingsKeyPath(setup.st) + " (the settings key cannot be opened: " + Describe(opened) + ")");
+    setup.log.Write("failed",
+                    {SettingsKeyPath(setup.st), " (the settings key cannot be opened: ", Describe(opened), ")"});
   return opened;
 }
 
@@ -123,9 +130,21 @@ void ShowInformationBox(Setup& setup, const Bilingual& text) {
   setup.os.boxes.Show(BuiltinBox(setup.st, text, kInformationBoxFlags));
 }
 
+void ShowErrorBox(Setup& setup, const BuiltinText& text, std::initializer_list<std::string_view> insertions) {
+  ShowErrorBox(setup, Say(text, insertions));
+}
+
+void ShowWarningBox(Setup& setup, const BuiltinText& text, std::initializer_list<std::string_view> insertions) {
+  ShowWarningBox(setup, Say(text, insertions));
+}
+
+void ShowInformationBox(Setup& setup, const BuiltinText& text, std::initializer_list<std::string_view> insertions) {
+  ShowInformationBox(setup, Say(text, insertions));
+}
+
 void ReportCantCreateFolder(Setup& setup, const std::string& folder, Status status) {
   TraceFailure("create folder", folder, status.code());
-  ShowErrorBox(setup, Say(texts::kCantCreateFolder, {folder}));
+  ShowErrorBox(setup, texts::kCantCreateFolder, {folder});
 }
 
 }  // namespace sylv

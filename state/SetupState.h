@@ -40,7 +40,7 @@ struct LangState {
   // The current module's file as the last lookup opened it: kept open, writing
   // by others denied, until the next lookup opens it again or the run lets it
   // go (a cancelled wizard, the uninstaller's removal, the run's end).
-  std::shared_ptr<IOpenFile> CurrentFile;
+  std::unique_ptr<IOpenFile> CurrentFile;
 };
 
 struct SetupState {
@@ -161,6 +161,11 @@ BoxRequest ModuleBox(const SetupState& st, const std::string& text, const std::s
 void ShowErrorBox(Setup& setup, const Bilingual& text);
 void ShowWarningBox(Setup& setup, const Bilingual& text);
 void ShowInformationBox(Setup& setup, const Bilingual& text);
+// The same for a built-in text with its insertions (Say), put together here.
+void ShowErrorBox(Setup& setup, const BuiltinText& text, std::initializer_list<std::string_view> insertions = {});
+void ShowWarningBox(Setup& setup, const BuiltinText& text, std::initializer_list<std::string_view> insertions = {});
+void ShowInformationBox(Setup& setup, const BuiltinText& text,
+                        std::initializer_list<std::string_view> insertions = {});
 
 // The built-in box for a folder that could not be created ("Can't create
 // C:\x\.").

@@ -41,12 +41,12 @@ void ShowOtherSetup(ISystem& system) {
 bool ClaimOneRun(Setup& setup, RunProgram self) {
   SetupState& st = setup.st;
   const RunClaim claim = ClaimRun(setup.os.system, self);
-  if (!claim.note.empty()) setup.log.Write("step", "one run at a time: " + claim.note);
+  if (!claim.note.empty()) setup.log.Write("step", {"one run at a time: ", claim.note});
   if (claim.claimed) return true;
   if (claim.holderKnown && claim.holder == RunProgram::Uninstaller)
-    ShowWarningBox(setup, Say(texts::kUninstallerAlreadyRunning, {st.ProgNameEn, st.LocalProgName}));
+    ShowWarningBox(setup, texts::kUninstallerAlreadyRunning, {st.ProgNameEn, st.LocalProgName});
   else
-    ShowWarningBox(setup, Say(texts::kSetupAlreadyRunning, {st.ProgNameEn, st.LocalProgName}));
+    ShowWarningBox(setup, texts::kSetupAlreadyRunning, {st.ProgNameEn, st.LocalProgName});
   if (!st.Silent) ShowOtherSetup(setup.os.system);
   st.Result = kExitAlreadyRunning;
   return false;

@@ -36,10 +36,10 @@ void RemoveForeignValues(Setup& setup, const std::string& entry, const PlanStep*
     for (const PlanStep* step = first; step != end; ++step)
       own = own || (step->kind == StepKind::WriteValue && EqualIgnoringAsciiCase(name, step->name));
     if (own) continue;
-    if (const Status gone = reg.DeleteValue(name))
-      setup.log.Write("removed", entry + " \"" + name + "\" (not a value of the entry's)");
+    if (const Status gone = reg.DeleteValue(name.c_str()))
+      setup.log.Write("removed", {entry, " \"", name, "\" (not a value of the entry's)"});
     else
-      LogStep(setup, "", entry + " \"" + name + "\"", gone);
+      LogStep(setup, "", Joined({entry, " \"", name, "\""}), gone);
   }
 }
 
@@ -58,7 +58,7 @@ Status WriteUninstallEntry(Setup& setup, const PlanStep* first, const PlanStep* 
       written = reg.OpenKey(step->path, true);
       if (written) RemoveForeignValues(setup, entry, first, end);
     } else {
-      written = reg.WriteString(step->name, step->text);
+      written = reg.WriteString(step->name.c_str(), step->text);
     }
   }
   // Without the entry the product is merely missing from the list.
@@ -79,13 +79,13 @@ void CreateShortcutAt(Setup& setup, const std::string& link, const std::string& 
   EntryKind kind = EntryKind::None;
   if (PassesThroughLink(setup.os.files, folder, link) ||
       (held && held->Kind(link.substr(folder.size()), kind) && kind == EntryKind::Link)) {
-    setup.log.Write("failed", link + " (a link on the way)");
+    setup.log.Write("failed", {link, " (a link on the way)"});
     return;
   }
   if (const Status saved = setup.os.shell.CreateShortcut(target, link, std::string(), description, 0))
     setup.log.Write("shortcut", link);
   else
-    setup.log.Write("failed", link + " (the shortcut cannot be saved: " + Describe(saved) + ")");
+    setup.log.Write("failed", {link, " (the shortcut cannot be saved: ", Describe(saved), ")"});
 }
 
 }  // namespace
@@ -95,8 +95,8 @@ std::vector<std::string> ShellProgramsFolders(Setup& setup) {
   for (const bool allUsers : {false, true}) {
     const Status named = setup.os.shell.ProgramsFolder(allUsers, folders[allUsers ? 1 : 0]);
     if (!named)
-      setup.log.Write("failed", std::string(allUsers ? "all users'" : "the user's") +
-                                    " Programs folder, nothing emptied below it (" + Describe(named) + ")");
+      setup.log.Write("failed", {allUsers ? "all users'" : "the user's", " Programs folder, nothing emptied below it (",
+                                 Describe(named), ")"});
   }
   return folders;
 }
@@ -230,7 +230,7 @@ void RemoveAutoStartShortcut(Setup& setup, const std::string& link, HeldFolders*
   // The one failure the Startup folder can give: the shortcut stays, and
   // would start the program at every sign-in. The user is told; the run
   // goes on.
-  if (!gone) ShowWarningBox(setup, Say(texts::kNoStartupAccess));
+  if (!gone) ShowWarningBox(setup, texts::kNoStartupAccess);
 }
 
 std::vector<std::string> ReadMadeFolders(Setup& setup) {
@@ -253,7 +253,7 @@ void RecordMadeFolders(Setup& setup, const std::string& productFolder, const std
   IRegistry& reg = setup.SharedRegistry();
   RegistryKeyScope scope(reg);
   reg.SetRoot(RegRoot::LocalMachine);
-  const std::string shown = "HKEY_LOCAL_MACHINE\\" + key + " \"" + kMadeFoldersValue + "\"";
+  const std::string shown = Joined({"HKEY_LOCAL_MACHINE\\", key, " \"", kMadeFoldersValue, "\""});
   Status done = reg.OpenKey(key, !text.empty());
   if (done) done = text.empty() ? reg.DeleteValue(kMadeFoldersValue) : reg.WriteString(kMadeFoldersValue, text);
   LogStep(setup, text.empty() ? "removed" : "registered", shown, done);
@@ -447,7 +447,7 @@ Status NoteStartMenuCleanup(PlanRun& run, const StartMenuCleanup& done, bool oth
   if (othersStay)
     for (const std::string& other : done.others) {
       run.stayed.push_back(other);
-      run.setup.log.Write("kept", other + " (not the product's)");
+      run.setup.log.Write("kept", {other, " (not the product's)"});
     }
   return first;
 }
@@ -467,11 +467,11 @@ void RunInstalledProgram(Setup& setup) {
   const std::string program = MakeProductLayout(st, st.DestFolder).mainProgram;
   ProgramStart start = ProgramStart::NotStarted;
   const Status started = setup.os.shell.StartProgramAsUser(program, st.DestFolder, st.InstalledProgram, start);
-  if (!started) setup.log.Write("not started", program + " (" + Describe(started) + ")");
+  if (!started) setup.log.Write("not started", {program, " (", Describe(started), ")"});
   // Without a desktop shell to start it with the user's own rights, the
   // program is not started at all: the user is told where to find it.
   if (start == ProgramStart::NoDesktopShell)
-    ShowInformationBox(setup, Say(texts::kStartFromShortcut, {st.ProgNameEn, st.LocalProgName}));
+    ShowInformationBox(setup, texts::kStartFromShortcut, {st.ProgNameEn, st.LocalProgName});
 }
 
 }  // namespace sylv

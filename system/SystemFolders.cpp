@@ -23,7 +23,7 @@ Status ReadFolder(Setup& setup, const char* name, std::string& field) {
     std::string text;
     const Status read = reg.ReadString(name, text);
     if (!read) {
-      setup.log.Failed(std::string("\"") + name + "\"", read);
+      setup.log.Failed(Joined({"\"", name, "\""}), read);
       return read;
     }
     field = std::move(text);
@@ -43,7 +43,7 @@ std::string PriorInstallationFolder(Setup& setup) {
   if (!reg.OpenKey(UninstallEntryPath(setup.st), false) || !reg.ValueExists("UninstallString")) return std::string();
   const Status read = reg.ReadString("UninstallString", command);
   if (!read) {
-    setup.log.Write("failed", "\"UninstallString\" of the uninstall entry (" + Describe(read) + ")");
+    setup.log.Write("failed", {"\"UninstallString\" of the uninstall entry (", Describe(read), ")"});
     return std::string();
   }
   return FolderOfUninstaller(command, setup.st.ProductName);
@@ -75,7 +75,7 @@ Status ReadFolderValues(Setup& setup, std::string& programFiles) {
     if (!(read = ReadFolder(setup, "Common Desktop", st.CommonDesktopDir))) return read;
     uint32_t platform = kPlatformWin32Nt;
     const Status asked = setup.os.system.PlatformId(platform);
-    if (!asked) setup.log.Write("failed", "the platform (" + Describe(asked) + "), taken for the NT family");
+    if (!asked) setup.log.Write("failed", {"the platform (", Describe(asked), "), taken for the NT family"});
     if (platform == kPlatformWin32Nt && !(read = ReadFolder(setup, "Common Programs", st.CommonProgramsDir)))
       return read;
   }
@@ -105,7 +105,7 @@ bool ReadSystemFolders(Setup& setup) {
   st.CommonProgramsDir.clear();
   std::string programFiles;
   if (!ReadFolderValues(setup, programFiles)) {
-    ShowErrorBox(setup, Say(texts::kNoRegistryAccess));
+    ShowErrorBox(setup, texts::kNoRegistryAccess);
     return false;
   }
 

@@ -26,15 +26,15 @@ TVal::TVal(IRegistry& reg, const std::string& name, Kind kind_, int32_t size_, S
   switch (kind) {
     case Kind::String:
     case Kind::ExpandString:
-      read = reg.ReadString(name, text);
+      read = reg.ReadString(name.c_str(), text);
       break;
     case Kind::Integer:
-      read = reg.ReadInteger(name, number);
+      read = reg.ReadInteger(name.c_str(), number);
       break;
     case Kind::Binary: {
       bytes.assign(static_cast<size_t>(std::max(size, 0)), 0);
       std::vector<uint8_t> data;
-      read = reg.ReadBinary(name, data);
+      read = reg.ReadBinary(name.c_str(), data);
       std::copy_n(data.begin(), std::min(data.size(), bytes.size()), bytes.begin());
       break;
     }
@@ -50,29 +50,29 @@ bool ReadKeyValues(Setup& setup, SavedValues& values) {
   // settings need, and none larger, are taken into the machine's profile.
   std::vector<std::string> names;
   if (const Status listed = reg.ValueNames(names); !listed) {
-    setup.log.Write("failed", "the user's settings (" + Describe(listed) + "), none carried over");
+    setup.log.Write("failed", {"the user's settings (", Describe(listed), "), none carried over"});
     return false;
   }
   for (size_t i = kMaxCarriedValues; i < names.size(); ++i)
-    setup.log.Write("skipped", "the user's setting \"" + names[i] + "\" (beyond the first " +
-                                   std::to_string(kMaxCarriedValues) + " values)");
+    setup.log.Write("skipped", {"the user's setting \"", names[i], "\" (beyond the first ",
+                                std::to_string(kMaxCarriedValues), " values)"});
   if (names.size() > kMaxCarriedValues) names.resize(kMaxCarriedValues);
   for (std::string& name : names) values.push_back({std::move(name), nullptr});
   for (SavedValue& entry : values) {
     uint32_t type = 0, size = 0;
-    if (const Status asked = reg.GetValueInfo(entry.name, type, size); !asked) {
-      setup.log.Write("skipped", "the user's setting \"" + entry.name + "\" (" + Describe(asked) + ")");
+    if (const Status asked = reg.GetValueInfo(entry.name.c_str(), type, size); !asked) {
+      setup.log.Write("skipped", {"the user's setting \"", entry.name, "\" (", Describe(asked), ")"});
       continue;
     }
     if (size > kMaxCarriedValueBytes) {
-      setup.log.Write("skipped", "the user's setting \"" + entry.name + "\" (" + std::to_string(size) +
-                                     " bytes, more than " + std::to_string(kMaxCarriedValueBytes) + ")");
+      setup.log.Write("skipped", {"the user's setting \"", entry.name, "\" (", std::to_string(size),
+                                  " bytes, more than ", std::to_string(kMaxCarriedValueBytes), ")"});
       continue;
     }
     Status read = Status::Ok();
     entry.val = std::make_unique<TVal>(reg, entry.name, TVal::KindOf(type), static_cast<int32_t>(size), read);
     if (!read)
-      setup.log.Write("failed", "the user's setting \"" + entry.name + "\" (" + Describe(read) + "), carried empty");
+      setup.log.Write("failed", {"the user's setting \"", entry.name, "\" (", Describe(read), "), carried empty"});
   }
   return true;
 }
@@ -86,13 +86,13 @@ Status WriteKeyValues(Setup& setup, SavedValues values) {
     switch (val.kind) {
       case TVal::Kind::String:
       case TVal::Kind::ExpandString:
-        written = reg.WriteString(entry.name, val.text);  // an expandable string becomes plain text
+        written = reg.WriteString(entry.name.c_str(), val.text);  // an expandable string becomes plain text
         break;
       case TVal::Kind::Integer:
-        written = reg.WriteInteger(entry.name, val.number);
+        written = reg.WriteInteger(entry.name.c_str(), val.number);
         break;
       case TVal::Kind::Binary:
-        written = reg.WriteBinary(entry.name, val.bytes);
+        written = reg.WriteBinary(entry.name.c_str(), val.bytes);
         break;
       case TVal::Kind::Unknown:
         break;
@@ -128,7 +128,7 @@ bool CopyUserSettings(Setup& setup) {
   OpenSettingsKey(setup);
   // The carry-over stops at the first refused write; what was written stays.
   if (const Status written = WriteKeyValues(setup, std::move(values)); !written) {
-    setup.log.Write("failed", "the user's settings carried over (" + Describe(written) + ")");
+    setup.log.Write("failed", {"the user's settings carried over (", Describe(written), ")"});
     return false;
   }
   return true;
@@ -147,7 +147,7 @@ void CarryOverSettings(Setup& setup) {
   }
   // A value that could not be asked for counts as absent.
   if (!hasLangFile && !hasLangFile.Is(kErrorFileNotFound) && !hasLangFile.Is(kErrorInvalidHandle))
-    setup.log.Write("failed", "\"LangFile\" of the settings key (" + Describe(hasLangFile) + ")");
+    setup.log.Write("failed", {"\"LangFile\" of the settings key (", Describe(hasLangFile), ")"});
   if (!hasLangFile && CopyUserSettings(setup)) setup.log.Write("step", "the user's settings carried over");
 }
 
@@ -158,7 +158,7 @@ void ResetStoredSettings(Setup& setup) {
     for (const char* name : kResetValues) {
       const Status gone = reg.DeleteValue(name);
       if (!gone && !gone.Is(kErrorFileNotFound))
-        setup.log.Failed(std::string("the stored setting \"") + name + "\"", gone);
+        setup.log.Failed(Joined({"the stored setting \"", name, "\""}), gone);
     }
   }
   setup.log.Write("step", "stored settings reset");

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/Text.h"
+
 namespace sylv {
 
 namespace {
@@ -65,7 +67,7 @@ bool IsContainer(const std::string& kind) { return kind == "panel" || kind == "g
 
 }  // namespace
 
-const std::string* LayoutProps::Find(std::string_view key) const {
+const std::string* LayoutProps::Find(const char* key) const {
   for (const auto& [name, value] : values_)
     if (name == key) return &value;
   return nullptr;
@@ -80,17 +82,17 @@ void LayoutProps::Set(const std::string& key, const std::string& value) {
   values_.emplace_back(key, value);
 }
 
-std::string_view LayoutProps::Get(std::string_view key) const {
+std::string_view LayoutProps::Get(const char* key) const {
   const std::string* value = Find(key);
   return value ? std::string_view(*value) : std::string_view();
 }
 
-int LayoutProps::GetInt(std::string_view key, int fallback) const {
+int LayoutProps::GetInt(const char* key, int fallback) const {
   int v = 0;
   return ParseInt(Get(key), v) ? v : fallback;
 }
 
-bool LayoutProps::GetPair(std::string_view key, int& first, int& second) const {
+bool LayoutProps::GetPair(const char* key, int& first, int& second) const {
   const std::string_view v = Get(key);
   const size_t comma = v.find(',');
   return comma != std::string::npos && ParseInt(v.substr(0, comma), first) &&
@@ -124,7 +126,7 @@ bool ParseFormLayout(const std::string& text, FormLayout& layout, std::string& e
   int number = 0;
   size_t pos = 0;
   auto fail = [&](const std::string& what) {
-    error = "line " + std::to_string(number) + ": " + what;
+    error = Joined({"line ", std::to_string(number), ": ", what});
     return false;
   };
   while (pos <= text.size()) {
@@ -160,7 +162,7 @@ bool ParseFormLayout(const std::string& text, FormLayout& layout, std::string& e
         return fail("bad position or size");
       if (c.name == "form" || layout.Find(c.name)) return fail("duplicate name " + c.name);
       ReadProps(words, 7, c.props);
-      layout.components.push_back(c);
+      layout.components.push_back(std::move(c));
     }
   }
   if (layout.name.empty()) return fail("no form line");

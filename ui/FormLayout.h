@@ -10,22 +10,23 @@
 namespace sylv {
 
 // Flags and key=value pairs of one line; a flag has an empty value. A key
-// given twice keeps its last value. (Keys are asked as views: the callers
-// name them as literals, and no string is made for each question.)
+// given twice keeps its last value. (Keys are asked as C strings: the callers
+// name them as literals, and neither a string nor a view is made for each
+// question.)
 class LayoutProps {
  public:
-  bool Has(std::string_view key) const { return Find(key) != nullptr; }
+  bool Has(const char* key) const { return Find(key) != nullptr; }
   // The value (valid as long as the properties); empty when absent.
-  std::string_view Get(std::string_view key) const;
+  std::string_view Get(const char* key) const;
   // The value as an integer; `fallback` when absent or not a number.
-  int GetInt(std::string_view key, int fallback) const;
+  int GetInt(const char* key, int fallback) const;
   // A "W,H" pair; false when absent or malformed.
-  bool GetPair(std::string_view key, int& first, int& second) const;
+  bool GetPair(const char* key, int& first, int& second) const;
   void Set(const std::string& key, const std::string& value);
 
  private:
   // A line has a handful of pairs: a list, looked through, is all they need.
-  const std::string* Find(std::string_view key) const;
+  const std::string* Find(const char* key) const;
   std::vector<std::pair<std::string, std::string>> values_;
 };
 

@@ -49,7 +49,7 @@ bool EntryNamesThisUninstaller(Setup& setup, const std::string& keyPath, const s
   if (!reg.OpenKey(keyPath, false) || !reg.ValueExists("UninstallString")) return false;
   std::string command, named;
   if (const Status read = reg.ReadString("UninstallString", command); !read) {
-    setup.log.Write("kept", "HKEY_LOCAL_MACHINE\\" + keyPath + " (\"UninstallString\": " + Describe(read) + ")");
+    setup.log.Write("kept", {"HKEY_LOCAL_MACHINE\\", keyPath, " (\"UninstallString\": ", Describe(read), ")"});
     return false;
   }
   return UninstallStringProgram(command, named) && IsSameFolder(named, program);
@@ -141,7 +141,7 @@ void ShowRefusal(Setup& setup, Refusal refusal, const Whereabouts& where) {
     case Refusal::NotFullPath: text = &texts::kFolderUnknown; break;
     case Refusal::Gone:
       // No module can be there: the built-in form of the module's text.
-      ShowErrorBox(setup, Say(texts::kFolderGone, {f}));
+      ShowErrorBox(setup, texts::kFolderGone, {f});
       return;
     case Refusal::DriveRoot: text = &texts::kInDriveRoot; break;
     case Refusal::SystemFolder: text = &texts::kInSystemFolder; break;
@@ -220,7 +220,7 @@ std::vector<PlanStep> PlanRemoval(const SetupState& st, const Whereabouts& where
 
   for (const std::string& desktop : layout.desktopFolders)
     for (const std::string& name : programNames)
-      if (!name.empty()) add(StepKind::RemoveShortcut, desktop + name + ".lnk");
+      if (!name.empty()) add(StepKind::RemoveShortcut, Joined({desktop, name, ".lnk"}));
   add(StepKind::RemoveShortcut, layout.autostartShortcut);
 
   add(StepKind::RemoveEntry, layout.uninstallEntry);
@@ -290,7 +290,7 @@ namespace {
 // The end of a run: its exit code noted and logged.
 Outcome Finish(Setup& setup, Outcome outcome, int code) {
   setup.st.Result = code;
-  setup.log.Write("result", std::to_string(code) + " (" + ExitCodeMeaning(code) + ")");
+  setup.log.Write("result", {std::to_string(code), " (", ExitCodeMeaning(code), ")"});
   return outcome;
 }
 
@@ -504,12 +504,13 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
                      std::vector<std::string>* madeLeft) {
   SetupState& st = setup.st;
   FillProductIdentity(st);
-  WriteLogHeader(setup, "uninstall", st.ProgNameEn + " from " + where.folder + (st.Silent ? ", unattended (/S)" : ""));
+  WriteLogHeader(setup, "uninstall",
+                 Joined({st.ProgNameEn, " from ", where.folder, st.Silent ? ", unattended (/S)" : ""}));
   if (!ClaimOneRun(setup, RunProgram::Uninstaller)) return Finish(setup, Outcome::Refused, kExitAlreadyRunning);
   if (!ReadSystemFolders(setup)) return Finish(setup, Outcome::Refused, kExitSystemUnreadable);
   st.DestFolder = where.folder;
   if (!st.HasInstallRights) {
-    ShowErrorBox(setup, Say(texts::kNoRemoveRights));
+    ShowErrorBox(setup, texts::kNoRemoveRights);
     return Finish(setup, Outcome::Refused, kExitNoRights);
   }
   const Refusal refusal = CheckWhereabouts(setup, where);
@@ -520,9 +521,11 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
 
   const bool loaded = LoadModulesQuietly(setup, removal, boxes);
   const Texts texts = TakeTexts(setup, loaded);
-  setup.log.Write("language module", texts.fromModule ? st.Lang.CurrentModulePath + " (language " +
-                                                            std::to_string(st.Lang.ModuleLangId) + ")"
-                                                      : std::string("none, built-in texts"));
+  if (texts.fromModule)
+    setup.log.Write("language module",
+                    {st.Lang.CurrentModulePath, " (language ", std::to_string(st.Lang.ModuleLangId), ")"});
+  else
+    setup.log.Write("language module", "none, built-in texts");
   // /S: the administrator has asked for the removal; no one is asked again.
   if (st.Silent)
     setup.log.Write("step", "removal asked for by the administrator (/S)");
@@ -570,8 +573,8 @@ Outcome RunUninstall(Setup& setup, IRemoval& removal, MutableBoxes& boxes, const
   if (!onlyAdministrators) {
     if (const Status held = removal.DeletableOnceEnded(where.program); !held) {
       itselfStays = true;
-      setup.log.Write("failed", where.program + " (delete file: system error " + std::to_string(held.code()) +
-                                    "; the folder is open to other users, so it is not left to the restart)");
+      setup.log.Write("failed", {where.program, " (delete file: system error ", std::to_string(held.code()),
+                                 "; the folder is open to other users, so it is not left to the restart)"});
       stayed.push_back(where.program);
       stayed.push_back(WithBackslash(where.folder));
     }

@@ -144,32 +144,33 @@ class Registry : public sylv::IRegistry {
   void CloseKey() override {}
   bool HasOpenKey() const override { return true; }
   sylv::Status KeyExists(const std::string&) override { return sylv::Status::Ok(); }
-  sylv::Status ValueExists(const std::string& name) override {
-    return name == "LangFile" && !stored.empty() ? sylv::Status::Ok() : sylv::Status::Failed(sylv::kErrorFileNotFound);
+  sylv::Status ValueExists(const char* name) override {
+    return std::string_view(name) == "LangFile" && !stored.empty() ? sylv::Status::Ok()
+                                                                  : sylv::Status::Failed(sylv::kErrorFileNotFound);
   }
-  sylv::Status GetValueInfo(const std::string&, uint32_t&, uint32_t&) override {
+  sylv::Status GetValueInfo(const char*, uint32_t&, uint32_t&) override {
     return sylv::Status::Failed(sylv::kErrorFileNotFound);
   }
-  sylv::Status ReadString(const std::string&, std::string& value) override {
+  sylv::Status ReadString(const char*, std::string& value) override {
     value = stored;
     return sylv::Status::Ok();
   }
-  sylv::Status ReadInteger(const std::string&, int32_t& value) override {
+  sylv::Status ReadInteger(const char*, int32_t& value) override {
     value = 0;
     return sylv::Status::Ok();
   }
-  sylv::Status ReadBinary(const std::string&, std::vector<uint8_t>& value) override {
+  sylv::Status ReadBinary(const char*, std::vector<uint8_t>& value) override {
     value.clear();
     return sylv::Status::Ok();
   }
-  sylv::Status WriteString(const std::string&, const std::string&) override { return sylv::Status::Ok(); }
-  sylv::Status WriteInteger(const std::string&, int32_t) override { return sylv::Status::Ok(); }
-  sylv::Status WriteBinary(const std::string&, const std::vector<uint8_t>&) override { return sylv::Status::Ok(); }
+  sylv::Status WriteString(const char*, const std::string&) override { return sylv::Status::Ok(); }
+  sylv::Status WriteInteger(const char*, int32_t) override { return sylv::Status::Ok(); }
+  sylv::Status WriteBinary(const char*, const std::vector<uint8_t>&) override { return sylv::Status::Ok(); }
   sylv::Status ValueNames(std::vector<std::string>& names) override {
     names.clear();
     return sylv::Status::Ok();
   }
-  sylv::Status DeleteValue(const std::string&) override { return sylv::Status::Ok(); }
+  sylv::Status DeleteValue(const char*) override { return sylv::Status::Ok(); }
   std::string stored;
 };
 

@@ -3,6 +3,8 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include "platform/Text.h"
+
 namespace sylv::win {
 
 namespace {
@@ -48,7 +50,7 @@ ObjectOwner OwnerOf(HANDLE object, SE_OBJECT_TYPE type) {
     DWORD nameSize = sizeof name, domainSize = sizeof domain;
     SID_NAME_USE use;
     if (::LookupAccountSidA(nullptr, sid, name, &nameSize, domain, &domainSize, &use)) {
-      owner.name = domain[0] ? std::string(domain) + "\\" + name : std::string(name);
+      owner.name = domain[0] ? Joined({domain, "\\", name}) : std::string(name);
     } else {
       char* text = nullptr;
       if (::ConvertSidToStringSidA(sid, &text)) {

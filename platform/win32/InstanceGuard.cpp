@@ -3,6 +3,7 @@
 #include <aclapi.h>
 
 #include "platform/win32/AdminOnly.h"
+#include "platform/Text.h"
 #include "platform/win32/Wide.h"
 
 namespace sylv::win {
@@ -94,7 +95,7 @@ AdminClaim InstanceGuard::Claim(const std::string& name, uint32_t tag) {
   // take the name in it before us. What it holds is still checked for its
   // owner as below.
   if (namespace_.Open(name)) {
-    switch (TryPlace(name + "\\" + name, tag, claim)) {
+    switch (TryPlace(Joined({name, "\\", name}), tag, claim)) {
       case Place::Claimed:
         return claim;
       case Place::HeldByOurs:
@@ -157,8 +158,8 @@ InstanceGuard::Place InstanceGuard::TryPlace(const std::string& name, uint32_t t
     return Place::Unavailable;
   }
   if (!claim.note.empty()) claim.note += "; ";
-  claim.note += name + " is held by a program of " + (owner.known ? owner.name : std::string("an unknown owner")) +
-                ", not an administrator's: passed over";
+  const std::string_view holder = owner.known ? std::string_view(owner.name) : "an unknown owner";
+  claim.note += Joined({name, " is held by a program of ", holder, ", not an administrator's: passed over"});
   return Place::Foreign;
 }
 

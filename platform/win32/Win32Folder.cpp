@@ -154,7 +154,8 @@ class Win32Folder final : public IFolder {
       return Status::Failed(kErrorStoppedOnSymlink);
     std::string path = path_;
     EnsureTrailingBackslash(path);
-    folder = std::make_unique<Win32Folder>(std::move(sub), path + name, final_.empty() ? final_ : final_ + "\\" + name);
+    folder = std::make_unique<Win32Folder>(std::move(sub), path + name,
+                                           final_.empty() ? final_ : Joined({final_, "\\", name}));
     return Status::Ok();
   }
 

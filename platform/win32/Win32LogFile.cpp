@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/SafePaths.h"
+#include "platform/Text.h"
 #include "platform/win32/Win32Files.h"
 
 namespace sylv::win {
@@ -105,7 +106,7 @@ void Win32LogFile::Append(const std::string& line) {
   SYSTEMTIME t{};
   ::GetLocalTime(&t);
   const LocalTime now{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
-  const std::string bytes = LogTimeText(now) + " " + line + "\r\n";
+  const std::string bytes = Joined({LogTimeText(now), " ", line, "\r\n"});
   DWORD done = 0;
   ::WriteFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
   ::FlushFileBuffers(file_.get());

@@ -40,30 +40,30 @@ Status Win32RegistryBase::KeyExists(const std::string& path) {
   return rc == ERROR_SUCCESS ? Status::Ok() : Status::Failed("open key", static_cast<uint32_t>(rc));
 }
 
-Status Win32RegistryBase::ValueExists(const std::string& name) {
+Status Win32RegistryBase::ValueExists(const char* name) {
   if (!key_) return NoKey("query value");
-  const LONG rc = ::RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr);
+  const LONG rc = ::RegQueryValueExA(key_.get(), name, nullptr, nullptr, nullptr, nullptr);
   return rc == ERROR_SUCCESS ? Status::Ok() : Status::Failed("query value", static_cast<uint32_t>(rc));
 }
 
-Status Win32Registry::GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) {
+Status Win32Registry::GetValueInfo(const char* name, uint32_t& type, uint32_t& size) {
   if (!key_) return NoKey("query value");
   DWORD t = 0, s = 0;
-  const LONG rc = ::RegQueryValueExA(key_.get(), name.c_str(), nullptr, &t, nullptr, &s);
+  const LONG rc = ::RegQueryValueExA(key_.get(), name, nullptr, &t, nullptr, &s);
   if (rc != ERROR_SUCCESS) return Status::Failed("query value", static_cast<uint32_t>(rc));
   type = t;
   size = s;
   return Status::Ok();
 }
 
-Status Win32RegistryBase::Query(const std::string& name, DWORD& type, std::vector<uint8_t>& data) {
+Status Win32RegistryBase::Query(const char* name, DWORD& type, std::vector<uint8_t>& data) {
   data.clear();
   if (!key_) return NoKey("read value");
   DWORD size = 0;
-  LONG rc = ::RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, nullptr, &size);
+  LONG rc = ::RegQueryValueExA(key_.get(), name, nullptr, &type, nullptr, &size);
   while (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) {
     data.resize(size);
-    rc = ::RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type,
+    rc = ::RegQueryValueExA(key_.get(), name, nullptr, &type,
                             data.empty() ? nullptr : data.data(), &size);
     if (rc == ERROR_SUCCESS) {
       data.resize(size);
@@ -74,7 +74,7 @@ Status Win32RegistryBase::Query(const std::string& name, DWORD& type, std::vecto
   return Status::Failed("read value", static_cast<uint32_t>(rc));
 }
 
-Status Win32RegistryBase::ReadString(const std::string& name, std::string& value) {
+Status Win32RegistryBase::ReadString(const char* name, std::string& value) {
   value.clear();
   DWORD type = 0;
   std::vector<uint8_t> data;
@@ -87,7 +87,7 @@ Status Win32RegistryBase::ReadString(const std::string& name, std::string& value
   return Status::Ok();
 }
 
-Status Win32Registry::ReadInteger(const std::string& name, int32_t& value) {
+Status Win32Registry::ReadInteger(const char* name, int32_t& value) {
   value = 0;
   DWORD type = 0;
   std::vector<uint8_t> data;
@@ -98,7 +98,7 @@ Status Win32Registry::ReadInteger(const std::string& name, int32_t& value) {
   return Status::Ok();
 }
 
-Status Win32Registry::ReadBinary(const std::string& name, std::vector<uint8_t>& value) {
+Status Win32Registry::ReadBinary(const char* name, std::vector<uint8_t>& value) {
   DWORD type = 0;
   const Status read = Query(name, type, value);
   if (!read) return read;
@@ -109,21 +109,21 @@ Status Win32Registry::ReadBinary(const std::string& name, std::vector<uint8_t>& 
   return Status::Ok();
 }
 
-Status Win32Registry::Set(const std::string& name, DWORD type, const void* data, DWORD size) {
+Status Win32Registry::Set(const char* name, DWORD type, const void* data, DWORD size) {
   if (!key_) return NoKey("write value");
-  const LSTATUS rc = ::RegSetValueExA(key_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
+  const LSTATUS rc = ::RegSetValueExA(key_.get(), name, 0, type, static_cast<const BYTE*>(data), size);
   return rc == ERROR_SUCCESS ? Status::Ok() : Status::Failed("write value", static_cast<uint32_t>(rc));
 }
 
-Status Win32Registry::WriteString(const std::string& name, const std::string& value) {
+Status Win32Registry::WriteString(const char* name, const std::string& value) {
   return Set(name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
 }
 
-Status Win32Registry::WriteInteger(const std::string& name, int32_t value) {
+Status Win32Registry::WriteInteger(const char* name, int32_t value) {
   return Set(name, REG_DWORD, &value, sizeof value);
 }
 
-Status Win32Registry::WriteBinary(const std::string& name, const std::vector<uint8_t>& value) {
+Status Win32Registry::WriteBinary(const char* name, const std::vector<uint8_t>& value) {
   return Set(name, REG_BINARY, value.empty() ? nullptr : value.data(), static_cast<DWORD>(value.size()));
 }
 
@@ -149,9 +149,9 @@ Status Win32Registry::ValueNames(std::vector<std::string>& names) {
   return Status::Ok();
 }
 
-Status Win32RegistryBase::DeleteValue(const std::string& name) {
+Status Win32RegistryBase::DeleteValue(const char* name) {
   if (!key_) return NoKey("delete value");
-  const LSTATUS rc = ::RegDeleteValueA(key_.get(), name.c_str());
+  const LSTATUS rc = ::RegDeleteValueA(key_.get(), name);
   return rc == ERROR_SUCCESS ? Status::Ok() : Status::Failed("delete value", static_cast<uint32_t>(rc));
 }
 

@@ -24,12 +24,12 @@ class Win32RegistryBase : public IRegistry {
   void CloseKey() override { key_.reset(); }
   bool HasOpenKey() const override { return static_cast<bool>(key_); }
   Status KeyExists(const std::string& path) override;
-  Status ValueExists(const std::string& name) override;
-  Status ReadString(const std::string& name, std::string& value) override;
-  Status DeleteValue(const std::string& name) override;
+  Status ValueExists(const char* name) override;
+  Status ReadString(const char* name, std::string& value) override;
+  Status DeleteValue(const char* name) override;
 
  protected:
-  Status Query(const std::string& name, DWORD& type, std::vector<uint8_t>& data);
+  Status Query(const char* name, DWORD& type, std::vector<uint8_t>& data);
   // Without a key: why it could not be opened.
   Status NoKey(const char* operation) const;
   RegRoot root_ = RegRoot::CurrentUser;
@@ -39,16 +39,16 @@ class Win32RegistryBase : public IRegistry {
 
 class Win32Registry : public Win32RegistryBase {
  public:
-  Status GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) override;
-  Status ReadInteger(const std::string& name, int32_t& value) override;
-  Status ReadBinary(const std::string& name, std::vector<uint8_t>& value) override;
-  Status WriteString(const std::string& name, const std::string& value) override;
-  Status WriteInteger(const std::string& name, int32_t value) override;
-  Status WriteBinary(const std::string& name, const std::vector<uint8_t>& value) override;
+  Status GetValueInfo(const char* name, uint32_t& type, uint32_t& size) override;
+  Status ReadInteger(const char* name, int32_t& value) override;
+  Status ReadBinary(const char* name, std::vector<uint8_t>& value) override;
+  Status WriteString(const char* name, const std::string& value) override;
+  Status WriteInteger(const char* name, int32_t value) override;
+  Status WriteBinary(const char* name, const std::vector<uint8_t>& value) override;
   Status ValueNames(std::vector<std::string>& names) override;
 
  private:
-  Status Set(const std::string& name, DWORD type, const void* data, DWORD size);
+  Status Set(const char* name, DWORD type, const void* data, DWORD size);
 };
 
 }  // namespace sylv::win

@@ -75,6 +75,7 @@ constexpr GUID kTopLevelBrowserService = {0x4C96BE40, 0x915C, 0x11CF, {0x99, 0xD
 class Bstr {
  public:
   explicit Bstr(const std::string& text) : value_(::SysAllocString(Wide(text, CP_ACP).c_str())) {}
+  explicit Bstr(const wchar_t* text) : value_(::SysAllocString(text)) {}
   ~Bstr() { ::SysFreeString(value_); }
   Bstr(const Bstr&) = delete;
   Bstr& operator=(const Bstr&) = delete;
@@ -128,7 +129,7 @@ Status OpenThroughDesktopShell(const std::string& program, const std::string& di
       FAILED(hr = folderView->get_Application(application.GetAddressOf())) || !application ||
       FAILED(hr = application.As(&shell)))
     return Status::Failed("find desktop shell", FAILED(hr) ? static_cast<uint32_t>(hr) : kErrorNotFound);
-  const Bstr file(program), folder(directory), verb("open"), none("");
+  const Bstr file(program), folder(directory), verb(L"open"), none(L"");
   VARIANT arguments = TextVariant(none.get());
   VARIANT workingFolder = TextVariant(folder.get());
   VARIANT operation = TextVariant(verb.get());

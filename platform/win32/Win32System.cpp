@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "platform/Text.h"
 #include "platform/win32/Handles.h"
 
 namespace sylv::win {
@@ -41,11 +42,11 @@ Status Win32System::WindowsVersion(std::string& version) {
   version.clear();
   if (!get) return Status::Failed("read version", ERROR_PROC_NOT_FOUND);
   if (const LONG rc = get(&info)) return Status::Failed("read version", static_cast<uint32_t>(rc));
-  std::string text = std::to_string(info.dwMajorVersion) + "." + std::to_string(info.dwMinorVersion) + "." +
-                     std::to_string(info.dwBuildNumber);
+  std::string text = Joined({std::to_string(info.dwMajorVersion), ".", std::to_string(info.dwMinorVersion), ".",
+                             std::to_string(info.dwBuildNumber)});
   std::string servicePack;
   for (const wchar_t* c = info.szCSDVersion; *c; ++c) servicePack += *c < 128 ? static_cast<char>(*c) : '?';
-  version = servicePack.empty() ? text : text + " " + servicePack;
+  version = servicePack.empty() ? text : Joined({text, " ", servicePack});
   return Status::Ok();
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/Trace.h"
+#include "platform/Text.h"
 #include "platform/win32/Handles.h"
 
 namespace sylv::win {
@@ -13,7 +14,7 @@ char g_traceFile[MAX_PATH];
 const char* g_program = "";
 
 void Win32TraceSink(const std::string& text) {
-  const std::string line = g_program + std::string(": ") + text + "\r\n";
+  const std::string line = Joined({g_program, ": ", text, "\r\n"});
   ::OutputDebugStringA(line.c_str());
   if (!g_traceFile[0]) return;
   // Opened for each line: failures are rare, and the file is whole whenever

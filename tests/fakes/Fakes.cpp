@@ -141,12 +141,12 @@ Status FakeRegistry::Lookup(const char* operation, const std::string& name, Valu
   return value ? Status::Ok() : Status::Failed(operation, kErrorFileNotFound);
 }
 
-Status FakeRegistry::ValueExists(const std::string& name) {
+Status FakeRegistry::ValueExists(const char* name) {
   Value* v;
   return Lookup("query value", name, v);
 }
 
-Status FakeRegistry::GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) {
+Status FakeRegistry::GetValueInfo(const char* name, uint32_t& type, uint32_t& size) {
   Value* v;
   const Status found = Lookup("query value", name, v);
   if (!found) return found;
@@ -155,7 +155,7 @@ Status FakeRegistry::GetValueInfo(const std::string& name, uint32_t& type, uint3
   return Status::Ok();
 }
 
-Status FakeRegistry::ReadString(const std::string& name, std::string& value) {
+Status FakeRegistry::ReadString(const char* name, std::string& value) {
   value.clear();
   Value* v;
   const Status found = Lookup("read value", name, v);
@@ -165,7 +165,7 @@ Status FakeRegistry::ReadString(const std::string& name, std::string& value) {
   return Status::Ok();
 }
 
-Status FakeRegistry::ReadInteger(const std::string& name, int32_t& value) {
+Status FakeRegistry::ReadInteger(const char* name, int32_t& value) {
   value = 0;
   Value* v;
   const Status found = Lookup("read value", name, v);
@@ -175,7 +175,7 @@ Status FakeRegistry::ReadInteger(const std::string& name, int32_t& value) {
   return Status::Ok();
 }
 
-Status FakeRegistry::ReadBinary(const std::string& name, std::vector<uint8_t>& value) {
+Status FakeRegistry::ReadBinary(const char* name, std::vector<uint8_t>& value) {
   value.clear();
   Value* v;
   const Status found = Lookup("read value", name, v);
@@ -193,13 +193,13 @@ Status FakeRegistry::Write(const std::string& name, uint32_t type, const std::st
   return Status::Ok();
 }
 
-Status FakeRegistry::WriteString(const std::string& name, const std::string& value) {
+Status FakeRegistry::WriteString(const char* name, const std::string& value) {
   return Write(name, kRegSz, value);
 }
-Status FakeRegistry::WriteInteger(const std::string& name, int32_t value) {
+Status FakeRegistry::WriteInteger(const char* name, int32_t value) {
   return Write(name, kRegDword, std::string(reinterpret_cast<const char*>(&value), 4));
 }
-Status FakeRegistry::WriteBinary(const std::string& name, const std::vector<uint8_t>& value) {
+Status FakeRegistry::WriteBinary(const char* name, const std::vector<uint8_t>& value) {
   return Write(name, kRegBinary, std::string(value.begin(), value.end()));
 }
 
@@ -211,13 +211,13 @@ Status FakeRegistry::ValueNames(std::vector<std::string>& names) {
   return Status::Ok();
 }
 
-Status FakeRegistry::DeleteValue(const std::string& name) {
+Status FakeRegistry::DeleteValue(const char* name) {
   Key* k = OpenKeyPtr();
   if (!k) return Status::Failed("delete value", kErrorInvalidHandle);
   auto it = std::find_if(k->values.begin(), k->values.end(),
                          [&](const Value& v) { return Lower(v.name) == Lower(name); });
   if (it == k->values.end()) return Status::Failed("delete value", kErrorFileNotFound);
-  log.push_back("delete " + name);
+  log.push_back(std::string("delete ") + name);
   k->values.erase(it);
   return Status::Ok();
 }

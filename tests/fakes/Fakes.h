@@ -70,16 +70,16 @@ class FakeRegistry : public IRegistry {
   void CloseKey() override { open_ = false; }
   bool HasOpenKey() const override { return open_; }
   Status KeyExists(const std::string& path) override;
-  Status ValueExists(const std::string& name) override;
-  Status GetValueInfo(const std::string& name, uint32_t& type, uint32_t& size) override;
-  Status ReadString(const std::string& name, std::string& value) override;
-  Status ReadInteger(const std::string& name, int32_t& value) override;
-  Status ReadBinary(const std::string& name, std::vector<uint8_t>& value) override;
-  Status WriteString(const std::string& name, const std::string& value) override;
-  Status WriteInteger(const std::string& name, int32_t value) override;
-  Status WriteBinary(const std::string& name, const std::vector<uint8_t>& value) override;
+  Status ValueExists(const char* name) override;
+  Status GetValueInfo(const char* name, uint32_t& type, uint32_t& size) override;
+  Status ReadString(const char* name, std::string& value) override;
+  Status ReadInteger(const char* name, int32_t& value) override;
+  Status ReadBinary(const char* name, std::vector<uint8_t>& value) override;
+  Status WriteString(const char* name, const std::string& value) override;
+  Status WriteInteger(const char* name, int32_t value) override;
+  Status WriteBinary(const char* name, const std::vector<uint8_t>& value) override;
   Status ValueNames(std::vector<std::string>& names) override;
-  Status DeleteValue(const std::string& name) override;
+  Status DeleteValue(const char* name) override;
 
   std::vector<std::string> log;  // "open ROOT\path", "write name", "delete name"
 

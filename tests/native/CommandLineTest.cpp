@@ -192,9 +192,13 @@ TEST(RunLog, OneLinePerEntryAndNothingWithoutASink) {
   const RunLog log(&sink);
   log.Write("written", "C:\\Sylv\\sylv.exe");
   log.Write("message", "first\r\nsecond\nthird\r");
-  ASSERT_EQ(sink.lines.size(), 2u);
+  // In parts: joined first, so a break split between two parts is one break.
+  const std::string name = "sylv.exe\r";
+  log.Write("kept", {"C:\\Sylv\\", name, "\n (", std::string(), "newer)"});
+  ASSERT_EQ(sink.lines.size(), 3u);
   EXPECT_EQ(sink.lines[0], "written: C:\\Sylv\\sylv.exe");
   EXPECT_EQ(sink.lines[1], "message: first / second / third / ");
+  EXPECT_EQ(sink.lines[2], "kept: C:\\Sylv\\sylv.exe /  (newer)");
   RunLog none;
   EXPECT_FALSE(none.Active());
   none.Write("written", "x");  // no sink, no crash

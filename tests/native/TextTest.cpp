@@ -22,6 +22,13 @@ TEST(AsciiCase, OnlyLettersAToZHaveACase) {
   EXPECT_FALSE(ContainsIgnoringAsciiCase("San", "sans"));
 }
 
+TEST(Joined, PartsInOrderEmptyOnesAndAllBytesKept) {
+  const std::string folder = "C:\\Program Files\\Сильв\\";
+  EXPECT_EQ(Joined({folder, "", "sylv", std::string(".exe")}), "C:\\Program Files\\Сильв\\sylv.exe");
+  EXPECT_EQ(Joined({std::string_view("a\0b", 3), "c"}), std::string("a\0bc", 4));
+  EXPECT_EQ(Joined({}), "");
+}
+
 // Each way of taking backslashes off keeps its own meaning.
 TEST(Backslashes, EachRuleItsOwnMeaning) {
   struct Case {

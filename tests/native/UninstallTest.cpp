@@ -1113,8 +1113,9 @@ TEST(UninstallPlan, EveryStepActsOnlyWhereItsKindMay) {
 
   // Shell folders that could not be read: no start-menu or shortcut step is
   // left that would act relative to the current folder.
-  SetupState bare = st;
-  bare.ProgramsDir = bare.CommonProgramsDir = bare.DesktopDir = bare.CommonDesktopDir = bare.StartupDir = "";
+  SetupState bare;
+  bare.ProductName = bare.ProgNameEn = st.ProductName;
+  bare.LocalProgName = st.LocalProgName;
   bare.StartMenuFolder = "Sylv\\";
   bare.OldStartMenuFolders = {"Sylv\\", "Сильв\\", "Сильв\\"};
   for (const PlanStep& step : un::PlanRemoval(bare, where, {"Sylv", "Сильв"})) {

@@ -13,13 +13,13 @@ using win::Win32Registry;
 // The value's text, or "" when it cannot be read.
 std::string Text(Win32Registry& reg, const std::string& name) {
   std::string value;
-  reg.ReadString(name, value);
+  reg.ReadString(name.c_str(), value);
   return value;
 }
 
 std::vector<uint8_t> Bytes(Win32Registry& reg, const std::string& name) {
   std::vector<uint8_t> value;
-  EXPECT_TRUE(reg.ReadBinary(name, value)) << name;
+  EXPECT_TRUE(reg.ReadBinary(name.c_str(), value)) << name;
   return value;
 }
 

@@ -360,28 +360,28 @@ class NoRegistry : public IRegistry {
   void CloseKey() override {}
   bool HasOpenKey() const override { return false; }
   Status KeyExists(const std::string&) override { return Status::Failed(kErrorFileNotFound); }
-  Status ValueExists(const std::string&) override { return NoKey(); }
-  Status GetValueInfo(const std::string&, uint32_t&, uint32_t&) override { return NoKey(); }
-  Status ReadString(const std::string&, std::string& value) override {
+  Status ValueExists(const char*) override { return NoKey(); }
+  Status GetValueInfo(const char*, uint32_t&, uint32_t&) override { return NoKey(); }
+  Status ReadString(const char*, std::string& value) override {
     value.clear();
     return NoKey();
   }
-  Status ReadInteger(const std::string&, int32_t& value) override {
+  Status ReadInteger(const char*, int32_t& value) override {
     value = 0;
     return NoKey();
   }
-  Status ReadBinary(const std::string&, std::vector<uint8_t>& value) override {
+  Status ReadBinary(const char*, std::vector<uint8_t>& value) override {
     value.clear();
     return NoKey();
   }
-  Status WriteString(const std::string&, const std::string&) override { return NoKey(); }
-  Status WriteInteger(const std::string&, int32_t) override { return NoKey(); }
-  Status WriteBinary(const std::string&, const std::vector<uint8_t>&) override { return NoKey(); }
+  Status WriteString(const char*, const std::string&) override { return NoKey(); }
+  Status WriteInteger(const char*, int32_t) override { return NoKey(); }
+  Status WriteBinary(const char*, const std::vector<uint8_t>&) override { return NoKey(); }
   Status ValueNames(std::vector<std::string>& names) override {
     names.clear();
     return NoKey();
   }
-  Status DeleteValue(const std::string&) override { return NoKey(); }
+  Status DeleteValue(const char*) override { return NoKey(); }
 
  private:
   static Status NoKey() { return Status::Failed(kErrorInvalidHandle); }

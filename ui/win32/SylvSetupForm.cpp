@@ -133,36 +133,39 @@ void TSetupForm::FormCreate() {
 
   // The form's caption is also the program's title: the form is the
   // program's only window on the task bar.
-  ::SetWindowTextA(Handle(), LangText(setup_, "progname").c_str());
+  SetLangText(Handle(), "progname");
 
   const std::string description = LangLinesFormat(setup_, "progdescr0", {st.ProgVersion});
-  ::SetWindowTextA(TitleLabel,
-                   LangFormat(setup_, "prelicence", {LangText(setup_, "progname") + " " + st.ProgVersion, description})
-                       .c_str());
+  const std::string title = Joined({LangText(setup_, "progname"), " ", st.ProgVersion});
+  ::SetWindowTextA(TitleLabel, LangFormat(setup_, "prelicence", {title, description}).c_str());
   ::SetWindowTextA(PreLicenceLabel, LangLines(setup_, "prelicence", true).c_str());
   ::SetWindowTextA(LicenceMemo, LangLines(setup_, "licencetext").c_str());
 
-  ::SetWindowTextA(LicenceCheckBox, LangText(setup_, "postlicence").c_str());
+  SetLangText(LicenceCheckBox, "postlicence");
   FitCheckBox(LicenceCheckBox);
 
-  ::SetWindowTextA(AdvancedGroupBox, LangText(setup_, "installoptions").c_str());
+  SetLangText(AdvancedGroupBox, "installoptions");
 
-  ::SetWindowTextA(PathEditLabel, LangText(setup_, "sylvfolder").c_str());
+  SetLangText(PathEditLabel, "sylvfolder");
   RECT label = RectInParent(PathEditLabel);
   ::SetWindowPos(PathEditLabel, nullptr, 0, 0, TextWidth(builder_.FontFor(LayoutProps()), WideText(PathEditLabel)),
                  label.bottom - label.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetHint(PathLabeledEdit, LangLines(setup_, "pathdemand"));
   ::SetWindowTextA(PathLabeledEdit, st.DestFolder.c_str());  // runs PathLabeledEditChange
 
-  ::SetWindowTextA(DesktopIconCheckBox, LangText(setup_, "desktopshortcut").c_str());
+  SetLangText(DesktopIconCheckBox, "desktopshortcut");
   FitCheckBox(DesktopIconCheckBox);
-  ::SetWindowTextA(RunCheckBox, LangText(setup_, "runafterinstall").c_str());
+  SetLangText(RunCheckBox, "runafterinstall");
   FitCheckBox(RunCheckBox);
 
-  ::SetWindowTextA(CancelBitBtn, LangText(setup_, "cancel").c_str());
-  ::SetWindowTextA(NextBitBtn, LangText(setup_, "next").c_str());
+  SetLangText(CancelBitBtn, "cancel");
+  SetLangText(NextBitBtn, "next");
 
   lastFocus_ = LicenceMemo;
+}
+
+void TSetupForm::SetLangText(HWND window, const char* key) {
+  ::SetWindowTextA(window, LangText(setup_, key).c_str());
 }
 
 void TSetupForm::FormShow() {

@@ -91,6 +91,8 @@ class TSetupForm {
 
   HWND* Field(const std::string& name);  // nullptr for a name the form does not declare
   void SetHint(HWND control, const std::string& text);
+  // The module's one-line text under `key` as the window's text.
+  void SetLangText(HWND window, const char* key);
   void FitCheckBox(HWND checkBox);
   void SetDefaultButton(HWND button);
   void SetEnabled(HWND control, bool enabled);

@@ -49,22 +49,22 @@ class UninstallerFiles final : public Win32Files {
 
 class UninstallerRegistry final : public Win32RegistryBase {
  public:
-  Status GetValueInfo(const std::string&, uint32_t& type, uint32_t& size) override {
+  Status GetValueInfo(const char*, uint32_t& type, uint32_t& size) override {
     type = kRegNone;
     size = 0;
     return NotTheUninstallers("query value");
   }
-  Status ReadInteger(const std::string&, int32_t& value) override {
+  Status ReadInteger(const char*, int32_t& value) override {
     value = 0;
     return NotTheUninstallers("read value");
   }
-  Status ReadBinary(const std::string&, std::vector<uint8_t>& value) override {
+  Status ReadBinary(const char*, std::vector<uint8_t>& value) override {
     value.clear();
     return NotTheUninstallers("read value");
   }
-  Status WriteString(const std::string&, const std::string&) override { return NotTheUninstallers("write value"); }
-  Status WriteInteger(const std::string&, int32_t) override { return NotTheUninstallers("write value"); }
-  Status WriteBinary(const std::string&, const std::vector<uint8_t>&) override {
+  Status WriteString(const char*, const std::string&) override { return NotTheUninstallers("write value"); }
+  Status WriteInteger(const char*, int32_t) override { return NotTheUninstallers("write value"); }
+  Status WriteBinary(const char*, const std::vector<uint8_t>&) override {
     return NotTheUninstallers("write value");
   }
   Status ValueNames(std::vector<std::string>& names) override {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Text.h"
 #include "platform/win32/FolderRights.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/ShellLink.h"
@@ -34,7 +35,7 @@ void DeleteSubkeys(HKEY root, const std::string& path, int depth) {
     }
   }
   for (const std::string& name : names) {
-    const std::string subkey = path + "\\" + name;
+    const std::string subkey = Joined({path, "\\", name});
     DeleteSubkeys(root, subkey, depth + 1);
     ::RegDeleteKeyA(root, subkey.c_str());
   }
