@@ -20,7 +20,8 @@
 # - peak memory of the real setup process during a whole run (no target).
 # - the setup .exe's size beyond its payload, and the uninstaller's size,
 #   each against its target and its ceiling (bench/size-budget.txt; the
-#   tests enforce the ceilings).
+#   tests enforce the ceilings); the 64-bit test build's sizes are shown
+#   without either.
 # - the start-up broken down (no target; to choose the next step from):
 #   the setup's own preparation and wizard run in bench_install.exe --start,
 #   the end of each step in ms from the process's start (medians): registry
@@ -154,10 +155,18 @@ printf '%s' "$breakdown"
 . "$root/tests/win/size-budget.sh"
 uninstaller="$win/uninstall/uninstall.exe"
 un_bytes=$(stat -c %s "$uninstaller")
-size_budget setup-own-bytes
-printf '%-16s %-62s %-26s %s\n' "setup's own" \
-  "$exe_bytes bytes - $payload_bytes payload = $overhead bytes" "<= $budget_target (ceiling $budget_ceiling)" \
-  "$(verdict "$overhead <= $budget_target")"
-size_budget uninstaller
-printf '%-16s %-62s %-26s %s\n' "uninstaller" \
-  "$un_bytes bytes" "<= $budget_target (ceiling $budget_ceiling)" "$(verdict "$un_bytes <= $budget_target")"
+if [ "$SYLV_ARCH" = win32 ]; then
+  size_budget setup-own-bytes
+  printf '%-16s %-62s %-26s %s\n' "setup's own" \
+    "$exe_bytes bytes - $payload_bytes payload = $overhead bytes" "<= $budget_target (ceiling $budget_ceiling)" \
+    "$(verdict "$overhead <= $budget_target")"
+  size_budget uninstaller
+  printf '%-16s %-62s %-26s %s\n' "uninstaller" \
+    "$un_bytes bytes" "<= $budget_target (ceiling $budget_ceiling)" "$(verdict "$un_bytes <= $budget_target")"
+else
+  # The 64-bit tree is a test build (no link-time optimisation, no link script
+  # of its own): the size targets are the 32-bit product's.
+  printf '%-16s %-62s %-26s %s\n' "setup's own" \
+    "$exe_bytes bytes - $payload_bytes payload = $overhead bytes" "(none: a test build)" ""
+  printf '%-16s %-62s %-26s %s\n' "uninstaller" "$un_bytes bytes" "(none: a test build)" ""
+fi
