@@ -142,7 +142,7 @@ std::string ApplyInsertions(const std::string& value, const std::vector<std::str
       from = at + sizeof marker - 1;
     }
     out.append(text, from, std::string::npos);
-    text.swap(out);
+    text = std::move(out);
   }
   return text;
 }
