@@ -16,7 +16,7 @@ std::string LangVerLine(const std::string& data) {
   if (value.keyFound) return value.first;
   ModuleLineReader reader(data);
   std::string line, last;
-  while (reader.Next(line)) last.swap(line);
+  while (reader.Next(line)) last = std::move(line);
   return last;
 }
 

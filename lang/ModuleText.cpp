@@ -131,7 +131,7 @@ bool ParseLangNumber(std::string_view text, int32_t& value) {
 std::string ApplyInsertions(const std::string& value, const std::vector<std::string>& args) {
   std::string text = value;
   for (size_t n = 1; n <= 4; ++n) {
-    const std::string marker = "%" + std::to_string(n);
+    const char marker[] = {'%', static_cast<char>('0' + n), '\0'};
     if (text.find(marker) == std::string::npos) break;
     if (n > args.size()) break;  // no argument: the markers stay
     std::string out;
@@ -139,10 +139,10 @@ std::string ApplyInsertions(const std::string& value, const std::vector<std::str
     for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, from)) {
       out.append(text, from, at - from);
       out += args[n - 1];
-      from = at + marker.size();
+      from = at + sizeof marker - 1;
     }
     out.append(text, from, std::string::npos);
-    text.swap(out);
+    text = std::move(out);
   }
   return text;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Text.h"
+
 namespace sylv {
 
 // The codes the setup and its tests name (Windows' own numbers).
@@ -65,9 +67,8 @@ inline bool IsNotThere(const Status& status) {
 // A failure as the log names it: "open key: system error 5" ("system error
 // 5" when the operation is not named).
 inline std::string Describe(const Status& status) {
-  std::string text = status.operation();
-  if (!text.empty()) text += ": ";
-  return text + "system error " + std::to_string(status.code());
+  const char* operation = status.operation();
+  return Joined({operation, *operation ? ": " : "", "system error ", std::to_string(status.code())});
 }
 
 }  // namespace sylv

@@ -209,7 +209,7 @@ StartMenuCleanup ClearStartMenuFolder(Setup& setup, HeldFolders& folders, const 
 
 std::string FormatInstallDate(Setup& setup) {
   const LocalDate today = setup.os.system.Today();
-  return std::to_string(today.year) + TwoDigits(today.month) + TwoDigits(today.day);
+  return Joined({std::to_string(today.year), TwoDigits(today.month), TwoDigits(today.day)});
 }
 
 void RemoveAutoStartShortcut(Setup& setup, const std::string& link, HeldFolders* folders) {

@@ -1,8 +1,24 @@
 #include "system/UserSettings.h"
 
 #include <algorithm>
+#include <array>
 
 namespace sylv {
+
+namespace {
+
+// The decimal text of a constant, made when compiling rather than at each log line.
+constexpr size_t DigitCount(uint64_t n) { return n < 10 ? 1 : 1 + DigitCount(n / 10); }
+
+template <uint64_t N>
+constexpr std::array<char, DigitCount(N) + 1> kDecimal = [] {
+  std::array<char, DigitCount(N) + 1> text{};
+  uint64_t v = N;
+  for (size_t i = DigitCount(N); i-- > 0; v /= 10) text[i] = static_cast<char>('0' + v % 10);
+  return text;
+}();
+
+}  // namespace
 
 const char* const kResetValues[13] = {
     "DeviceIndex", "AutoStart",  "AutoStartIndex", "BirdsActivity", "BirdsFlight",
@@ -55,7 +71,7 @@ bool ReadKeyValues(Setup& setup, SavedValues& values) {
   }
   for (size_t i = kMaxCarriedValues; i < names.size(); ++i)
     setup.log.Write("skipped", {"the user's setting \"", names[i], "\" (beyond the first ",
-                                std::to_string(kMaxCarriedValues), " values)"});
+                                kDecimal<kMaxCarriedValues>.data(), " values)"});
   if (names.size() > kMaxCarriedValues) names.resize(kMaxCarriedValues);
   for (std::string& name : names) values.push_back({std::move(name), nullptr});
   for (SavedValue& entry : values) {
@@ -66,7 +82,7 @@ bool ReadKeyValues(Setup& setup, SavedValues& values) {
     }
     if (size > kMaxCarriedValueBytes) {
       setup.log.Write("skipped", {"the user's setting \"", entry.name, "\" (", std::to_string(size),
-                                  " bytes, more than ", std::to_string(kMaxCarriedValueBytes), ")"});
+                                  " bytes, more than ", kDecimal<kMaxCarriedValueBytes>.data(), ")"});
       continue;
     }
     Status read = Status::Ok();

@@ -66,8 +66,7 @@ bool Win32LogFile::Open(const std::string& path, OwnLogTest isOwnLog) {
   if (n == 0 || n >= MAX_PATH || !name || name == full) return false;  // no file name: a folder
   // A colon anywhere but after the drive letter names a stream of a file
   // ("other.cfg:log"), never a file of its own.
-  const std::string fullPath(full, n);
-  if (fullPath.find(':', 2) != std::string::npos) return false;
+  if (std::string_view(full, n).find(':', 2) != std::string_view::npos) return false;
   const std::string folder = LongPath(std::string(full, name));
   const std::string target = folder + name;
   if (InWindowsFolder(target)) return false;
